@@ -1,0 +1,216 @@
+// What goes over connected links: sending to all, waits and their ends, replies in
+// unusual shapes, and a flooding unit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ConsoleFixture.h"
+#include "EventPump.h"
+#include "Wallsim.h"
+#include "core/ControlLink.h"
+
+namespace {
+
+class Links : public ConsoleTest {
+ protected:
+  // wallsim with `units`, all of them in the device list, entry `selected` connected.
+  void start(const QJsonArray& units, int selected) {
+    sim = std::make_unique<Wallsim>(units);
+    ASSERT_TRUE(sim->ready());
+    QStringList ips;
+    for (int i = 0; i < units.size(); ++i) ips << unit_ip_text(i);
+    set_units(ips, selected);
+    connect_units();
+    ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
+  }
+  std::unique_ptr<Wallsim> sim;
+};
+
+TEST_F(Links, SendAllReachesEveryEntryWhicheverIsSelected) {
+  start({unit_json(0), unit_json(1), unit_json(2), unit_json(3)}, 2);
+  window->send_all(QStringLiteral("SWDE"));
+  for (int unit = 0; unit < 4; ++unit) {
+    SCOPED_TRACE(unit);
+    ASSERT_TRUE(sim->wait_for(unit, "tcp-rx", "SWDE"));
+    // Only the selected unit had the connect's "SOSDI" before it.
+    EXPECT_EQ(sim->texts(unit, "tcp-rx"), unit == 2 ? (QStringList{"SOSDI", "SWDE"}) : QStringList{"SWDE"});
+  }
+}
+
+TEST_F(Links, SendingOnClosedLinksDoesNothing) {
+  start({unit_json(0)}, 0);
+  window->drop_links();
+  window->send_all(QStringLiteral("SWDE"));
+  window->send_selected(QStringLiteral("RPOW"));
+  window->send_line(9, QStringLiteral("RPOW"));
+  window->send_line(-1, QStringLiteral("RPOW"));
+  pump_for(300);
+  EXPECT_EQ(sim->texts(0, "tcp-rx"), QStringList{"SOSDI"});
+}
+
+TEST_F(Links, IdNumberPickReachesTheSelectedUnit) {
+  start({unit_json(0), unit_json(1), unit_json(2)}, 0);
+  window->cbo_model->setCurrentIndex(2);
+  ASSERT_TRUE(sim->wait_for(0, "tcp-rx", "SMDN 2"));
+  EXPECT_TRUE(sim->texts(1, "tcp-rx").isEmpty());
+}
+
+TEST_F(Links, WaitEndsWhenTheLinksAreDropped) {
+  start({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0);
+  window->sys_read_step = 1;
+  window->send_selected(QStringLiteral("RPOW"));
+  QTimer::singleShot(200, window.get(), [this] { window->btn_discon->click(); });
+  window->wait_step(window->sys_read_step, 2);
+  EXPECT_EQ(window->sys_read_step, 1);
+  EXPECT_TRUE(prompter.boxes.empty());
+  expect_disconnected_state();
+  // A wait that starts with the links down ends at once.
+  window->wait_step(window->sys_read_step, 2);
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(Links, UnansweredReplyCountsAsALostLinkAfterTheReplyTimeout) {
+  window->reply_timeout_ms = 300;
+  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0, {{"tcp_silent", true}})});
+  ASSERT_TRUE(sim->ready());
+  set_units({unit_ip_text(0)}, 0);
+  connect_units();  // its "SOSDI" is never answered
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Critical);
+  EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Ethernet is disconnected !"));
+  expect_disconnected_state();
+  EXPECT_TRUE(sim->wait_for(0, "tcp-close", "peer closed"));
+}
+
+TEST_F(Links, ClosingTheWindowEndsAWaitQuietly) {
+  start({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0);
+  window->sys_read_step = 1;
+  window->send_selected(QStringLiteral("RPOW"));
+  QTimer::singleShot(200, window.get(), [this] { window->close(); });
+  window->wait_step(window->sys_read_step, 2);
+  EXPECT_TRUE(window->window_closing);
+  EXPECT_TRUE(prompter.boxes.empty());
+  window->report_link_loss();  // no box once the window is closing
+  EXPECT_TRUE(prompter.boxes.empty());
+}
+
+TEST_F(Links, TwoRepliesInOneRead) {
+  const QJsonObject state{{"id", 2}, {"power", 1}};
+  start({unit_json(0, {{"coalesce_replies", true}}, state), unit_json(1), unit_json(2)}, 0);
+  window->sys_read_step = 1;
+  window->send_selected(QStringLiteral("RPOW"));
+  window->send_selected(QStringLiteral("RMDN"));
+  window->wait_step(window->sys_read_step, 4);
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  EXPECT_EQ(window->sys_read_step, 4);
+  EXPECT_FALSE(window->power_ctl(1)->isHidden());
+  EXPECT_EQ(window->cbo_model->currentIndex(), 2);
+  EXPECT_EQ(window->TextInfo->text(), QStringLiteral("MODN002"));
+  // The selection made by the read-back sends nothing back.
+  pump_for(300);
+  EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", "RPOW", "RMDN"}));
+}
+
+// Nothing but telnet state carries over between reads: "OSDI" written as "OS" and
+// "DI" 50 ms apart is no reply, so the connect's exchange ends by the reply time-out.
+TEST_F(Links, ReplySplitOverTwoReadsIsNotRecognised) {
+  window->reply_timeout_ms = 1000;
+  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0, {{"split_replies", true}})});
+  ASSERT_TRUE(sim->ready());
+  set_units({unit_ip_text(0)}, 0);
+  connect_units();
+  ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "OSDI"));
+  EXPECT_EQ(window->osd_info_flag, 1);
+  EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});
+  expect_disconnected_state();
+}
+
+TEST_F(Links, TelnetGreetingIsIgnored) {
+  start({unit_json(0, {{"telnet_greeting", true}})}, 0);
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(window->osd_info_flag, 2);
+  EXPECT_EQ(window->TextInfo->text(), QStringLiteral("OSDI"));
+}
+
+TEST_F(Links, GarbageLinesBeforeEveryAnswer) {
+  start({unit_json(0, {{"garbage_lines", true}})}, 0);
+  window->sys_read_step = 1;
+  window->send_selected(QStringLiteral("RPOW"));
+  window->wait_step(window->sys_read_step, 2);
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_EQ(window->sys_read_step, 2);
+}
+
+// AddressSanitizer keeps freed memory in quarantine, so resident memory follows what
+// was allocated in all, not what is kept; the bound only means something without it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFreedMemoryIsKept = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFreedMemoryIsKept = true;
+#else
+constexpr bool kFreedMemoryIsKept = false;
+#endif
+#else
+constexpr bool kFreedMemoryIsKept = false;
+#endif
+
+long long resident_kib() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+TEST_F(Links, FloodOnAnUnselectedLinkIsReadAndDropped) {
+  constexpr qint64 kFlood = 10 * 1024 * 1024;
+  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0), unit_json(1, {{"flood_bytes", kFlood}})});
+  ASSERT_TRUE(sim->ready());
+  set_units({unit_ip_text(0), unit_ip_text(1)}, 0);
+
+  // Count what reaches the flooded link, then let the intake take it as usual.
+  ControlLink* flooded = window->wsk_client(1);
+  QObject::disconnect(flooded, &QIODevice::readyRead, window.get(), nullptr);
+  qint64 arrived = 0;
+  long long peak_kib = 0;
+  QObject::connect(flooded, &QIODevice::readyRead, window.get(), [&] {
+    arrived += flooded->bytesAvailable();
+    EXPECT_LE(flooded->bytesAvailable(), 64 * 1024);
+    window->wsk_client_DataArrival(1);
+    EXPECT_EQ(flooded->bytesAvailable(), 0);
+    peak_kib = std::max(peak_kib, resident_kib());
+  });
+  const long long before_kib = resident_kib();
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(20);
+
+  connect_units();
+  ASSERT_TRUE(window->is_connected);
+  ASSERT_TRUE(pump_until([&] { return arrived >= kFlood; }, 60000)) << arrived;
+  // Still answering on the selected link.
+  window->sys_read_step = 1;
+  window->send_selected(QStringLiteral("RPOW"));
+  window->wait_step(window->sys_read_step, 2);
+  EXPECT_EQ(window->sys_read_step, 2);
+  EXPECT_TRUE(prompter.boxes.empty());
+  EXPECT_GT(ticks, 0);
+  const long long growth_kib = peak_kib - before_kib;
+  std::printf("flood: %lld bytes taken in, resident memory grew by %lld KiB at most\n",
+              static_cast<long long>(arrived), growth_kib);
+  if (!kFreedMemoryIsKept) {
+    EXPECT_LT(growth_kib, 6 * 1024);  // the flood is 10 MiB
+  }
+}
+
+}  // namespace

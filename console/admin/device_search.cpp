@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QProcess>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -26,6 +27,10 @@ constexpr const char* kDiscoveryProgram = "HALVEX_MOSAICORE";
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
+
+void Form1::wire_device_search() {
+  connect(btn_sys_search, &QPushButton::clicked, this, &Form1::btn_sys_search_Click);
+}
 
 bool Form1::run_discovery_program() {
   const QString program = QDir(program_folder).filePath(QLatin1String(kDiscoveryProgram));
@@ -88,20 +93,8 @@ void Form1::btn_sys_search_Click() {
   const auto ips = read_handoff_file("IP.txt");
   if (!ips) return;
 
-  std::vector<mosaic::FoundUnit> units = mosaic::keep_local_units(*macs, *ips, own_nets_);
-  // There are ten links, so the list keeps the first ten units.
-  if (units.size() > static_cast<std::size_t>(wsk_client.size())) units.resize(static_cast<std::size_t>(wsk_client.size()));
-
   // Filled afresh: a search started while this one waited has filled the list already.
-  cbo_ipaddr->clear();
-  unit_ip.assign(macs->size() + 1, QString());
-  unit_count = 0;
-  for (std::size_t k = 0; k < units.size(); ++k) {
-    cbo_ipaddr->addItem(QString::fromLatin1(units[k].mac.data(), static_cast<qsizetype>(units[k].mac.size())));
-    unit_ip[k] = QString::fromStdString(units[k].ip);
-    if (!units[k].ip.empty()) ++unit_count;
-  }
-
+  fill_device_list(mosaic::keep_local_units(*macs, *ips, own_nets_));
   if (cbo_ipaddr->count() == 0) {
     prompter().show(BoxIcon::Exclamation, QStringLiteral("Not Find MAC !"));
     return;

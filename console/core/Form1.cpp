@@ -27,7 +27,13 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
   build_layout();
   wire_window_events();
   init_links();
+  wire_features();
   Form_Load();
+}
+
+void Form1::wire_features() {
+  wire_connect();
+  wire_device_search();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

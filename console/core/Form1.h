@@ -36,6 +36,7 @@
 
 #include "core/ControlArray.h"
 #include "core/Prompter.h"
+#include "core/protocol/HandoffReader.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -244,6 +245,9 @@ class Form1 : public QWidget {
   void report_link_loss();
   void drop_links();
   void read_local_net();
+  // The device list and unit_ip afresh from the units found (the first ten: there
+  // are ten links); unit_count counts those with an address.
+  void fill_device_list(const std::vector<mosaic::FoundUnit>& units);
   void btn_con_Click();
   void btn_discon_Click();
   void cbo_ipaddr_Click();
@@ -263,6 +267,8 @@ class Form1 : public QWidget {
   void parse_wall_reset_ack(const std::string& chunk);
   void parse_bezel_readback(const std::string& chunk);
   void parse_bezel_ack(const std::string& chunk);
+  // The eleven parsers on one reply line, in their order.
+  void run_parsers(const std::string& line);
 
   // ---- status read-back ----
   void btn_sys_refresh_Click();
@@ -350,6 +356,11 @@ class Form1 : public QWidget {
   void apply_fonts();
   void wire_window_events();
 
+  // Each feature connects its own controls to its handlers, once, at construction.
+  void wire_features();
+  void wire_connect();
+  void wire_device_search();
+
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;
   QButtonGroup* mute_group_ = nullptr;
@@ -382,8 +393,6 @@ class Form1 : public QWidget {
   void enter_connected_state();
   // Sends "SOSDI" to the selected unit and waits for "OSDI".
   void osd_info_exchange();
-  // Runs the eleven parsers on one reply line, in their order.
-  void run_parsers(const std::string& line);
   // Search helpers: the discovery program run to its end; a hand-off file's lines.
   bool run_discovery_program();
   std::optional<std::vector<std::string>> read_handoff_file(const char* name);

@@ -15,6 +15,14 @@ const QColor kGreen(0, 255, 0);
 
 }  // namespace
 
+void Form1::wire_connect() {
+  connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+  connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+  connect(btn_con, &QPushButton::clicked, this, &Form1::btn_con_Click);
+  connect(btn_discon, &QPushButton::clicked, this, &Form1::btn_discon_Click);
+  connect(cbo_ipaddr, &QComboBox::currentIndexChanged, this, &Form1::cbo_ipaddr_Click);
+}
+
 void Form1::btn_con_Click() {
   // Every unit of the list gets its link, not only the selected one.
   for (int k = 0; k < link_count(); ++k) open_link(k);

@@ -1,5 +1,5 @@
-// The control links: creating them, the link check, sending, the link-loss routine and
-// the console's own address.
+// The device list and its control links: filling the list, creating the links, the link
+// check, sending, the link-loss routine and the console's own address.
 #include <algorithm>
 
 #include <QAbstractSocket>
@@ -37,13 +37,18 @@ void Form1::init_links() {
   Winsock1->setObjectName(QStringLiteral("Winsock1"));
   program_folder = QCoreApplication::applicationDirPath();
   intake_ = new LinkIntake(this);
+}
 
-  connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-  connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
-  connect(btn_con, &QPushButton::clicked, this, &Form1::btn_con_Click);
-  connect(btn_discon, &QPushButton::clicked, this, &Form1::btn_discon_Click);
-  connect(cbo_ipaddr, &QComboBox::currentIndexChanged, this, &Form1::cbo_ipaddr_Click);
-  connect(btn_sys_search, &QPushButton::clicked, this, &Form1::btn_sys_search_Click);
+void Form1::fill_device_list(const std::vector<mosaic::FoundUnit>& units) {
+  const std::size_t kept = std::min(units.size(), static_cast<std::size_t>(wsk_client.size()));
+  cbo_ipaddr->clear();
+  unit_ip.assign(kept + 1, QString());
+  unit_count = 0;
+  for (std::size_t k = 0; k < kept; ++k) {
+    cbo_ipaddr->addItem(QString::fromLatin1(units[k].mac.data(), static_cast<qsizetype>(units[k].mac.size())));
+    unit_ip[k] = QString::fromStdString(units[k].ip);
+    if (!units[k].ip.empty()) ++unit_count;
+  }
 }
 
 int Form1::link_count() const { return std::min(cbo_ipaddr->count(), wsk_client.size()); }

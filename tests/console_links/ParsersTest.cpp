@@ -17,20 +17,6 @@
 
 namespace {
 
-void feed(Form1& w, const std::string& chunk) {
-  w.parse_system_reply(chunk);
-  w.parse_output_reply(chunk);
-  w.parse_net_readback(chunk);
-  w.parse_net_ack(chunk);
-  w.parse_wall_ack(chunk);
-  w.parse_image_reply(chunk);
-  w.parse_picture_reset_ack(chunk);
-  w.parse_osd_reset_ack(chunk);
-  w.parse_wall_reset_ack(chunk);
-  w.parse_bezel_readback(chunk);
-  w.parse_bezel_ack(chunk);
-}
-
 struct ParserCase {
   const char* name;
   std::function<void(Form1&)> setup;
@@ -48,7 +34,7 @@ class Parsers : public ::testing::Test {
       for (int k = 0; k < 3; ++k) w.cbo_ipaddr->addItem(QStringLiteral("02:00:00:00:00:0%1").arg(k + 1));
       w.fill_id_list();
       c.setup(w);
-      feed(w, c.chunk);
+      w.run_parsers(c.chunk);
       c.check(w);
     }
   }

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "window_fixture.h"
+#include "ConsoleFixture.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ QString caption_of(QWidget* widget) {
 
 }  // namespace
 
-TEST_F(WindowTest, StartStateOfEveryControl) {
+TEST_F(ConsoleTest, StartStateOfEveryControl) {
   for (const StartRow& row : start_table()) {
     SCOPED_TRACE(row.name);
     QWidget* widget = control(row.name.c_str());
@@ -161,7 +161,7 @@ TEST_F(WindowTest, StartStateOfEveryControl) {
   }
 }
 
-TEST_F(WindowTest, OnlySearchMacAndThePageButtonsRespondAtStart) {
+TEST_F(ConsoleTest, OnlySearchMacAndThePageButtonsRespondAtStart) {
   QStringList usable;
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     const bool input = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
@@ -175,7 +175,7 @@ TEST_F(WindowTest, OnlySearchMacAndThePageButtonsRespondAtStart) {
                                  "opt_tv3"}));
 }
 
-TEST_F(WindowTest, StartUpValuesAndHiddenControls) {
+TEST_F(ConsoleTest, StartUpValuesAndHiddenControls) {
   EXPECT_EQ(window->windowTitle(), "v1.15");
   EXPECT_EQ(window->objectName(), "Form1");
   EXPECT_EQ(window->size(), QSize(865, 519));
@@ -217,7 +217,7 @@ TEST_F(WindowTest, StartUpValuesAndHiddenControls) {
     EXPECT_EQ(window->cbo_reso->itemText(i), window->resolution_names[static_cast<std::size_t>(i)]);
 }
 
-TEST_F(WindowTest, ColoursAtStart) {
+TEST_F(ConsoleTest, ColoursAtStart) {
   EXPECT_EQ(window->button_colour(window->power_ctl(1)), QColor(0, 255, 0));
   EXPECT_EQ(window->button_colour(window->power_ctl(2)), QColor(255, 0, 0));
   EXPECT_EQ(window->button_colour(window->btn_discon), QColor(255, 0, 0));
@@ -235,7 +235,7 @@ TEST_F(WindowTest, ColoursAtStart) {
   EXPECT_TRUE(window->btn_con->styleSheet().isEmpty());
 }
 
-TEST_F(WindowTest, ListEntriesInTheirNumberForms) {
+TEST_F(ConsoleTest, ListEntriesInTheirNumberForms) {
   struct EntryRow {
     const char* list;
     int index;

@@ -13,7 +13,7 @@
 #include <map>
 #include <string>
 
-#include "window_fixture.h"
+#include "ConsoleFixture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ const NameRow kControlNames[] = {
 
 }  // namespace
 
-TEST_F(WindowTest, EveryControlExistsUnderItsName) {
+TEST_F(ConsoleTest, EveryControlExistsUnderItsName) {
   for (const NameRow& row : kControlNames) {
     if (row.first < 0) {
       SCOPED_TRACE(row.name);
@@ -71,7 +71,7 @@ TEST_F(WindowTest, EveryControlExistsUnderItsName) {
   EXPECT_EQ(window->findChild<QTimer*>("Timer1"), window->Timer1);
 }
 
-TEST_F(WindowTest, ControlsSitInTheirFrames) {
+TEST_F(ConsoleTest, ControlsSitInTheirFrames) {
   const std::map<std::string, std::string> homes = {
       {"power_ctl(0)", "sys_setting"},      {"btn_sys_search", "sys_setting"},
       {"cbo_model", "con_interface"},       {"btn_discon", "con_interface"},
@@ -85,7 +85,7 @@ TEST_F(WindowTest, ControlsSitInTheirFrames) {
   }
 }
 
-TEST_F(WindowTest, PageButtonsSwitchPagesWhilePagesAreDisabled) {
+TEST_F(ConsoleTest, PageButtonsSwitchPagesWhilePagesAreDisabled) {
   struct PageRow {
     QPushButton* button;
     int page;
@@ -103,10 +103,10 @@ TEST_F(WindowTest, PageButtonsSwitchPagesWhilePagesAreDisabled) {
     EXPECT_EQ(window->frame_control(row.page)->geometry(), QRect(128, 208, 729, 305));
     EXPECT_TRUE(row.button->isChecked());
   }
-  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_TRUE(prompter.boxes.empty());
 }
 
-TEST_F(WindowTest, IdListHasOneSignedNumberPerDeviceEntry) {
+TEST_F(ConsoleTest, IdListHasOneSignedNumberPerDeviceEntry) {
   for (const char* mac : {"00:11:22:33:44:55", "00:11:22:33:44:56", "00:11:22:33:44:57"})
     window->cbo_ipaddr->addItem(QLatin1String(mac));
   window->fill_id_list();
@@ -118,15 +118,15 @@ TEST_F(WindowTest, IdListHasOneSignedNumberPerDeviceEntry) {
 
   // A new search result replaces the list, also while an entry is selected.
   window->cbo_model->setCurrentIndex(1);
-  prompter.shown.clear();
+  prompter.boxes.clear();
   window->cbo_ipaddr->removeItem(2);
   window->fill_id_list();
   EXPECT_EQ(window->cbo_model->count(), 2);
   EXPECT_EQ(window->cbo_model->currentIndex(), -1);
-  EXPECT_TRUE(prompter.shown.empty());  // clearing a selection asks nothing
+  EXPECT_TRUE(prompter.boxes.empty());  // clearing a selection asks nothing
 }
 
-TEST_F(WindowTest, IdPickWithTheLinkDownReportsOnceAndDropsTheLinks) {
+TEST_F(ConsoleTest, IdPickWithTheLinkDownReportsOnceAndDropsTheLinks) {
   for (const char* mac : {"00:11:22:33:44:55", "00:11:22:33:44:56", "00:11:22:33:44:57"})
     window->cbo_ipaddr->addItem(QLatin1String(mac));
   window->cbo_ipaddr->setCurrentIndex(0);  // not connected: selecting opens nothing
@@ -139,9 +139,9 @@ TEST_F(WindowTest, IdPickWithTheLinkDownReportsOnceAndDropsTheLinks) {
 
   window->cbo_model->setCurrentIndex(2);
 
-  ASSERT_EQ(prompter.shown.size(), 1u);
-  EXPECT_EQ(prompter.shown[0].first, BoxIcon::Critical);
-  EXPECT_EQ(prompter.shown[0].second, "Ethernet is disconnected !");
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Critical);
+  EXPECT_EQ(prompter.boxes[0].text, "Ethernet is disconnected !");
   EXPECT_EQ(window->cbo_model->currentIndex(), -1);
   EXPECT_EQ(window->links_down, 1);
   EXPECT_FALSE(window->is_connected);
@@ -153,7 +153,7 @@ TEST_F(WindowTest, IdPickWithTheLinkDownReportsOnceAndDropsTheLinks) {
   EXPECT_EQ(window->cbo_ipaddr->currentIndex(), 0);
 }
 
-TEST_F(WindowTest, LockAndUnlockGiveBackEveryControlsOwnFlag) {
+TEST_F(ConsoleTest, LockAndUnlockGiveBackEveryControlsOwnFlag) {
   window->unlock_panels();
   window->btn_con->setEnabled(false);  // a control disabled by itself before the lock
   std::map<QWidget*, bool> before;
@@ -182,24 +182,24 @@ TEST_F(WindowTest, LockAndUnlockGiveBackEveryControlsOwnFlag) {
   EXPECT_FALSE(window->chk_tv_allip(0)->isEnabled());
 }
 
-TEST_F(WindowTest, ClosingSilencesMessageBoxes) {
+TEST_F(ConsoleTest, ClosingSilencesMessageBoxes) {
   EXPECT_EQ(window->prompter().show(BoxIcon::Information, "one"), BoxAnswer::Ok);
-  EXPECT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.boxes.size(), 1u);
   QCloseEvent close;
   QCoreApplication::sendEvent(window.get(), &close);
   EXPECT_TRUE(close.isAccepted());
   EXPECT_TRUE(window->window_closing);
   EXPECT_EQ(window->prompter().show(BoxIcon::Question, "refresh?"), BoxAnswer::No);
   EXPECT_EQ(window->prompter().show(BoxIcon::Critical, "gone"), BoxAnswer::Ok);
-  EXPECT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.boxes.size(), 1u);
 }
 
-TEST_F(WindowTest, SetPrompterSwapsAndNullRestoresTheDefault) {
+TEST_F(ConsoleTest, SetPrompterSwapsAndNullRestoresTheDefault) {
   ScriptedPrompter other;
   window->set_prompter(&other);
   window->prompter().show(BoxIcon::Exclamation, "x");
-  EXPECT_EQ(other.shown.size(), 1u);
-  EXPECT_TRUE(prompter.shown.empty());
+  EXPECT_EQ(other.boxes.size(), 1u);
+  EXPECT_TRUE(prompter.boxes.empty());
   window->set_prompter(nullptr);
   EXPECT_NE(dynamic_cast<MessageBoxPrompter*>(&window->prompter()), nullptr);
 }

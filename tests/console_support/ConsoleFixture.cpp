@@ -6,17 +6,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <vector>
+
 #include "Wallsim.h"
+#include "core/protocol/HandoffReader.h"
 
 void ConsoleTest::set_units(const QStringList& ips, int selected) {
-  window->cbo_ipaddr->clear();
-  window->unit_ip.clear();
-  for (int k = 0; k < ips.size(); ++k) {
-    window->cbo_ipaddr->addItem(unit_mac(k));
-    window->unit_ip.push_back(ips[k]);
-  }
-  window->unit_ip.push_back(QString());
-  window->unit_count = static_cast<uint8_t>(ips.size());
+  std::vector<mosaic::FoundUnit> units;
+  for (int k = 0; k < ips.size(); ++k) units.push_back({unit_mac(k).toStdString(), ips[k].toStdString()});
+  window->fill_device_list(units);
   window->fill_id_list();
   window->con_interface->setEnabled(true);
   window->cbo_ipaddr->setCurrentIndex(selected);

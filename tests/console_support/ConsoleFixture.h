@@ -1,9 +1,11 @@
 #pragma once
-// A console window with a scripted prompter, and the device list set up as a device
-// search would leave it.
+// The console test fixture: a window with a scripted prompter, controls found by their
+// names, and the device list filled through the window's own operation, as a device
+// search fills it.
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
 
@@ -14,7 +16,14 @@ class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override { window = std::make_unique<Form1>(&prompter); }
 
-  // Entries with MACs unit_mac(0..), addresses `ips`; entry `selected` chosen (-1: none).
+  // The control named `name` ("cbo_image_bri(1)"), or nullptr.
+  template <typename T = QWidget>
+  T* control(const char* name) const {
+    return window->findChild<T*>(QLatin1String(name));
+  }
+
+  // Entries with MACs unit_mac(0..) and addresses `ips`, the ID list filled, "Connect
+  // Interface" usable; entry `selected` chosen (-1: none).
   void set_units(const QStringList& ips, int selected);
   // "Connect" pressed; returns once the connect has ended.
   void connect_units();

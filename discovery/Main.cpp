@@ -5,7 +5,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +14,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -115,13 +115,12 @@ std::vector<std::string> Lines(const QListWidget* list) {
   return lines;
 }
 
-// A file that cannot be written is reported on standard error; the hand-off goes on,
-// since the console waits for the program to end.
-void WriteList(const QListWidget* list, const QString& path) {
-  std::string error;
-  if (!WriteLines(QFile::encodeName(path).toStdString(), Lines(list), error)) {
-    std::cerr << "HALVEX: " << error << '\n';  // the error names the file and the reason
-  }
+std::filesystem::path FilePath(const QDir& folder, const char* name) {
+  return std::filesystem::path(folder.filePath(QString::fromLatin1(name)).toStdU16String());
+}
+
+void ReportOnStandardError(const QString& text) {
+  std::cerr << "HALVEX: " << text.toLocal8Bit().constData() << '\n';
 }
 
 }  // namespace
@@ -190,7 +189,8 @@ bool TMainForm::event(QEvent* event) {
 }
 
 void TMainForm::FormCreate() {
-  Bn_FindClick();
+  // Unattended: nobody answers a box during the one-second run.
+  for (const QString& failure : Search()) ReportOnStandardError(failure);
   Timer1->start();
 }
 
@@ -199,13 +199,14 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::Bn_FindClick() {
+  const QStringList failures = Search();
+  if (!failures.isEmpty()) reporter_->ShowError(failures.join(QLatin1Char('\n')));
+}
+
+QStringList TMainForm::Search() {
   DeviceCount = 0;
   SelectedRow = 0;
-  // The search also runs unattended at start-up, so a failed copy is reported on
-  // standard error rather than in a box that would hold up the hand-off.
-  for (const QString& failure : sockets_->SendQuery(ToByteArray(BuildQuery()))) {
-    std::cerr << "HALVEX: " << failure.toLocal8Bit().constData() << '\n';
-  }
+  return sockets_->SendQuery(ToByteArray(BuildQuery()));
 }
 
 void TMainForm::IdUDPServer1UDPRead(const QByteArray& datagram) {
@@ -298,23 +299,27 @@ void TMainForm::Lab_webguiClick() {
   if (!address.empty()) QDesktopServices::openUrl(QUrl(Text8(address)));
 }
 
-void TMainForm::WriteHandOffFiles() {
+bool TMainForm::WriteHandOffFiles() {
   const QDir folder(handOffFolder_);
-  WriteList(Memo1, folder.filePath(QStringLiteral("MAC.txt")));
-  WriteList(Memo2, folder.filePath(QStringLiteral("IP.txt")));
+  std::string error;
+  if (WriteFileSet({{FilePath(folder, "MAC.txt"), Lines(Memo1)}, {FilePath(folder, "IP.txt"), Lines(Memo2)}},
+                   error)) {
+    return true;
+  }
+  ReportOnStandardError(QString::fromStdString(error));  // names the file and the reason
+  return false;
 }
 
 void TMainForm::Timer1Timer() {
   Memo1->clear();
   Memo2->clear();
-  WriteHandOffFiles();  // files of an earlier run never survive
-  if (DeviceCount > 0) {
-    for (int i = 0; i < DeviceCount; ++i) {
-      Memo1->addItem(Text8(DeviceTable[i].MACText));
-      Memo2->addItem(Text8(HandOffIpLine(DeviceTable[i].IPAddress)));
-    }
-    WriteHandOffFiles();
+  for (int i = 0; i < DeviceCount; ++i) {
+    Memo1->addItem(Text8(DeviceTable[i].MACText));
+    Memo2->addItem(Text8(HandOffIpLine(DeviceTable[i].IPAddress)));
   }
+  // One write of the pair: it replaces the files of an earlier run as a whole, or,
+  // when it fails, leaves no new file at all.
+  handOffWritten_ = WriteHandOffFiles();
   Timer1->stop();
   close();
 }

@@ -3,6 +3,7 @@
 // the settings handlers and the hand-off files; and the program-wide device table.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -43,10 +44,12 @@ class TMainForm : public QWidget {
   // The tool window that is to host the settings panel.
   void SetInfoForm(TInfoFrom* infoForm);
 
-  // Runs the search and starts Timer1.
+  // Runs the search and starts Timer1; a query that cannot be sent is reported on
+  // standard error.
   void FormCreate();
   // Moves the settings panel into the tool window.
   void FormActivate();
+  // The operator's search; a query that cannot be sent is shown in the error box.
   void Bn_FindClick();
   // One received datagram; an accepted reply becomes the next table entry and grid row.
   void IdUDPServer1UDPRead(const QByteArray& datagram);
@@ -60,6 +63,8 @@ class TMainForm : public QWidget {
   void Lab_webguiClick();
   // Writes the hand-off files and closes the window.
   void Timer1Timer();
+  // True once Timer1Timer has put both hand-off files in place.
+  bool HandOffWritten() const { return handOffWritten_; }
 
   QLabel* Image1;
   QPushButton* Bn_Find;
@@ -74,15 +79,20 @@ class TMainForm : public QWidget {
 
  private:
   Discovery* SelectedDevice() const;
+  // Empties the table and sends the query; returns one text per copy not sent.
+  QStringList Search();
   // Sends to the units' group; a failure is shown to the operator.
   bool SendToUnits(const Bytes& datagram);
-  void WriteHandOffFiles();
+  // Writes MAC.txt and IP.txt from Memo1 and Memo2 as a pair; a failure is
+  // reported on standard error.
+  bool WriteHandOffFiles();
 
   QString handOffFolder_;
   std::unique_ptr<ErrorReporter> ownReporter_;
   ErrorReporter* reporter_;
   DiscoverySockets* sockets_;
   TInfoFrom* infoForm_ = nullptr;
+  bool handOffWritten_ = false;
 };
 
 }  // namespace halvex

@@ -1,5 +1,7 @@
 // HALVEX_MOSAICORE: searches the wall processors for one second, leaves MAC.txt and
-// IP.txt beside the executable and ends. It takes no arguments.
+// IP.txt beside the executable and ends. It takes no arguments. The exit code is 0
+// when both files were written, 1 when they were not (the reason is on standard
+// error); the console does not look at it, scripts may.
 #include <QApplication>
 
 #include "Info.h"
@@ -12,5 +14,6 @@ int main(int argc, char* argv[]) {
   halvex::TInfoFrom infoForm;  // hidden until a unit is selected
   mainForm.SetInfoForm(&infoForm);
   mainForm.showMinimized();
-  return app.exec();  // ends when Timer1 closes the main window
+  const int code = app.exec();  // ends when Timer1 closes the main window
+  return code != 0 ? code : (mainForm.HandOffWritten() ? 0 : 1);
 }

@@ -1,15 +1,24 @@
 #pragma once
 // The hand-off files MAC.txt and IP.txt that HALVEX leaves for the console.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace halvex {
 
-// Writes each line followed by CR LF, replacing the whole file (no lines: an
-// empty file). Returns false and fills `error` when the file cannot be written;
-// what could be written stays.
-bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
-                std::string& error);
+// One text file of a set: where it goes and its lines.
+struct LinesFile {
+  std::filesystem::path path;
+  std::vector<std::string> lines;
+};
+
+// Writes the files as one set, each line followed by CR LF, each file replacing
+// the whole of an earlier one (no lines: an empty file). Every file is first
+// written under a temporary name in its own folder and then renamed into place,
+// so a reader never sees a half-written file. When a file cannot be written or
+// put in place, none of the set's new files stays (one already in place is
+// removed again), false is returned and `error` names the file and the reason.
+bool WriteFileSet(const std::vector<LinesFile>& files, std::string& error);
 
 // A unit's IP.txt line: four three-digit numbers with leading zeros joined by "."
 // (15 characters), the console's fixed columns. A reply gives its address in that

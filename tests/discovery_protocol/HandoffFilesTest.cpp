@@ -1,10 +1,14 @@
-// The hand-off files must be byte-exact: the console reads them at fixed positions.
+// The hand-off files must be byte-exact (the console reads them at fixed positions)
+// and are replaced as a pair or not at all.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "HandoffFiles.h"
 
@@ -13,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class WriteLinesTest : public ::testing::Test {
+class WriteFileSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "handoff-XXXXXX").string();
@@ -26,55 +30,88 @@ class WriteLinesTest : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // The names in the folder, temporary files included.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+  }
+  std::vector<LinesFile> Pair(const std::vector<std::string>& macs, const std::vector<std::string>& ips) const {
+    return {{dir / "MAC.txt", macs}, {dir / "IP.txt", ips}};
+  }
 
   fs::path dir;
   std::string error;
 };
 
-TEST_F(WriteLinesTest, EveryLineEndsWithCrLf) {
-  const fs::path mac = dir / "MAC.txt";
-  ASSERT_TRUE(WriteLines(mac.string(), {"00:11:22:33:44:55", "00:11:22:33:44:66"}, error)) << error;
-  EXPECT_EQ(Contents(mac), "00:11:22:33:44:55\r\n00:11:22:33:44:66\r\n");
-  EXPECT_EQ(fs::file_size(mac), 38u);
-
-  const fs::path ip = dir / "IP.txt";
-  ASSERT_TRUE(WriteLines(ip.string(), {"192.168.001.010", "010.000.000.001"}, error)) << error;
-  EXPECT_EQ(Contents(ip), "192.168.001.010\r\n010.000.000.001\r\n");
+TEST_F(WriteFileSetTest, EveryLineEndsWithCrLf) {
+  ASSERT_TRUE(WriteFileSet(Pair({"00:11:22:33:44:55", "00:11:22:33:44:66"}, {"192.168.001.010", "010.000.000.001"}),
+                           error))
+      << error;
+  EXPECT_EQ(Contents(dir / "MAC.txt"), "00:11:22:33:44:55\r\n00:11:22:33:44:66\r\n");
+  EXPECT_EQ(fs::file_size(dir / "MAC.txt"), 38u);
+  EXPECT_EQ(Contents(dir / "IP.txt"), "192.168.001.010\r\n010.000.000.001\r\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"MAC.txt", "IP.txt"}));
 }
 
-TEST_F(WriteLinesTest, ReplacesTheWholeFileAndNoLinesGiveAnEmptyFile) {
-  const fs::path mac = dir / "MAC.txt";
-  ASSERT_TRUE(WriteLines(mac.string(), {"00:11:22:33:44:55", "00:11:22:33:44:66"}, error));
-  ASSERT_TRUE(WriteLines(mac.string(), {"AA:BB:CC:DD:EE:FF"}, error));
-  EXPECT_EQ(Contents(mac), "AA:BB:CC:DD:EE:FF\r\n");
-  ASSERT_TRUE(WriteLines(mac.string(), {}, error));
-  EXPECT_TRUE(fs::exists(mac));
-  EXPECT_EQ(fs::file_size(mac), 0u);
+TEST_F(WriteFileSetTest, ReplacesTheWholeFilesAndNoLinesGiveEmptyFiles) {
+  ASSERT_TRUE(WriteFileSet(Pair({"00:11:22:33:44:55", "00:11:22:33:44:66"}, {"1", "2"}), error));
+  ASSERT_TRUE(WriteFileSet(Pair({"AA:BB:CC:DD:EE:FF"}, {"3"}), error));
+  EXPECT_EQ(Contents(dir / "MAC.txt"), "AA:BB:CC:DD:EE:FF\r\n");
+  EXPECT_EQ(Contents(dir / "IP.txt"), "3\r\n");
+  ASSERT_TRUE(WriteFileSet(Pair({}, {}), error));
+  EXPECT_EQ(fs::file_size(dir / "MAC.txt"), 0u);
+  EXPECT_EQ(fs::file_size(dir / "IP.txt"), 0u);
+  EXPECT_EQ(Names(), (std::set<std::string>{"MAC.txt", "IP.txt"}));
 }
 
-TEST_F(WriteLinesTest, PathWithSpacesAndRepeatedSeparators) {
+TEST_F(WriteFileSetTest, PathWithSpacesAndRepeatedSeparators) {
   fs::create_directory(dir / "with space");
-  const std::string path = (dir / "with space").string() + "//IP.txt";
-  ASSERT_TRUE(WriteLines(path, {"192.168.001.010"}, error)) << error;
+  const fs::path path = (dir / "with space").string() + "//IP.txt";
+  ASSERT_TRUE(WriteFileSet({{path, {"192.168.001.010"}}}, error)) << error;
   EXPECT_EQ(Contents(dir / "with space" / "IP.txt"), "192.168.001.010\r\n");
 }
 
-TEST_F(WriteLinesTest, UnwritablePathIsReportedWithPathAndReason) {
-  const std::string path = (dir / "missing" / "MAC.txt").string();
-  EXPECT_FALSE(WriteLines(path, {"00:11:22:33:44:55"}, error));
-  EXPECT_NE(error.find(path), std::string::npos) << error;
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-}
+// A file that cannot be written or put in place leaves none of the set's new
+// content: no new file beside an old one, no temporary file. (A folder stands in
+// a file's place; the tests may run as root, which permissions would not stop.)
+struct FailureCase {
+  const char* name;
+  const char* blocked;  // made a folder; nullptr: the whole folder is missing
+  const char* named;    // the file the error names
+  const char* reason;
+  std::set<std::string> left;  // names in the folder afterwards
+};
 
-TEST_F(WriteLinesTest, DirectoryInPlaceOfTheFileIsReported) {
-  EXPECT_FALSE(WriteLines(dir.string(), {"x"}, error));
-  EXPECT_NE(error.find(dir.string()), std::string::npos) << error;
-}
+TEST_F(WriteFileSetTest, FailureLeavesNoNewFileOfTheSet) {
+  const std::vector<FailureCase> cases = {
+      {"second file blocked", "IP.txt", "IP.txt", "", {"IP.txt"}},
+      {"first file blocked", "MAC.txt", "MAC.txt", "", {"MAC.txt", "IP.txt"}},
+      {"folder missing", nullptr, "MAC.txt", "No such file or directory", {"MAC.txt", "IP.txt"}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    // An earlier run's pair; a file that the failed write did not reach keeps its old content.
+    for (const char* name : {"MAC.txt", "IP.txt"}) std::ofstream(dir / name, std::ios::binary) << "old\r\n";
+    if (c.blocked != nullptr) {
+      fs::remove(dir / c.blocked);
+      fs::create_directory(dir / c.blocked);
+    }
+    const fs::path folder = c.blocked != nullptr ? dir : dir / "missing";
 
-TEST_F(WriteLinesTest, FailedWriteIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_FALSE(WriteLines("/dev/full", {"00:11:22:33:44:55"}, error));
-  EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_FALSE(WriteFileSet({{folder / "MAC.txt", {"00:11:22:33:44:55"}}, {folder / "IP.txt", {"192.168.001.010"}}},
+                              error));
+    EXPECT_NE(error.find((folder / c.named).string()), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(Names(), c.left);
+    for (const char* name : {"MAC.txt", "IP.txt"}) {
+      if (fs::is_regular_file(dir / name)) {
+        EXPECT_EQ(Contents(dir / name), "old\r\n") << name;
+      }
+    }
+  }
 }
 
 TEST(HandOffIpLine, FourNumbersBecomeTheFixedColumns) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -151,41 +152,52 @@ TEST(HandoffQuery, ArrivesOnTheWireByBothPaths) {
 }
 
 // A hand-off file that cannot be written (a folder stands in its place; the
-// tests run as root, so permissions would not stop the write) must not keep
-// the program from ending; the other file is still written.
+// tests run as root, so permissions would not stop the write) must not keep the
+// program from ending, and must leave no half pair: the other file gets no new
+// content, and an earlier run's file there is either gone or left as it was.
 struct BlockedCase {
   const char* name;
   const char* blocked;  // the file replaced by a folder
-  const char* written;  // the other file
-  const char* expected;
+  const char* other;    // the other file, left from an earlier run
+  bool other_kept;      // false: the new file put in its place was removed again
 };
 
 void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
 
 class UnwritableHandoff : public testing::TestWithParam<BlockedCase> {};
 
-TEST_P(UnwritableHandoff, EndsPromptlyWithAMessage) {
+TEST_P(UnwritableHandoff, LeavesNoHalfPairAndEndsWithAFailure) {
   const BlockedCase& c = GetParam();
   const e2e::TempFolder root(c.name);
   fs::create_directory(root.path() / c.blocked);
+  const std::string earlier = "left by an earlier run\r\n";
+  e2e::WriteFileBytes(root.path() / c.other, earlier);
 
   std::string log;
   const e2e::HandoffRun run = RunAgainst({kUnitA}, root.path(), log);
 
   ASSERT_TRUE(run.outcome.finished) << "HALVEX hangs when " << c.blocked << " cannot be written";
   EXPECT_TRUE(run.outcome.exited) << "ended by signal " << run.outcome.signal;
+  EXPECT_NE(run.outcome.exit_code, 0) << "stderr:\n" << run.stderr_text;
   EXPECT_NE(run.stderr_text.find(c.blocked), std::string::npos)
       << "stderr does not name " << c.blocked << ":\n" << run.stderr_text;
   EXPECT_TRUE(fs::is_directory(root.path() / c.blocked));
-  const fs::path written = root.path() / c.written;
-  ASSERT_TRUE(fs::is_regular_file(written)) << c.written << " was not written";
-  EXPECT_EQ(e2e::ReadFileBytes(written), c.expected);
+  const std::optional<std::string> other = std::string(c.other) == "MAC.txt" ? run.mac_txt : run.ip_txt;
+  if (c.other_kept) {
+    EXPECT_EQ(other, earlier) << c.other;
+  } else {
+    EXPECT_EQ(other, std::nullopt) << c.other;
+  }
+  // Nothing else is left behind: no temporary file.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(root.path())) ++entries;
+  EXPECT_EQ(entries, c.other_kept ? 3u : 2u) << "the program, the folder, the other file if kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AgainstWallsim, UnwritableHandoff,
-    testing::Values(BlockedCase{"MacTxtIsAFolder", "MAC.txt", "IP.txt", kIpA},
-                    BlockedCase{"IpTxtIsAFolder", "IP.txt", "MAC.txt", kMacA}),
+    testing::Values(BlockedCase{"MacTxtIsAFolder", "MAC.txt", "IP.txt", true},
+                    BlockedCase{"IpTxtIsAFolder", "IP.txt", "MAC.txt", false}),
     [](const testing::TestParamInfo<BlockedCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QUdpSocket>
+#include <functional>
 #include <set>
 
 #include "GuiTestSupport.h"
@@ -84,6 +86,46 @@ TEST_F(FormTest, SecondSearchStartsAgainAtRowOne) {
   EXPECT_EQ(Cell(1, 4), "02:00:00:00:00:02");
 }
 
+// Both senders refuse every datagram, as sockets whose sending side is shut down.
+// (On an unconnected UDP socket shutdown reports ENOTCONN but takes effect.)
+void ShutSenders(const TMainForm& form) {
+  for (const char* name : {"IdUDPClient1", "IdIPMCastServer1"}) {
+    const auto* socket = form.findChild<QUdpSocket*>(QString::fromLatin1(name));
+    ASSERT_NE(socket, nullptr) << name;
+    ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+  }
+}
+
+// The operator's search shows a failed query in the error box; the search at start
+// runs unattended and reports it on standard error only.
+TEST_F(FormTest, QueryThatCannotBeSentIsShownWhenTheOperatorSearched) {
+  ShutSenders(form);
+  struct Case {
+    const char* name;
+    std::function<void()> search;
+    bool boxed;
+  };
+  const Case cases[] = {
+      {"Find button", [this] { form.Bn_Find->click(); }, true},
+      {"start-up", [this] { form.FormCreate(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reporter.errors.clear();
+    ::testing::internal::CaptureStderr();
+    c.search();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    form.Timer1->stop();
+
+    const std::string shown = reporter.errors.join('\n').toStdString();
+    const std::string& reported = c.boxed ? shown : errors;
+    EXPECT_THAT(reported, ::testing::HasSubstr("Cannot send to 255.255.255.255 port 31001"));
+    EXPECT_THAT(reported, ::testing::HasSubstr("Cannot send to 225.12.13.14 port 31001"));
+    EXPECT_EQ(reporter.errors.size(), c.boxed ? 1 : 0) << shown;
+    EXPECT_EQ(errors.empty(), c.boxed) << errors;
+  }
+}
+
 TEST_F(FormTest, FormCreateSearchesThenStartsTheOneSecondTimer) {
   WireCapture wire;
   form.FormCreate();
@@ -109,7 +151,9 @@ class HandOffTest : public FormTest {
 };
 
 TEST_F(HandOffTest, NoUnitsLeaveBothFilesEmpty) {
+  EXPECT_FALSE(form.HandOffWritten());
   form.Timer1Timer();
+  EXPECT_TRUE(form.HandOffWritten());
   EXPECT_EQ(FileBytes(HandOffPath("MAC.txt")), QByteArray());
   EXPECT_EQ(FileBytes(HandOffPath("IP.txt")), QByteArray());
   EXPECT_FALSE(form.isVisible());
@@ -157,7 +201,7 @@ TEST(HandOffFailure, UnwritableFolderIsReportedAndTheWindowClosesAnyway) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
 
   EXPECT_THAT(errors, ::testing::HasSubstr("/nonexistent/halvex hand-off/MAC.txt"));
-  EXPECT_THAT(errors, ::testing::HasSubstr("/nonexistent/halvex hand-off/IP.txt"));
+  EXPECT_FALSE(form.HandOffWritten());
   EXPECT_FALSE(form.isVisible());
 }
 

@@ -2,12 +2,16 @@
 // hand-off files with the units on the console's own networks.
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
 
-#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Form1.h"
 #include "core/protocol/HandoffReader.h"
@@ -24,7 +28,55 @@ constexpr const char* kDiscoveryProgram = "HALVEX_MOSAICORE.exe";
 constexpr const char* kDiscoveryProgram = "HALVEX_MOSAICORE";
 #endif
 
+constexpr const char* kMacFile = "MAC.txt";
+constexpr const char* kIpFile = "IP.txt";
+
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString path_in(const QString& folder, const char* name) { return QDir(folder).filePath(QLatin1String(name)); }
+
+// Removes the hand-off files of an earlier search, so that a program that ends
+// without writing them cannot leave them to be taken as its own. Returns the path
+// of a file that is still there, or an empty text.
+QString remove_earlier_result(const QString& folder) {
+  for (const char* name : {kMacFile, kIpFile}) {
+    QFile file(path_in(folder, name));
+    if (file.exists() && !file.remove()) return file.fileName();
+  }
+  return {};
+}
+
+std::optional<std::vector<std::string>> read_lines(const QString& path, Prompter& prompter) {
+  auto lines = mosaic::read_text_lines(std::filesystem::path(path.toStdU16String()));
+  if (!lines) prompter.show(BoxIcon::Exclamation, QStringLiteral("Cannot read the search result %1 !").arg(native(path)));
+  return lines;
+}
+
+struct HandoffPair {
+  std::vector<std::string> macs;
+  std::vector<std::string> ips;
+};
+
+// The lines of MAC.txt and IP.txt, line k of each describing unit k. Nothing, after
+// a box that says why, when a file cannot be read or the two are not of one length
+// (no such pair).
+std::optional<HandoffPair> read_handoff_pair(const QString& folder, Prompter& prompter) {
+  const QString mac_path = path_in(folder, kMacFile);
+  const QString ip_path = path_in(folder, kIpFile);
+  auto macs = read_lines(mac_path, prompter);
+  if (!macs) return std::nullopt;
+  auto ips = read_lines(ip_path, prompter);
+  if (!ips) return std::nullopt;
+  if (macs->size() != ips->size()) {
+    prompter.show(BoxIcon::Exclamation,
+                  QStringLiteral("The search results %1 and %2 do not match (%3 and %4 lines) !")
+                      .arg(native(mac_path), native(ip_path))
+                      .arg(macs->size())
+                      .arg(ips->size()));
+    return std::nullopt;
+  }
+  return HandoffPair{std::move(*macs), std::move(*ips)};
+}
 
 }  // namespace
 
@@ -37,6 +89,11 @@ bool Form1::run_discovery_program() {
   if (!QFileInfo::exists(program)) {
     prompter().show(BoxIcon::Exclamation,
                     QStringLiteral("Cannot find the discovery program %1 !").arg(native(program)));
+    return false;
+  }
+  if (const QString left = remove_earlier_result(program_folder); !left.isEmpty()) {
+    prompter().show(BoxIcon::Exclamation,
+                    QStringLiteral("Cannot remove the earlier search result %1 !").arg(native(left)));
     return false;
   }
   // The flags outlive the process: a process still running when it goes out of scope
@@ -74,27 +131,18 @@ bool Form1::run_discovery_program() {
   return true;
 }
 
-std::optional<std::vector<std::string>> Form1::read_handoff_file(const char* name) {
-  const QString path = QDir(program_folder).filePath(QLatin1String(name));
-  auto lines = mosaic::read_text_lines(std::filesystem::path(path.toStdU16String()));
-  if (!lines)
-    prompter().show(BoxIcon::Exclamation, QStringLiteral("Cannot read the search result %1 !").arg(native(path)));
-  return lines;
-}
-
 void Form1::btn_sys_search_Click() {
   drop_links();
   unit_count = 0;
   cbo_ipaddr->clear();
   read_local_net();
-  if (!run_discovery_program()) return;
-  const auto macs = read_handoff_file("MAC.txt");
-  if (!macs) return;
-  const auto ips = read_handoff_file("IP.txt");
-  if (!ips) return;
-
-  // Filled afresh: a search started while this one waited has filled the list already.
-  fill_device_list(mosaic::keep_local_units(*macs, *ips, own_nets_));
+  const std::optional<HandoffPair> found =
+      run_discovery_program() ? read_handoff_pair(program_folder, prompter()) : std::nullopt;
+  // Filled afresh: a search started while this one waited has filled the list
+  // already; a failed search leaves it empty.
+  fill_device_list(found ? mosaic::keep_local_units(found->macs, found->ips, own_nets_)
+                         : std::vector<mosaic::FoundUnit>{});
+  if (!found) return;
   if (cbo_ipaddr->count() == 0) {
     prompter().show(BoxIcon::Exclamation, QStringLiteral("Not Find MAC !"));
     return;

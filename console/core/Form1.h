@@ -393,9 +393,9 @@ class Form1 : public QWidget {
   void enter_connected_state();
   // Sends "SOSDI" to the selected unit and waits for "OSDI".
   void osd_info_exchange();
-  // Search helpers: the discovery program run to its end; a hand-off file's lines.
+  // Search helper: the discovery program run to its end, after the hand-off files of
+  // an earlier search are removed.
   bool run_discovery_program();
-  std::optional<std::vector<std::string>> read_handoff_file(const char* name);
 
   class LinkIntake;                // reply streams of the ten links
   LinkIntake* intake_ = nullptr;   // a child object, freed with the window

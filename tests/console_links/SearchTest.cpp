@@ -1,9 +1,10 @@
 // "Search MAC": the discovery program run from the console's folder (a stand-in script
-// with prepared hand-off files, or the real HALVEX against wallsim), the device list
-// it leaves, and what happens when the program or its files are missing.
+// that leaves prepared hand-off files, or the real HALVEX against wallsim), the device
+// list it leaves, and what happens when the program or its files are missing or wrong.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QProcess>
@@ -42,6 +43,9 @@ QStringList list_entries(QComboBox* list) {
 constexpr QFile::Permissions kExecutable =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
 
+// What a stand-in discovery program does to end a search normally.
+const QString kLeavesPrepared = QStringLiteral("cp prepared-MAC.txt MAC.txt; cp prepared-IP.txt IP.txt");
+
 class Search : public ConsoleTest {
  protected:
   void SetUp() override {
@@ -49,13 +53,14 @@ class Search : public ConsoleTest {
     ASSERT_TRUE(folder.isValid());
     window->program_folder = folder.path();
   }
-  // A discovery program that runs `body` and ends; the hand-off files are prepared.
-  void stand_in(const QString& body = QStringLiteral("exit 0")) {
+  // A discovery program that runs `body` (in the program folder) and ends.
+  void stand_in(const QString& body = kLeavesPrepared) {
     write_file(folder.filePath(kProgram), "#!/bin/sh\n" + body.toLatin1() + "\n", kExecutable);
   }
+  // The hand-off files that kLeavesPrepared puts in place.
   void handoff(const QStringList& macs, const QStringList& ips) {
-    write_file(folder.filePath("MAC.txt"), crlf_lines(macs));
-    write_file(folder.filePath("IP.txt"), crlf_lines(ips));
+    write_file(folder.filePath("prepared-MAC.txt"), crlf_lines(macs));
+    write_file(folder.filePath("prepared-IP.txt"), crlf_lines(ips));
   }
   void search() { window->btn_sys_search->click(); }
 
@@ -92,9 +97,6 @@ TEST_F(Search, DeviceListFromTheHandoffFiles) {
        {m[0]}, {"10.77.0.11"}, 1},
       {"an unreadable IP line drops its unit", m, {"010.077.000.300", "010.077.000.012", "10.77.0.13"},
        {m[1]}, {"10.77.0.12"}, 1},
-      {"IP lines beyond the MAC lines are ignored", {m[0]}, local_ips(3), {m[0]}, {"10.77.0.50"}, 1},
-      {"MAC lines beyond the IP lines keep no address", {m[0], m[1]}, local_ips(1), {m[0], m[1]},
-       {"10.77.0.50", ""}, 1},
       {"more than ten units: the first ten", macs(12), local_ips(12), macs(10),
        QStringList(local_ips(10)).replaceInStrings("010.077.000.0", "10.77.0."), 10},
   };
@@ -183,23 +185,69 @@ TEST_F(Search, DiscoveryProgramThatCannotStartIsNamed) {
   EXPECT_EQ(window->cbo_ipaddr->count(), 0);
 }
 
-TEST_F(Search, MissingHandoffFileIsNamed) {
-  stand_in();
-  for (const char* missing : {"MAC.txt", "IP.txt"}) {
-    SCOPED_TRACE(missing);
+// Only the files of this run count: an earlier run's pair, one file alone, or files
+// of unequal length are a failed search, named in an exclamation box, with nothing listed.
+struct FailedCase {
+  const char* name;
+  QString program;          // the stand-in's script
+  bool earlier_pair;        // a valid pair of an earlier run lies in the folder
+  QStringList prepared_ips;  // beside one prepared MAC line
+  QStringList expected;     // parts of the message
+};
+
+TEST_F(Search, FailedSearchIsNamedAndListsNothing) {
+  const QString mac_txt = folder.filePath("MAC.txt");
+  const QString ip_txt = folder.filePath("IP.txt");
+  const QString cannot_read = QStringLiteral("Cannot read the search result ");
+  const QString no_match = QStringLiteral("do not match");
+  const std::vector<FailedCase> cases = {
+      {"program ends without writing", "exit 0", true, local_ips(1), {cannot_read + mac_txt}},
+      {"program is killed", "kill -KILL $$", true, local_ips(1), {cannot_read + mac_txt}},
+      {"program leaves MAC.txt only", "cp prepared-MAC.txt MAC.txt", true, local_ips(1), {cannot_read + ip_txt}},
+      {"program leaves IP.txt only", "cp prepared-IP.txt IP.txt", true, local_ips(1), {cannot_read + mac_txt}},
+      {"more IP lines than MAC lines", kLeavesPrepared, false, local_ips(3),
+       {no_match, mac_txt, ip_txt, "(1 and 3 lines)"}},
+      {"no IP line", kLeavesPrepared, false, {}, {no_match, "(1 and 0 lines)"}},
+  };
+  for (const FailedCase& c : cases) {
+    SCOPED_TRACE(c.name);
     prompter.boxes.clear();
-    handoff(macs(1), local_ips(1));
-    QFile::remove(folder.filePath(missing));
+    QFile::remove(mac_txt);
+    QFile::remove(ip_txt);
+    if (c.earlier_pair) {
+      write_file(mac_txt, crlf_lines(macs(1)));
+      write_file(ip_txt, crlf_lines(local_ips(1)));
+    }
+    stand_in(c.program);
+    handoff(macs(1), c.prepared_ips);
     search();
-    ASSERT_EQ(prompter.boxes.size(), 1u);
+    ASSERT_EQ(prompter.boxes.size(), 1u) << prompter.texts().join(" | ").toStdString();
     EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_TRUE(prompter.boxes[0].text.contains(QLatin1String(missing))) << prompter.boxes[0].text.toStdString();
+    for (const QString& part : c.expected) {
+      EXPECT_TRUE(prompter.boxes[0].text.contains(part)) << prompter.boxes[0].text.toStdString();
+    }
     EXPECT_EQ(window->cbo_ipaddr->count(), 0);
+    EXPECT_EQ(window->unit_count, 0);
+    EXPECT_FALSE(window->con_interface->isEnabled());
   }
 }
 
+// An earlier result that cannot be removed could be taken for this run's: the
+// program is not started.
+TEST_F(Search, EarlierResultThatCannotBeRemovedStopsTheSearch) {
+  ASSERT_TRUE(QDir(folder.path()).mkdir("MAC.txt"));
+  stand_in("touch started");
+  search();
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Exclamation);
+  EXPECT_EQ(prompter.boxes[0].text,
+            QStringLiteral("Cannot remove the earlier search result %1 !").arg(folder.filePath("MAC.txt")));
+  EXPECT_FALSE(QFile::exists(folder.filePath("started")));
+  EXPECT_EQ(window->cbo_ipaddr->count(), 0);
+}
+
 TEST_F(Search, EventsRunWhileTheProgramRuns) {
-  stand_in(QStringLiteral("sleep 0.5"));
+  stand_in(QStringLiteral("sleep 0.5; ") + kLeavesPrepared);
   handoff(macs(1), local_ips(1));
   int ticks = 0;
   QTimer ticker;

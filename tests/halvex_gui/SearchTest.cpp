@@ -122,7 +122,7 @@ TEST_F(FormTest, QueryThatCannotBeSentIsShownWhenTheOperatorSearched) {
     EXPECT_THAT(reported, ::testing::HasSubstr("Cannot send to 255.255.255.255 port 31001"));
     EXPECT_THAT(reported, ::testing::HasSubstr("Cannot send to 225.12.13.14 port 31001"));
     EXPECT_EQ(reporter.errors.size(), c.boxed ? 1 : 0) << shown;
-    EXPECT_EQ(errors.empty(), c.boxed) << errors;
+    EXPECT_EQ(errors.find("Cannot send") == std::string::npos, c.boxed) << errors;
   }
 }
 

@@ -189,10 +189,10 @@ TEST_F(Search, DiscoveryProgramThatCannotStartIsNamed) {
 // of unequal length are a failed search, named in an exclamation box, with nothing listed.
 struct FailedCase {
   const char* name;
-  QString program;          // the stand-in's script
-  bool earlier_pair;        // a valid pair of an earlier run lies in the folder
+  QString program;           // the stand-in's script
+  bool earlier_pair;         // a valid pair of an earlier run lies in the folder
   QStringList prepared_ips;  // beside one prepared MAC line
-  QStringList expected;     // parts of the message
+  QStringList expected;      // parts of the message
 };
 
 TEST_F(Search, FailedSearchIsNamedAndListsNothing) {

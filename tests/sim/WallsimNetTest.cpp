@@ -267,6 +267,36 @@ TEST(Wallsim, FaultModesShowOnTheWire) {
   EXPECT_EQ(log.filter(QRegularExpression("^\\d+ 0 tcp-junk ")).size(), 2);
 }
 
+// A split answer leaves in two writes cut where the unit file says; an unended one
+// has no CR LF.
+TEST(Wallsim, SplitAndUnendedAnswersOnTheWire) {
+  QTemporaryDir dir;
+  const QString config = dir.filePath("units.json");
+  QFile file(config);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"units": [
+    {"mac": "00:11:22:33:44:55", "ip": "10.77.0.11",
+     "faults": {"split_replies": true, "split_at": 2, "split_gap_ms": 500}},
+    {"mac": "00:11:22:33:44:66", "ip": "10.77.0.12", "faults": {"unended_replies": true}}
+  ]})");
+  file.close();
+  Wallsim sim({"--config", config});
+  ASSERT_TRUE(sim.ready());
+
+  Console split("10.77.0.11");
+  ASSERT_TRUE(split.connected());
+  split.send("RPOW");
+  EXPECT_EQ(split.readUntil("PO"), "PO");  // the rest follows half a second later
+  EXPECT_EQ(split.readUntil("\r\n"), "POWE001\r\n");
+
+  Console unended("10.77.0.12");
+  ASSERT_TRUE(unended.connected());
+  unended.send("RPOW");
+  unended.send("RMDN");
+  EXPECT_EQ(unended.readUntil("MODN000"), "POWE001MODN000");
+  EXPECT_TRUE(sim.stop());
+}
+
 TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
   QTemporaryDir dir;
   auto writeFile = [&](const char* name, const QByteArray& text) {
@@ -295,6 +325,8 @@ TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
                  R"({"units":[{"mac":"00:11:22:33:44:55","ip":"10.77.0.11","colour":1}]})")},
       {"--config", writeFile("badfault.json", R"({"units":[{"mac":"00:11:22:33:44:55",
            "ip":"10.77.0.11","faults":{"bad_crc":"yes"}}]})")},
+      {"--config", writeFile("badsplit.json", R"({"units":[{"mac":"00:11:22:33:44:55",
+           "ip":"10.77.0.11","faults":{"split_replies":true,"split_at":0}}]})")},
       {"--config", writeFile("toolong.json", R"({"units":[{"mac":"00:11:22:33:44:55",
            "ip":"10.77.0.11","description":")" + QByteArray(250, 'x') +
                                                  R"("}]})")},

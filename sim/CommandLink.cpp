@@ -9,7 +9,6 @@ namespace wallsim {
 
 namespace {
 
-constexpr int kSplitGapMs = 50;
 constexpr int kCoalesceWindowMs = 200;
 // A client that sends commands but never reads would grow the write buffer
 // without end; such a link is closed.
@@ -107,11 +106,12 @@ void CommandLink::queueAnswer(const std::string& answer) {
     const std::string junk = JunkLine(random_);
     queueChunk(due, Latin1(junk + "\r\n"), "tcp-junk", junk);
   }
-  const QByteArray bytes = Latin1(answer + "\r\n");
+  const QByteArray bytes = Latin1(faults.unendedReplies ? answer : answer + "\r\n");
   if (faults.splitReplies) {
-    const qsizetype half = bytes.size() / 2;
-    const qint64 firstDue = queueChunk(due, bytes.left(half), nullptr, {});
-    queueChunk(firstDue + kSplitGapMs, bytes.mid(half), "tcp-tx", answer);
+    const qsizetype cut = faults.splitAt > 0 ? std::min(static_cast<qsizetype>(faults.splitAt), bytes.size())
+                                             : bytes.size() / 2;
+    const qint64 firstDue = queueChunk(due, bytes.left(cut), nullptr, {});
+    queueChunk(firstDue + faults.splitGapMs, bytes.mid(cut), "tcp-tx", answer);
   } else {
     queueChunk(due, bytes, "tcp-tx", answer);
   }

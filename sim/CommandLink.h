@@ -1,7 +1,7 @@
 #pragma once
 // One accepted command connection of a unit: reads command lines, lets the
 // unit's state answer them, and writes the answers the way the unit's fault
-// modes say (delayed, split, coalesced, mixed with junk, or not at all).
+// modes say (delayed, split, coalesced, unended, mixed with junk, or not at all).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>

@@ -27,6 +27,7 @@ struct ConfigError {
 
 constexpr int kMaxDelayMs = 600000;
 constexpr double kMaxFloodBytes = 16 * 1024 * 1024;
+constexpr double kMaxSplitAt = 4096;  // the longest line a unit takes
 
 // The keys of one JSON object, read with the context needed for a clear error.
 class Fields {
@@ -213,7 +214,8 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
       Object(v, where), where,
       {"bad_crc", "answer_twice", "reply_delay_ms", "truncated", "udp_silent", "tcp_silent",
        "silent_commands", "reply_delay_ms_tcp", "close_after", "refuse_tcp", "garbage_lines",
-       "telnet_greeting", "split_replies", "coalesce_replies", "out_of_range", "flood_bytes"});
+       "telnet_greeting", "split_replies", "split_at", "split_gap_ms", "unended_replies",
+       "coalesce_replies", "out_of_range", "flood_bytes"});
   DiscoveryFaults& udp = unit.udpFaults;
   f.read("bad_crc", udp.badCrc);
   f.read("answer_twice", udp.answerTwice);
@@ -236,6 +238,9 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
   f.read("garbage_lines", tcp.garbageLines);
   f.read("telnet_greeting", tcp.telnetGreeting);
   f.read("split_replies", tcp.splitReplies);
+  f.read("split_at", tcp.splitAt, 1, kMaxSplitAt);
+  f.read("split_gap_ms", tcp.splitGapMs, 0, kMaxDelayMs);
+  f.read("unended_replies", tcp.unendedReplies);
   f.read("coalesce_replies", tcp.coalesceReplies);
   f.read("out_of_range", tcp.outOfRange);
   f.read("flood_bytes", tcp.floodBytes, 0, kMaxFloodBytes);

@@ -95,7 +95,10 @@ struct CommandFaults {
   bool refuse = false;  // no listener at all
   bool garbageLines = false;
   bool telnetGreeting = false;
-  bool splitReplies = false;
+  bool splitReplies = false;   // every answer in two writes, splitGapMs apart
+  std::size_t splitAt = 0;     // bytes in the first write; 0 = half the answer
+  int splitGapMs = 50;
+  bool unendedReplies = false;  // answers without their CR LF
   bool coalesceReplies = false;
   bool outOfRange = false;
   std::size_t floodBytes = 0;

@@ -378,13 +378,15 @@ class Form1 : public QWidget {
   QString program_folder;
 
  private:
-  enum class WaitEnd { Done, LinksDown, Closing, TimedOut };
+  enum class WaitEnd { Done, LinksDown, Closing, LinkLost, TimedOut };
   // The one wait of the console: lets events run (blocking until the next one) until
-  // done() holds, the window closes, the links are dropped (if stop_on_links_down) or
-  // timeout_ms passes (-1: no limit).
-  WaitEnd wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down);
-  // A wait for a unit's reply: after reply_timeout_ms without it the link counts as
-  // lost (link-loss report). True when the reply came.
+  // done() holds, the window closes, the links are dropped (if stop_on_links_down),
+  // link_lost() holds (if given) or timeout_ms passes (-1: no limit).
+  WaitEnd wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down,
+                     const std::function<bool()>& link_lost = nullptr);
+  // A wait for a unit's reply: when the selected unit closes its link, or after
+  // reply_timeout_ms without the reply, the link counts as lost (link-loss report).
+  // True when the reply came.
   bool wait_reply(const std::function<bool()>& arrived);
   // Device-list entries that have a link: the first ten.
   int link_count() const;
@@ -393,6 +395,13 @@ class Form1 : public QWidget {
   void enter_connected_state();
   // Sends "SOSDI" to the selected unit and waits for "OSDI".
   void osd_info_exchange();
+  // Shows one reply line in TextInfo and runs the eleven parsers on it.
+  void examine_reply(const std::string& line);
+  // Link k has been quiet since text without a line end came: that text is a reply
+  // as it stands, examined if link k is still the selected unit's.
+  void flush_reply_tail(int k);
+  // The selected unit has closed its link, and all it sent before has been examined.
+  bool selected_link_closed();
   // Search helper: the discovery program run to its end, after the hand-off files of
   // an earlier search are removed.
   bool run_discovery_program();

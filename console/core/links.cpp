@@ -25,6 +25,7 @@ const QColor kRed(255, 0, 0);
 }  // namespace
 
 void Form1::init_links() {
+  intake_ = new LinkIntake(this);
   for (int k = ControlArray<ControlLink, 0, 9>::first; k <= ControlArray<ControlLink, 0, 9>::last; ++k) {
     auto* link = new ControlLink(this);
     link->setObjectName(QStringLiteral("wsk_client(%1)").arg(k));
@@ -32,11 +33,12 @@ void Form1::init_links() {
     // Queued: the parsers may reach a handler that waits in a nested event loop, and a
     // socket does not signal readyRead again while one of its readyRead slots runs.
     connect(link, &QIODevice::readyRead, this, [this, k] { wsk_client_DataArrival(k); }, Qt::QueuedConnection);
+    connect(intake_->quiet_timers[static_cast<std::size_t>(k)], &QTimer::timeout, this,
+            [this, k] { flush_reply_tail(k); });
   }
   Winsock1 = new ControlLink(this);
   Winsock1->setObjectName(QStringLiteral("Winsock1"));
   program_folder = QCoreApplication::applicationDirPath();
-  intake_ = new LinkIntake(this);
 }
 
 void Form1::fill_device_list(const std::vector<mosaic::FoundUnit>& units) {
@@ -57,6 +59,7 @@ void Form1::open_link(int k) {
   ControlLink* link = wsk_client(k);
   if (link == nullptr) return;
   intake_->streams[static_cast<std::size_t>(k)] = {};
+  intake_->quiet_timers[static_cast<std::size_t>(k)]->stop();
   link->open_to(static_cast<std::size_t>(k) < unit_ip.size() ? unit_ip[static_cast<std::size_t>(k)] : QString());
 }
 

@@ -1,12 +1,13 @@
 // The console's waits: they block until the next event, never spin, and end when their
-// condition holds, the links are dropped, the window closes or their time is up.
+// condition holds, the links are dropped, the window closes, the awaited link is lost
+// or their time is up.
 #include <QCoreApplication>
 #include <QTimer>
 
 #include "core/Form1.h"
 
-Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_ms,
-                                 bool stop_on_links_down) {
+Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down,
+                                 const std::function<bool()>& link_lost) {
   bool timed_out = false;
   QTimer deadline;  // wakes the blocking event wait when the time is up
   if (timeout_ms >= 0) {
@@ -19,14 +20,18 @@ Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_
     if (done()) return WaitEnd::Done;
     if (window_closing) return WaitEnd::Closing;
     if (stop_on_links_down && links_down == 1) return WaitEnd::LinksDown;
+    if (link_lost && link_lost()) return WaitEnd::LinkLost;
     if (timed_out) return WaitEnd::TimedOut;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
 bool Form1::wait_reply(const std::function<bool()>& arrived) {
-  const WaitEnd end = wait_until(arrived, reply_timeout_ms, true);
-  if (end == WaitEnd::TimedOut) report_link_loss();
+  // No reply can come once the selected unit has closed its link: that ends the wait
+  // at its next pass (the socket's closing is an event that wakes it). Dropped links
+  // are seen first, so a loss already reported is not reported again.
+  const WaitEnd end = wait_until(arrived, reply_timeout_ms, true, [this] { return selected_link_closed(); });
+  if (end == WaitEnd::TimedOut || end == WaitEnd::LinkLost) report_link_loss();
   return end == WaitEnd::Done;
 }
 

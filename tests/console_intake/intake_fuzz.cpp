@@ -1,6 +1,8 @@
 // Fuzzes the reply intake: the input's first byte sets the step variables, so that the
 // parsers' branches are reached; the rest is split into two reads at a point given by
-// the second byte and goes through the reply stream to the eleven parsers, in order.
+// the second byte's low seven bits and goes through the reply stream to the eleven
+// parsers, in order. The second byte's top bit makes the link fall quiet between the
+// two reads (the kept tail goes to the parsers on its own); it always does after them.
 #include <QApplication>
 #include <QComboBox>
 
@@ -62,6 +64,13 @@ void parse(Form1& w, const std::string& line) {
   w.parse_bezel_ack(line);
 }
 
+// One read through the stream to the parsers; then, if the link falls quiet, the tail.
+void take(Form1& w, mosaic::ReplyStream& stream, std::string_view read, bool quiet_after) {
+  for (const std::string& line : stream.take(read)) parse(w, line);
+  if (!quiet_after) return;
+  if (const auto tail = stream.flush_tail()) parse(w, *tail);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -84,7 +93,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
       set_steps(*form, static_cast<uint8_t>(b));
       form->img_read_step = static_cast<uint8_t>(image_step);
       mosaic::ReplyStream stream;
-      for (const std::string& line : stream.take(replies)) parse(*form, line);
+      take(*form, stream, replies, true);
     }
   return 0;
 }
@@ -94,9 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Form1& w = *form;
   set_steps(w, data[0]);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
-  const std::size_t cut = bytes.empty() ? 0 : data[1] % (bytes.size() + 1);
+  const std::size_t cut = (data[1] & 0x7F) % (bytes.size() + 1);
+  const bool quiet_between = (data[1] & 0x80) != 0;
   mosaic::ReplyStream stream;
-  for (std::string_view read : {bytes.substr(0, cut), bytes.substr(cut)})
-    for (const std::string& line : stream.take(read)) parse(w, line);
+  take(w, stream, bytes.substr(0, cut), quiet_between);
+  take(w, stream, bytes.substr(cut), true);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,23 @@ TEST_F(Connect, SelectedUnitConnectsWhileTheOthersFail) {
   EXPECT_TRUE(sim.wait_for(1, "tcp-tx", "OSDI"));
   EXPECT_EQ(sim.texts(1, "tcp-tx"), QStringList{"OSDI"});
   EXPECT_TRUE(sim.texts(0, "tcp-accept").isEmpty());
+}
+
+// A unit that closes its link instead of answering "SOSDI" is a lost link at once, not
+// at the end of the reply time-out.
+TEST_F(Connect, UnitClosingItsLinkDuringTheExchangeIsALostLinkAtOnce) {
+  Wallsim sim({unit_json(0, {{"close_after", 1}, {"silent_commands", QJsonArray{"SOSDI"}}})});
+  ASSERT_TRUE(sim.ready());
+  set_units({unit_ip_text(0)}, 0);
+  QElapsedTimer clock;
+  clock.start();
+  connect_units();
+  EXPECT_LT(clock.elapsed(), 3000);  // the reply time-out is 10 s
+  ASSERT_EQ(prompter.boxes.size(), 1u);
+  EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Critical);
+  EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Ethernet is disconnected !"));
+  expect_disconnected_state();
+  EXPECT_EQ(sim.texts(0, "tcp-close"), QStringList{"close_after 1"});
 }
 
 TEST_F(Connect, NothingSelectedAsksForASelection) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QFile>
 #include <QLineEdit>
@@ -119,18 +120,92 @@ TEST_F(Links, TwoRepliesInOneRead) {
   EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", "RPOW", "RMDN"}));
 }
 
-// Nothing but telnet state carries over between reads: "OSDI" written as "OS" and
-// "DI" 50 ms apart is no reply, so the connect's exchange ends by the reply time-out.
-TEST_F(Links, ReplySplitOverTwoReadsIsNotRecognised) {
-  window->reply_timeout_ms = 1000;
-  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0, {{"split_replies", true}})});
-  ASSERT_TRUE(sim->ready());
-  set_units({unit_ip_text(0)}, 0);
-  connect_units();
-  ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "OSDI"));
-  EXPECT_EQ(window->osd_info_flag, 1);
-  EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});
-  expect_disconnected_state();
+// A reply cut anywhere over two reads is still one reply: the connect's "OSDI", and
+// "POWE000", which read as "POWE0" alone would show "Power ON".
+TEST_F(Links, ReplySplitAnywhereOverTwoReadsIsRecognised) {
+  const QJsonObject power_off{{"power", 0}};
+  const int reply_bytes = 9;  // "POWE000" CR LF
+  for (int at = 1; at < reply_bytes; ++at) {
+    SCOPED_TRACE(at);
+    start({unit_json(0, {{"split_replies", true}, {"split_at", at}}, power_off)}, 0);
+    EXPECT_EQ(window->osd_info_flag, 2);
+    window->sys_read_step = 1;
+    window->send_selected(QStringLiteral("RPOW"));
+    window->wait_step(window->sys_read_step, 2);
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+    EXPECT_FALSE(window->power_ctl(2)->isHidden());
+    EXPECT_TRUE(window->power_ctl(1)->isHidden());
+    EXPECT_EQ(window->TextInfo->text(), QStringLiteral("POWE000"));
+    window->drop_links();
+    sim.reset();
+  }
+}
+
+// Text without a line end is a reply once the unit has been quiet for a moment.
+TEST_F(Links, UnitThatNeverEndsItsRepliesStillWorks) {
+  start({unit_json(0, {{"unended_replies", true}}, {{"power", 0}})}, 0);
+  EXPECT_EQ(window->osd_info_flag, 2);
+  window->sys_read_step = 1;
+  window->send_selected(QStringLiteral("RPOW"));
+  window->wait_step(window->sys_read_step, 2);
+  window->send_selected(QStringLiteral("RMDN"));
+  window->wait_step(window->sys_read_step, 4);
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  EXPECT_FALSE(window->power_ctl(2)->isHidden());
+  EXPECT_EQ(window->cbo_model->currentIndex(), 0);
+  EXPECT_EQ(window->TextInfo->text(), QStringLiteral("MODN000"));
+}
+
+// The selected unit closing its link ends a reply wait at once: as a lost link when the
+// reply did not come, as a reply when it came (also unended) just before the close.
+TEST_F(Links, SelectedUnitClosingItsLinkEndsTheWait) {
+  struct Case {
+    const char* name;
+    QJsonObject faults;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"closes instead of answering", {{"close_after", 2}, {"silent_commands", QJsonArray{"RPOW"}}}, false},
+      {"answers, then closes", {{"close_after", 2}}, true},
+      {"answers without a line end, then closes", {{"close_after", 2}, {"unended_replies", true}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({unit_json(0, c.faults)}, 0);
+    window->sys_read_step = 1;
+    window->send_selected(QStringLiteral("RPOW"));
+    QElapsedTimer clock;
+    clock.start();
+    window->wait_step(window->sys_read_step, 2);
+    EXPECT_TRUE(sim->wait_for(0, "tcp-close", "close_after 2"));
+    if (c.answered) {
+      EXPECT_EQ(window->sys_read_step, 2);
+      EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+    } else {
+      EXPECT_LT(clock.elapsed(), 3000);  // well before the 10 s reply time-out
+      ASSERT_EQ(prompter.boxes.size(), 1u);
+      EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Critical);
+      EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Ethernet is disconnected !"));
+      expect_disconnected_state();
+      // Reported once: a further wait ends at once, quietly.
+      window->wait_step(window->sys_read_step, 2);
+      EXPECT_EQ(prompter.boxes.size(), 1u);
+    }
+    window->drop_links();
+    prompter.boxes.clear();
+    sim.reset();
+  }
+}
+
+TEST_F(Links, AnotherUnitClosingItsLinkLeavesTheWaitRunning) {
+  start({unit_json(0, {{"reply_delay_ms_tcp", 500}}), unit_json(1, {{"close_after", 1}})}, 0);
+  window->sys_read_step = 1;
+  window->send_all(QStringLiteral("RPOW"));
+  window->wait_step(window->sys_read_step, 2);
+  EXPECT_EQ(window->sys_read_step, 2);
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  EXPECT_TRUE(window->is_connected);
+  EXPECT_FALSE(window->link_open(1));  // closed while the wait ran
 }
 
 TEST_F(Links, TelnetGreetingIsIgnored) {

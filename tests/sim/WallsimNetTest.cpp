@@ -159,6 +159,15 @@ QStringList LogLines(const QString& path) {
   return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
+// Writes `text` to the file `name` in `dir`; returns its path.
+QString WriteFile(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  return path;
+}
+
 bool HasLine(const QStringList& lines, const QString& unitChannelText) {
   const QRegularExpression pattern("^\\d+ " + QRegularExpression::escape(unitChannelText) + "$");
   return !lines.filter(pattern).isEmpty();
@@ -222,16 +231,12 @@ TEST(Wallsim, AnswersDiscoveryAndCommands) {
 
 TEST(Wallsim, FaultModesShowOnTheWire) {
   QTemporaryDir dir;
-  const QString config = dir.filePath("units.json");
-  QFile file(config);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(R"({"units": [
+  const QString config = WriteFile(dir, "units.json", R"({"units": [
     {"mac": "00:11:22:33:44:55", "ip": "10.77.0.11", "product_name": "OTHERBOX",
      "faults": {"answer_twice": true, "garbage_lines": true, "split_replies": true,
                 "silent_commands": ["RMDN"], "close_after": 3}},
     {"mac": "00:11:22:33:44:66", "ip": "10.77.0.12", "faults": {"udp_silent": true}}
   ]})");
-  file.close();
   const QString logPath = dir.filePath("wallsim.log");
   Wallsim sim({"--config", config, "--log", logPath});
   ASSERT_TRUE(sim.ready());
@@ -267,14 +272,35 @@ TEST(Wallsim, FaultModesShowOnTheWire) {
   EXPECT_EQ(log.filter(QRegularExpression("^\\d+ 0 tcp-junk ")).size(), 2);
 }
 
+// A split answer leaves in two writes cut where the unit file says; an unended one
+// has no CR LF.
+TEST(Wallsim, SplitAndUnendedAnswersOnTheWire) {
+  QTemporaryDir dir;
+  const QString config = WriteFile(dir, "units.json", R"({"units": [
+    {"mac": "00:11:22:33:44:55", "ip": "10.77.0.11",
+     "faults": {"split_replies": true, "split_at": 2, "split_gap_ms": 500}},
+    {"mac": "00:11:22:33:44:66", "ip": "10.77.0.12", "faults": {"unended_replies": true}}
+  ]})");
+  Wallsim sim({"--config", config});
+  ASSERT_TRUE(sim.ready());
+
+  Console split("10.77.0.11");
+  ASSERT_TRUE(split.connected());
+  split.send("RPOW");
+  EXPECT_EQ(split.readUntil("PO"), "PO");  // the rest follows half a second later
+  EXPECT_EQ(split.readUntil("\r\n"), "POWE001\r\n");
+
+  Console unended("10.77.0.12");
+  ASSERT_TRUE(unended.connected());
+  unended.send("RPOW");
+  unended.send("RMDN");
+  EXPECT_EQ(unended.readUntil("MODN000"), "POWE001MODN000");
+  EXPECT_TRUE(sim.stop());
+}
+
 TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
   QTemporaryDir dir;
-  auto writeFile = [&](const char* name, const QByteArray& text) {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return dir.filePath(name);
-  };
+  auto writeFile = [&](const char* name, const QByteArray& text) { return WriteFile(dir, name, text); };
   const QString good =
       writeFile("good.json", R"({"units":[{"mac":"00:11:22:33:44:55","ip":"10.77.0.11"}]})");
   const QStringList cases[] = {
@@ -295,6 +321,8 @@ TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
                  R"({"units":[{"mac":"00:11:22:33:44:55","ip":"10.77.0.11","colour":1}]})")},
       {"--config", writeFile("badfault.json", R"({"units":[{"mac":"00:11:22:33:44:55",
            "ip":"10.77.0.11","faults":{"bad_crc":"yes"}}]})")},
+      {"--config", writeFile("badsplit.json", R"({"units":[{"mac":"00:11:22:33:44:55",
+           "ip":"10.77.0.11","faults":{"split_replies":true,"split_at":0}}]})")},
       {"--config", writeFile("toolong.json", R"({"units":[{"mac":"00:11:22:33:44:55",
            "ip":"10.77.0.11","description":")" + QByteArray(250, 'x') +
                                                  R"("}]})")},

@@ -1,5 +1,7 @@
 #include "ReplyStream.h"
 
+#include <utility>
+
 namespace mosaic {
 
 namespace {
@@ -8,32 +10,34 @@ constexpr unsigned char kIac = 255, kDont = 254, kWill = 251, kSb = 250, kSe = 2
 
 }  // namespace
 
+void ReplyStream::add_text(char c, std::vector<std::string>& lines) {
+  if (c == '\r' || c == '\n') {
+    if (auto line = flush_tail()) lines.push_back(std::move(*line));
+    return;
+  }
+  if (cut_) return;
+  tail_ += c;
+  if (tail_.size() == kMaxLine) cut_ = true;
+}
+
+std::optional<std::string> ReplyStream::flush_tail() {
+  cut_ = false;
+  if (tail_.empty()) return std::nullopt;
+  return std::exchange(tail_, {});
+}
+
 std::vector<std::string> ReplyStream::take(std::string_view bytes) {
   std::vector<std::string> lines;
-  std::string line;
-  bool cut = false;  // the current piece reached kMaxLine; the rest of it is dropped
-  auto end_line = [&] {
-    if (!line.empty()) lines.push_back(std::move(line));
-    line.clear();
-    cut = false;
-  };
-  auto add_data = [&](char c) {
-    if (c == '\r' || c == '\n') return end_line();
-    if (cut) return;
-    line += c;
-    if (line.size() == kMaxLine) cut = true;
-  };
-
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     switch (telnet_) {
       case Telnet::Data:
         if (b == kIac) telnet_ = Telnet::Command;
-        else add_data(c);
+        else add_text(c, lines);
         break;
       case Telnet::Command:
         if (b == kIac) {  // an escaped 0xFF is a data byte
-          add_data(c);
+          add_text(c, lines);
           telnet_ = Telnet::Data;
         } else if (b >= kWill && b <= kDont) {
           telnet_ = Telnet::Option;
@@ -56,7 +60,6 @@ std::vector<std::string> ReplyStream::take(std::string_view bytes) {
         break;
     }
   }
-  end_line();
   return lines;
 }
 

@@ -360,6 +360,8 @@ class Form1 : public QWidget {
   void wire_features();
   void wire_connect();
   void wire_device_search();
+  void wire_network_settings();
+  void wire_power_reset();
 
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;
@@ -396,6 +398,12 @@ class Form1 : public QWidget {
   // Search helpers: the discovery program run to its end; a hand-off file's lines.
   bool run_discovery_program();
   std::optional<std::vector<std::string>> read_handoff_file(const char* name);
+  // Network settings helpers: the address type sent to the selected unit and its
+  // acknowledgement awaited; the address boxes and "Set IP" usable for a static
+  // address only; the typed addresses checked before a write (a message names a bad one).
+  void send_ip_mode(bool dhcp);
+  void enable_address_boxes(bool static_address);
+  bool typed_addresses_valid();
 
   class LinkIntake;                // reply streams of the ten links
   LinkIntake* intake_ = nullptr;   // a child object, freed with the window

@@ -85,13 +85,13 @@ void Form1::btn_ip_set_Click() {
   net_set_step = 1;
   ProgressBar2->show();
   btn_ip_relink->hide();
-  for (const WriteStep& step : steps) {
-    const uint8_t acknowledged = net_set_step + 1;
-    send_selected(command_text(step.command));
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const auto acknowledged = static_cast<uint8_t>(i + 2);  // "IPMD" moves the step to 2, ...
+    send_selected(command_text(steps[i].command));
     wait_step(net_set_step, acknowledged);
     // A wait ended by lost links leaves the rest unsent.
     if (net_set_step != acknowledged) break;
-    if (step.progress != 0) ProgressBar2->setValue(step.progress);
+    if (steps[i].progress != 0) ProgressBar2->setValue(steps[i].progress);
   }
   ProgressBar2->hide();
   btn_ip_relink->show();

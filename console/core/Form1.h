@@ -360,6 +360,8 @@ class Form1 : public QWidget {
   void wire_features();
   void wire_connect();
   void wire_device_search();
+  void wire_network_settings();
+  void wire_power_reset();
 
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;
@@ -405,6 +407,12 @@ class Form1 : public QWidget {
   // Search helper: the discovery program run to its end, after the hand-off files of
   // an earlier search are removed.
   bool run_discovery_program();
+  // Network settings helpers: the address type sent to the selected unit and its
+  // acknowledgement awaited; the address boxes and "Set IP" usable for a static
+  // address only; the typed addresses checked before a write (a message names a bad one).
+  void send_ip_mode(bool dhcp);
+  void enable_address_boxes(bool static_address);
+  bool typed_addresses_valid();
 
   class LinkIntake;                // reply streams of the ten links
   LinkIntake* intake_ = nullptr;   // a child object, freed with the window

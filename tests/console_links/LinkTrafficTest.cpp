@@ -22,17 +22,7 @@ namespace {
 
 class Links : public ConsoleTest {
  protected:
-  // wallsim with `units`, all of them in the device list, entry `selected` connected.
-  void start(const QJsonArray& units, int selected) {
-    sim = std::make_unique<Wallsim>(units);
-    ASSERT_TRUE(sim->ready());
-    QStringList ips;
-    for (int i = 0; i < units.size(); ++i) ips << unit_ip_text(i);
-    set_units(ips, selected);
-    connect_units();
-    ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
-  }
-  std::unique_ptr<Wallsim> sim;
+  void start(const QJsonArray& units, int selected) { start_wallsim(units, selected); }
 };
 
 TEST_F(Links, SendAllReachesEveryEntryWhicheverIsSelected) {

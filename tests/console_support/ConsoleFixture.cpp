@@ -22,6 +22,16 @@ void ConsoleTest::set_units(const QStringList& ips, int selected) {
 
 void ConsoleTest::connect_units() { window->btn_con->click(); }
 
+void ConsoleTest::start_wallsim(const QJsonArray& units, int selected) {
+  sim = std::make_unique<Wallsim>(units);
+  ASSERT_TRUE(sim->ready());
+  QStringList ips;
+  for (int i = 0; i < units.size(); ++i) ips << unit_ip_text(i);
+  set_units(ips, selected);
+  connect_units();
+  ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
+}
+
 void ConsoleTest::expect_disconnected_state() const {
   EXPECT_FALSE(window->is_connected);
   EXPECT_FALSE(window->is_connecting);

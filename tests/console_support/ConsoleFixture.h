@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ScriptedPrompter.h"
+#include "Wallsim.h"
 #include "core/Form1.h"
 
 class ConsoleTest : public ::testing::Test {
@@ -27,9 +28,13 @@ class ConsoleTest : public ::testing::Test {
   void set_units(const QStringList& ips, int selected);
   // "Connect" pressed; returns once the connect has ended.
   void connect_units();
+  // wallsim started with `units` (into `sim`), every unit in the device list at its
+  // address, entry `selected` connected. Use with ASSERT_NO_FATAL_FAILURE.
+  void start_wallsim(const QJsonArray& units, int selected);
   // The window is in the disconnected state of the link-loss routine.
   void expect_disconnected_state() const;
 
   ScriptedPrompter prompter;
   std::unique_ptr<Form1> window;
+  std::unique_ptr<Wallsim> sim;
 };

@@ -34,6 +34,10 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
 void Form1::wire_features() {
   wire_connect();
   wire_device_search();
+  wire_picture_values();
+  wire_picture_reset();
+  wire_output_osd();
+  wire_mute_io();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

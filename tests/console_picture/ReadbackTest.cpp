@@ -197,10 +197,10 @@ TEST_F(Readback, IoReplyOutOfRangeIsNotTaken) {
   EXPECT_EQ(all_received(0), (QStringList{"SOSDI", "RRES"}));
 }
 
-// A read-back whose wait ends because the links went down, by the reply time-out (which
-// reports the loss) or by "Disconnect" (which does not), sends nothing more, reports
-// nothing more, and ends as a finished one does.
-TEST_F(Readback, LinksDroppedDuringTheWaitEndTheReadBack) {
+// A read-back whose wait ends without its reply, because the links went down (by the
+// reply time-out, which reports the loss, or by "Disconnect", which does not) or the
+// window closes, sends nothing more, reports nothing more, and ends as a finished one does.
+TEST_F(Readback, WaitEndedWithoutItsReplyEndsTheReadBack) {
   struct Case {
     const char* name;
     const char* silent;  // the query keyword the unit leaves unanswered
@@ -218,21 +218,23 @@ TEST_F(Readback, LinksDroppedDuringTheWaitEndTheReadBack) {
       {"io_refresh", "RRES", [](Form1& w) { w.io_refresh(); }, [](Form1& w) { return w.io_read_step; },
        [](Form1& w) { return w.btn_io_rst(0); }, kIoQueries.mid(0, 1)},
   };
+  enum class End { TimeOut, Disconnect, Close };
   for (const Case& c : readbacks) {
-    for (bool by_timeout : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (by_timeout ? " time-out" : " Disconnect"));
+    for (End end : {End::TimeOut, End::Disconnect, End::Close}) {
+      SCOPED_TRACE(std::string(c.name) + " ending " + std::to_string(static_cast<int>(end)));
       window = std::make_unique<Form1>(&prompter);
       prompter.boxes.clear();
-      window->reply_timeout_ms = by_timeout ? 400 : 60000;
+      window->reply_timeout_ms = end == End::TimeOut ? 400 : 60000;
       start({unit_json(0, {{"silent_commands", QJsonArray{c.silent}}}), unit_json(1)}, 0);
-      if (!by_timeout) QTimer::singleShot(300, window.get(), [this] { window->btn_discon->click(); });
+      if (end == End::Disconnect) QTimer::singleShot(300, window.get(), [this] { window->btn_discon->click(); });
+      if (end == End::Close) QTimer::singleShot(300, window.get(), [this] { window->close(); });
       c.press(*window);
 
-      EXPECT_EQ(prompter.texts(), by_timeout ? QStringList{"Ethernet is disconnected !"} : QStringList{});
+      EXPECT_EQ(prompter.texts(), end == End::TimeOut ? QStringList{"Ethernet is disconnected !"} : QStringList{});
       EXPECT_EQ(c.step(*window), 0);
       QPushButton* refresh = c.refresh(*window);
-      EXPECT_TRUE(refresh->isEnabledTo(refresh->parentWidget()));  // its page is disabled with the links
-      expect_disconnected_state();
+      EXPECT_TRUE(refresh->isEnabledTo(refresh->parentWidget()));  // its page goes with the links
+      if (end != End::Close) expect_disconnected_state();
       pump_for(200);  // anything sent late would have arrived by now
       EXPECT_EQ(all_received(0), QStringList{"SOSDI"} + c.sent);
       EXPECT_EQ(all_received(1), QStringList{});

@@ -14,20 +14,8 @@ namespace {
 
 class ImagePage : public PicturePage {
  protected:
-  QComboBox* box(int row, int output) const {
-    const ControlArray<QComboBox, 1, 4>* rows[] = {&window->cbo_image_bri, &window->cbo_image_con,
-                                                   &window->cbo_image_sat, &window->cbo_image_hue};
-    return (*rows[row])(output);
-  }
   void tick_only(int all_ip_row) {
     for (int r = 0; r <= 3; ++r) window->Chk_img(r)->setChecked(r == all_ip_row);
-  }
-  // Unit `selected` got `command` alone; every other unit got it too when `to_all`.
-  void expect_sent(const QStringList& commands, int selected, bool to_all) {
-    for (int unit = 0; unit < units; ++unit) {
-      SCOPED_TRACE(unit);
-      EXPECT_EQ(received(unit), unit == selected || to_all ? commands : QStringList{});
-    }
   }
 };
 
@@ -46,9 +34,9 @@ TEST_F(ImagePage, PickSendsTheListPositionAsTheRowsAllIpBoxSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     tick_only(c.ticked);
-    box(c.row, c.output)->setCurrentIndex(c.position);
+    image_box(c.row, c.output)->setCurrentIndex(c.position);
     expect_sent({c.command}, 1, c.to_all);
-    EXPECT_EQ(box(c.row, c.output)->currentIndex(), c.position);
+    EXPECT_EQ(image_box(c.row, c.output)->currentIndex(), c.position);
   }
   EXPECT_TRUE(prompter.boxes.empty());
 }
@@ -71,7 +59,7 @@ TEST_F(ImagePage, TypedValueGoesOutAsTypedToTheSelectedUnitOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     prompter.boxes.clear();
-    type_and_enter(box(c.row, c.output), QLatin1String(c.typed));
+    type_and_enter(image_box(c.row, c.output), QLatin1String(c.typed));
     if (c.command != nullptr) {
       EXPECT_TRUE(prompter.boxes.empty());
       expect_sent({c.command}, 0, false);
@@ -82,14 +70,14 @@ TEST_F(ImagePage, TypedValueGoesOutAsTypedToTheSelectedUnitOnly) {
       expect_sent({}, 0, false);
     }
     // The text stays as typed and the list selection is untouched.
-    EXPECT_EQ(box(c.row, c.output)->currentText(), QLatin1String(c.typed));
-    EXPECT_EQ(box(c.row, c.output)->currentIndex(), -1);
+    EXPECT_EQ(image_box(c.row, c.output)->currentText(), QLatin1String(c.typed));
+    EXPECT_EQ(image_box(c.row, c.output)->currentIndex(), -1);
   }
 }
 
 TEST_F(ImagePage, StartUpTextIsRefusedAndKeysOtherThanEnterSendNothing) {
   start({unit_json(0)}, 0);
-  QComboBox* hue = box(3, 4);
+  QComboBox* hue = image_box(3, 4);
   EXPECT_EQ(hue->currentText(), QStringLiteral("0~100"));
   QTest::keyClick(hue, Qt::Key_Return);
   EXPECT_EQ(prompter.texts(), QStringList{"Please type 0 ~ 100"});
@@ -105,8 +93,8 @@ TEST_F(ImagePage, BusyFlagsSilencePicksButNotTypedValues) {
   int position = 10;
   for (uint8_t Form1::*flag : flags) {
     window.get()->*flag = 1;
-    box(2, 1)->setCurrentIndex(++position);
-    type_and_enter(box(2, 2), QStringLiteral("12"));
+    image_box(2, 1)->setCurrentIndex(++position);
+    type_and_enter(image_box(2, 2), QStringLiteral("12"));
     window.get()->*flag = 0;
     EXPECT_EQ(received(0), QStringList{"SSAT 2 12"});
   }
@@ -117,11 +105,11 @@ TEST_F(ImagePage, RowResetShowsFiftyAndSendsItsResetAsTheRowsBoxSays) {
   for (int row = 0; row <= 3; ++row) {
     for (bool ticked : {false, true}) {
       SCOPED_TRACE(row * 10 + ticked);
-      for (int output = 1; output <= 4; ++output) box(row, output)->setCurrentIndex(output);
+      for (int output = 1; output <= 4; ++output) image_box(row, output)->setCurrentIndex(output);
       tick_only(ticked ? row : (row + 1) % 4);
       for (int unit = 0; unit < units; ++unit) received(unit);
       window->btn_img_rst(row)->click();
-      for (int output = 1; output <= 4; ++output) EXPECT_EQ(box(row, output)->currentText(), "50");
+      for (int output = 1; output <= 4; ++output) EXPECT_EQ(image_box(row, output)->currentText(), "50");
       expect_sent({QStringLiteral("SIMRE %1").arg(row + 1)}, 2, ticked);
       EXPECT_EQ(window->img_rst_flag, 0);
     }
@@ -132,12 +120,12 @@ TEST_F(ImagePage, RowResetShowsFiftyAndSendsItsResetAsTheRowsBoxSays) {
 TEST_F(ImagePage, PictureResetGoesToEveryUnitAndShowsFiftyEverywhere) {
   start({unit_json(0), unit_json(1), unit_json(2)}, 1);
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) box(row, output)->setCurrentIndex(row * 4 + output);
+    for (int output = 1; output <= 4; ++output) image_box(row, output)->setCurrentIndex(row * 4 + output);
   tick_only(-1);
   for (int unit = 0; unit < units; ++unit) received(unit);
   window->btn_img_rst(4)->click();
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) EXPECT_EQ(box(row, output)->currentIndex(), 50);
+    for (int output = 1; output <= 4; ++output) EXPECT_EQ(image_box(row, output)->currentIndex(), 50);
   expect_sent({"SPIRE"}, 1, true);
   EXPECT_EQ(window->pic_rst_flag, 0);
 }

@@ -16,12 +16,6 @@ class IoPage : public PicturePage {
   void tick_only(int all_ip) {
     for (int i = 0; i <= 6; ++i) window->chk_io(i)->setChecked(i == all_ip);
   }
-  void expect_sent(const QStringList& commands, int selected, bool to_all) {
-    for (int unit = 0; unit < units; ++unit) {
-      SCOPED_TRACE(unit);
-      EXPECT_EQ(received(unit), unit == selected || to_all ? commands : QStringList{});
-    }
-  }
 };
 
 TEST_F(IoPage, ResolutionIsSentOnlyAfterYes) {

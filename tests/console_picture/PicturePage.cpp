@@ -55,3 +55,16 @@ void PicturePage::type_and_enter(QComboBox* box, const QString& text) {
   QTest::keyClicks(box, text);
   QTest::keyClick(box, Qt::Key_Return);
 }
+
+void PicturePage::expect_sent(const QStringList& commands, int selected, bool to_all) {
+  for (int unit = 0; unit < units; ++unit) {
+    SCOPED_TRACE(unit);
+    EXPECT_EQ(received(unit), unit == selected || to_all ? commands : QStringList{});
+  }
+}
+
+QComboBox* PicturePage::image_box(int row, int output) const {
+  const ControlArray<QComboBox, 1, 4>* rows[] = {&window->cbo_image_bri, &window->cbo_image_con,
+                                                 &window->cbo_image_sat, &window->cbo_image_hue};
+  return (*rows[row])(output);
+}

@@ -28,6 +28,11 @@ class PicturePage : public ConsoleTest {
   static void type_and_enter(QComboBox* box, const QString& text);
   // Everything unit `unit` received, the markers of received() left out.
   QStringList all_received(int unit) const;
+  // Unit `selected` received `commands` since the last look; every other unit received
+  // them too when `to_all`, nothing otherwise.
+  void expect_sent(const QStringList& commands, int selected, bool to_all);
+  // Image grid row 0..3 (brightness, contrast, saturation, hue), output 1..4.
+  QComboBox* image_box(int row, int output) const;
 
   std::unique_ptr<Wallsim> sim;
   int units = 0;

@@ -25,11 +25,6 @@ const QStringList kIoQueries = {"RRES", "ROSDD", "ROSDT", "ROSDH", "ROSDV", "ROS
 
 class Readback : public PicturePage {
  protected:
-  QComboBox* box(int row, int output) const {
-    const ControlArray<QComboBox, 1, 4>* rows[] = {&window->cbo_image_bri, &window->cbo_image_con,
-                                                   &window->cbo_image_sat, &window->cbo_image_hue};
-    return (*rows[row])(output);
-  }
   // Unit 0's traffic after the connect: each query received, then its answer sent, in turn.
   QStringList exchange() const {
     QStringList lines;
@@ -63,7 +58,7 @@ TEST_F(Readback, ImageRefreshAsksSixteenQueriesInTurnAndFillsTheGrid) {
   EXPECT_TRUE(prompter.boxes.empty());
   const int expected[4][4] = {{0, 1, 2, 3}, {10, 11, 12, 13}, {20, 21, 22, 23}, {97, 98, 99, 100}};
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) EXPECT_EQ(box(row, output)->currentIndex(), expected[row][output - 1]);
+    for (int output = 1; output <= 4; ++output) EXPECT_EQ(image_box(row, output)->currentIndex(), expected[row][output - 1]);
   // The console's own selections sent nothing back.
   EXPECT_EQ(received(0), kImageQueries);
   EXPECT_EQ(received(1), QStringList{});

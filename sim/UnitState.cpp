@@ -263,6 +263,7 @@ void UnitState::osdReset(const Command& c, const Args& args, Answers& out) {
   wall_.osdH = 5;
   wall_.osdV = 5;
   wall_.osdGain = 2;
+  wall_.mute = 0;  // the console shows mute OFF after an OSD reset
   acknowledge(c, args, out);
 }
 

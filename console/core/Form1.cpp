@@ -36,6 +36,10 @@ void Form1::wire_features() {
   wire_device_search();
   wire_network_settings();
   wire_power_reset();
+  wire_picture_values();
+  wire_picture_reset();
+  wire_output_osd();
+  wire_mute_io();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

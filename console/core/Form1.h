@@ -362,6 +362,42 @@ class Form1 : public QWidget {
   void wire_device_search();
   void wire_network_settings();
   void wire_power_reset();
+  void wire_picture_values();
+  void wire_picture_reset();
+  void wire_output_osd();
+  void wire_mute_io();
+
+  // ---- picture and I/O pages: what their features share ----
+  // Sends `command` to every unit of the list when the "ALL IP" box is ticked, else to
+  // the selected unit.
+  void send_by_all_ip(const QCheckBox* all_ip, const std::string& command);
+  // The text typed into `box` when it reads as a number above -1 and below `upper`;
+  // otherwise shows `message` (exclamation) and gives nothing.
+  std::optional<std::string> typed_value(const QComboBox* box, double upper, const QString& message);
+  // Sends the queries to the selected unit one after another, each once the reply to
+  // the one before has moved `step` on (query k waits for step k + 1), with `refresh`
+  // disabled meanwhile. Stops early when the links are dropped or the window closes.
+  void run_readback(QPushButton* refresh, uint8_t& step, const std::vector<std::string>& queries);
+
+  // ---- per-output image adjustment ----
+  // The value boxes of grid row 0..3 (brightness, contrast, saturation, hue).
+  ControlArray<QComboBox, 1, 4>& image_row(int row);
+  void image_value_picked(int row, int output);
+  void image_value_typed(int row, int output, int KeyCode);
+
+  // ---- picture reset ----
+  void reset_image_row(int row);
+  void reset_all_pictures();
+
+  // ---- output resolution and OSD ----
+  // The link check of the page's lists (clearing the ID list first on a lost link when
+  // asked) and the busy flags: the picked position when the pick may be sent.
+  std::optional<int> io_list_pick(QComboBox* list, bool clears_id_list);
+  // False after the link-loss report.
+  bool io_link_check(bool clears_id_list);
+
+  // ---- mute and I/O refresh ----
+  void reset_osd_settings(bool all_units);
 
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;

@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{{"SBRI 1 10", "SHUE 4 90", "SPIRE"}, "RHUE 4", {"OUTPUT4HUEV050"}},
                     Row{{"SOSDT 30", "SOSDD 1", "SOSDR"}, "ROSDT", {"OSDT005"}},
                     Row{{"SOSDT 30", "SOSDD 1", "SOSDR"}, "ROSDD", {"OSDD000"}},
+                    Row{{"SOSDH 9", "SOSDR"}, "ROSDH", {"OSDH005"}},
+                    Row{{"SOSDV 0", "SOSDR"}, "ROSDV", {"OSDV005"}},
+                    Row{{"SOSDG 9", "SOSDR"}, "ROSDG", {"OSDG002"}},
+                    Row{{"SMUTE 1", "SOSDR"}, "RMUTE", {"MUTE000"}},
+                    Row{{"SRES 4", "SOSDR"}, "RRES", {"RESO004"}},
+                    Row{{"SSAT 2 7", "SIMRE 3"}, "RSAT 4", {"OUTPUT4SATV050"}},
+                    Row{{"SCON 3 7", "SPIRE"}, "RCON 3", {"OUTPUT3CONV050"}},
                     Row{{"SBH 20", "SWDE"}, "RBH ", {"BHV010"}},
                     Row{{"SPOW 0", "SMDN 3", "SDEF"}, "RMDN", {"MODN000"}},
                     // the address type read back is the one in use until "SREL"

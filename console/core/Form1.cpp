@@ -34,6 +34,9 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
 void Form1::wire_features() {
   wire_connect();
   wire_device_search();
+  wire_wall_presets();
+  wire_wall_size();
+  wire_bezel();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

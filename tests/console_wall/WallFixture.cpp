@@ -11,17 +11,8 @@ void WallTest::start(const QJsonArray& units, int selected) {
   QStringList ips;
   for (int i = 0; i < unit_total_; ++i) ips << unit_ip_text(i);
   set_units(ips, selected);
-  reconnect();
-}
-
-void WallTest::reconnect() {
   connect_units();
   ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
-  set_aside_connect_traffic();
-}
-
-void WallTest::set_aside_connect_traffic() {
-  marks_.clear();
   for (int i = 0; i < unit_total_; ++i) marks_.push_back(sim->texts(i, "tcp-rx").size());
   prompter.boxes.clear();
 }

@@ -16,11 +16,9 @@ class WallTest : public ConsoleTest {
   // wallsim with `units`, all of them listed, entry `selected` connected. What the
   // connect itself sent and showed is set aside.
   void start(const QJsonArray& units, int selected);
-  // "Connect" again; the connect's own traffic and boxes are set aside as in start().
-  void reconnect();
-  // The commands unit `unit` received since the last (re)connect.
+  // The commands unit `unit` received since the connect.
   QStringList received(int unit) const;
-  // Waits until unit `unit` has received `count` commands since the last (re)connect.
+  // Waits until unit `unit` has received `count` commands since the connect.
   bool wait_received(int unit, int count) const;
   // The bytes unit `unit` read since start, as upper-case hex ("53 4D 4E ...").
   QString received_bytes(int unit) const;
@@ -31,7 +29,6 @@ class WallTest : public ConsoleTest {
   std::unique_ptr<Wallsim> sim;
 
  private:
-  void set_aside_connect_traffic();
   int unit_total_ = 0;
   std::vector<qsizetype> marks_;
 };

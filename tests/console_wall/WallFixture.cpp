@@ -7,13 +7,13 @@
 void WallTest::start(const QJsonArray& units, int selected) {
   sim = std::make_unique<Wallsim>(units);
   ASSERT_TRUE(sim->ready());
-  unit_total_ = static_cast<int>(units.size());
+  const int unit_total = static_cast<int>(units.size());
   QStringList ips;
-  for (int i = 0; i < unit_total_; ++i) ips << unit_ip_text(i);
+  for (int i = 0; i < unit_total; ++i) ips << unit_ip_text(i);
   set_units(ips, selected);
   connect_units();
   ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
-  for (int i = 0; i < unit_total_; ++i) marks_.push_back(sim->texts(i, "tcp-rx").size());
+  for (int i = 0; i < unit_total; ++i) marks_.push_back(sim->texts(i, "tcp-rx").size());
   prompter.boxes.clear();
 }
 

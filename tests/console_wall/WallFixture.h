@@ -29,6 +29,5 @@ class WallTest : public ConsoleTest {
   std::unique_ptr<Wallsim> sim;
 
  private:
-  int unit_total_ = 0;
   std::vector<qsizetype> marks_;
 };

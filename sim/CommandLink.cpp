@@ -65,6 +65,10 @@ CommandLink::CommandLink(QTcpSocket* socket, Unit& unit, EventLog& log, QObject*
 
 void CommandLink::readCommands() {
   const QByteArray data = socket_->readAll();
+  // The bytes as they came, line ends included, for checks that the lines cannot show.
+  log_.write(unit_.index, "tcp-bytes",
+             EventLog::Hex(reinterpret_cast<const uint8_t*>(data.constData()),
+                           static_cast<std::size_t>(data.size())));
   if (draining_ || closed_) return;
   const auto lines = reader_.feed(data.constData(), static_cast<std::size_t>(data.size()));
   for (std::size_t n = reader_.takeDropped(); n > 0; --n) {

@@ -1,6 +1,7 @@
 #include "UnitState.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,17 @@ namespace {
 
 constexpr int kReadOutOfRange = 999;
 constexpr int kPictureDefault = 50;
+
+// The wall size of each preset, by preset number: the two numbers of the console's
+// button caption, in the order of the wall-size command's arguments ("2x3": 2 then 3).
+struct PresetSize {
+  int rows;
+  int cols;
+};
+constexpr PresetSize kPresetSizes[] = {
+    {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {2, 3}, {3, 2}, {3, 4}, {4, 2}, {4, 3}, {4, 5},
+    {1, 2}, {2, 1}, {1, 3}, {3, 1}, {1, 4}, {4, 1}, {2, 4}, {3, 5}, {5, 4}, {5, 3}, {6, 2}, {6, 3}};
+constexpr int kPresets = static_cast<int>(std::size(kPresetSizes));
 
 // Keyword up to the first blank, then the blank-separated arguments.
 void SplitLine(std::string_view line, std::string_view& keyword, UnitState::Args& args) {
@@ -85,7 +97,7 @@ const std::vector<UnitState::Command>& UnitState::Commands() {
        .reply = "GAA0",
        .address = &NetSettings::gateway},
       {.keyword = "SREL", .handler = &U::relink, .reply = "RELI"},
-      {.keyword = "SHOT", .handler = &U::setNumber, .reply = "HOTK", .field = &W::preset},
+      {.keyword = "SHOT", .handler = &U::recallPreset, .reply = "HOTK"},
       {.keyword = "SMN", .handler = &U::setWallSize, .reply = "MNC"},
       {.keyword = "SWDE", .handler = &U::wallReset, .reply = "WDEF"},
       {.keyword = "SBEZ", .handler = &U::setNumber, .reply = "", .field = &W::bezel, .max = 1},
@@ -215,6 +227,15 @@ void UnitState::relink(const Command& c, const Args& args, Answers& out) {
   acknowledge(c, args, out);
   net_ = pending_;
   relink_ = true;
+}
+
+void UnitState::recallPreset(const Command& c, const Args& args, Answers& out) {
+  if (const auto preset = Arg(args, 0, 0, kPresets - 1)) {
+    wall_.preset = *preset;
+    wall_.rows = kPresetSizes[*preset].rows;
+    wall_.cols = kPresetSizes[*preset].cols;
+  }
+  acknowledge(c, args, out);
 }
 
 void UnitState::setWallSize(const Command& c, const Args& args, Answers& out) {

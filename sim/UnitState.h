@@ -51,6 +51,7 @@ class UnitState {
   void readLink(const Command&, const Args&, Answers&);
   void setPendingAddress(const Command&, const Args&, Answers&);
   void relink(const Command&, const Args&, Answers&);
+  void recallPreset(const Command&, const Args&, Answers&);
   void setWallSize(const Command&, const Args&, Answers&);
   void wallReset(const Command&, const Args&, Answers&);
   void storeFavourite(const Command&, const Args&, Answers&);

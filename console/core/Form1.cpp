@@ -40,6 +40,9 @@ void Form1::wire_features() {
   wire_picture_reset();
   wire_output_osd();
   wire_mute_io();
+  wire_wall_presets();
+  wire_wall_size();
+  wire_bezel();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

@@ -398,6 +398,16 @@ class Form1 : public QWidget {
 
   // ---- mute and I/O refresh ----
   void reset_osd_settings(bool all_units);
+  void wire_wall_presets();
+  void wire_wall_size();
+  void wire_bezel();
+
+  // --- wall layout ---
+  // The link check of the wall handlers: true when the selected unit's link is open,
+  // otherwise the link-loss report has been made.
+  bool wall_link_check();
+  // True from a bezel "Send" until it has finished, its closing "RBEZ" read included.
+  bool bezel_send_running_ = false;
 
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;

@@ -124,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(NoAnswer, CommandTable,
 
 TEST(UnitState, FavouritesStoreAndRecallTheWallSetup) {
   UnitState unit(WallState{}, Network());
-  AnswersAfter(unit, {"SMN 4 3 ", "SHOT 7", "SBEZ 1", "SBH 20", "SBV 30", "SFAVE 2"}, "SWDE");
-  AnswersAfter(unit, {"SBEZ 0", "SHOT 1"}, "SFAVE 9");  // a favourite that does not exist
+  AnswersAfter(unit, {"SHOT 7", "SMN 4 3 ", "SBEZ 1", "SBH 20", "SBV 30", "SFAVE 2"}, "SWDE");
+  AnswersAfter(unit, {"SBEZ 0", "SHOT 0"}, "SFAVE 9");  // a favourite that does not exist
   EXPECT_EQ(unit.wall().rows, 1);
 
   EXPECT_EQ(unit.answer("RFAVE 2"), Lines{"RFAV002"});
@@ -142,17 +142,36 @@ TEST(UnitState, FavouritesStoreAndRecallTheWallSetup) {
   EXPECT_EQ(unit.wall().rows, 1);
 }
 
-TEST(UnitState, WallSizeAndPresetAreStored) {
+// A preset sets the wall size its console button names; "SMN" sets any size; "SWDE"
+// puts size and bezel values back to their factory settings.
+TEST(UnitState, PresetsAndWallSizeSetTheWall) {
+  struct Case {
+    Lines commands;
+    int rows, cols, preset;
+  };
+  const Case cases[] = {
+      {{"SHOT 0"}, 1, 1, 0},
+      {{"SHOT 9"}, 4, 2, 9},            // "4x2"
+      {{"SHOT 6"}, 2, 3, 6},            // "2x3"
+      {{"SHOT 23"}, 6, 3, 23},          // "6x3"
+      {{"SHOT 9", "SHOT 24"}, 4, 2, 9},  // no such preset: nothing changes
+      {{"SHOT 9", "SHOT x"}, 4, 2, 9},
+      {{"SHOT 9", "SMN 15 7 "}, 15, 7, 9},
+      {{"SMN 4 3 ", "SHOT 5"}, 6, 6, 5},
+      {{"SHOT 20", "SBH 40", "SBV 50", "SWDE"}, 1, 1, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commands.back());
+    UnitState unit(WallState{}, Network());
+    for (const std::string& command : c.commands) unit.answer(command);
+    EXPECT_EQ(unit.wall().rows, c.rows);
+    EXPECT_EQ(unit.wall().cols, c.cols);
+    EXPECT_EQ(unit.wall().preset, c.preset);
+  }
   UnitState unit(WallState{}, Network());
-  AnswersAfter(unit, {"SMN 4 3 ", "SHOT 23"}, "SBH 40");
-  EXPECT_EQ(unit.wall().rows, 4);
-  EXPECT_EQ(unit.wall().cols, 3);
-  EXPECT_EQ(unit.wall().preset, 23);
-  unit.answer("SWDE");
-  EXPECT_EQ(unit.wall().rows, 1);
-  EXPECT_EQ(unit.wall().cols, 1);
-  EXPECT_EQ(unit.wall().bezelH, 10);
-  EXPECT_EQ(unit.wall().preset, 23);
+  AnswersAfter(unit, {"SBH 40", "SBV 50"}, "SWDE");
+  EXPECT_EQ(unit.answer("RBH "), Lines{"BHV010"});
+  EXPECT_EQ(unit.answer("RBV "), Lines{"BVV010"});
 }
 
 TEST(UnitState, FactoryResetRestoresEverythingButFirmwareAndNetwork) {

@@ -225,6 +225,7 @@ TEST(Wallsim, AnswersDiscoveryAndCommands) {
   EXPECT_FALSE(log.filter(QString::fromStdString(writeHex)).isEmpty());
   EXPECT_TRUE(HasLine(log, "1 tcp-listen 10.77.0.20:23"));
   EXPECT_TRUE(HasLine(log, "0 tcp-accept 10.77.0.1"));
+  EXPECT_TRUE(HasLine(log, "0 tcp-bytes 52 50 4F 57 0D 0A"));
   EXPECT_TRUE(HasLine(log, "0 tcp-rx RPOW"));
   EXPECT_TRUE(HasLine(log, "0 tcp-tx POWE001"));
 }

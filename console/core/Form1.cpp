@@ -34,6 +34,8 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
 void Form1::wire_features() {
   wire_connect();
   wire_device_search();
+  wire_status_refresh();
+  wire_favourites();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

@@ -218,6 +218,13 @@ class Form1 : public QWidget {
   // Set by closeEvent: ends every wait at its next pass and silences message boxes.
   bool window_closing = false;
 
+  // ---- long read-backs (status read-back, favourite recall) ----
+  // True while one runs with the panels locked; Esc then abandons it.
+  bool readback_running = false;
+  // Set by Esc during a long read-back: its waits end, it sends nothing more and
+  // reports nothing; the links stay open.
+  bool readback_abandoned = false;
+
   // ======================================================================
   // Handlers and shared operations
   // ======================================================================
@@ -241,7 +248,9 @@ class Form1 : public QWidget {
   void send_line(int k, const QString& text);
   void send_selected(const QString& text);
   void send_all(const QString& text);
-  void wait_step(const uint8_t& step_var, uint8_t target);
+  // True when step_var reached target; false when the wait ended otherwise (links
+  // dropped, reply time-out, read-back abandoned, window closing).
+  bool wait_step(const uint8_t& step_var, uint8_t target);
   void report_link_loss();
   void drop_links();
   void read_local_net();
@@ -275,6 +284,8 @@ class Form1 : public QWidget {
   void status_refresh();
   void system_refresh();
   void wall_refresh();
+  // Esc: abandons a running status read-back or recall.
+  void abandon_readback();
 
   // ---- wall presets ----
   void btn_tv_fs_Click(int Index);
@@ -360,6 +371,15 @@ class Form1 : public QWidget {
   void wire_features();
   void wire_connect();
   void wire_device_search();
+  void wire_status_refresh();
+  void wire_favourites();
+
+  // A long read-back's frame: panels locked, ProgressBar1 shown at 0, Esc armed; and its
+  // end: bar hidden, panels unlocked.
+  void begin_long_readback();
+  void end_long_readback();
+  // The read-back cannot go on: the links were dropped or the operator abandoned it.
+  bool readback_cut() const;
 
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;
@@ -378,7 +398,7 @@ class Form1 : public QWidget {
   QString program_folder;
 
  private:
-  enum class WaitEnd { Done, LinksDown, Closing, TimedOut };
+  enum class WaitEnd { Done, LinksDown, Closing, TimedOut, Abandoned };
   // The one wait of the console: lets events run (blocking until the next one) until
   // done() holds, the window closes, the links are dropped (if stop_on_links_down) or
   // timeout_ms passes (-1: no limit).
@@ -391,8 +411,8 @@ class Form1 : public QWidget {
   // Starts connecting link k to the address of entry k, with a fresh reply stream.
   void open_link(int k);
   void enter_connected_state();
-  // Sends "SOSDI" to the selected unit and waits for "OSDI".
-  void osd_info_exchange();
+  // Sends "SOSDI" to the selected unit and waits for "OSDI"; true when it came.
+  bool osd_info_exchange();
   // Search helpers: the discovery program run to its end; a hand-off file's lines.
   bool run_discovery_program();
   std::optional<std::vector<std::string>> read_handoff_file(const char* name);

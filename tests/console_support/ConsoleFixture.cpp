@@ -22,6 +22,11 @@ void ConsoleTest::set_units(const QStringList& ips, int selected) {
 
 void ConsoleTest::connect_units() { window->btn_con->click(); }
 
+QStringList ConsoleTest::connect_commands() {
+  return {"SOSDI", "RPOW",  "RMDN",  "RBEZ",  "RVER",  "RIPM",  "RLINK", "RBH ",
+          "RBV ",  "RRES",  "ROSDD", "ROSDT", "ROSDH", "ROSDV", "ROSDG", "RMUTE"};
+}
+
 void ConsoleTest::expect_disconnected_state() const {
   EXPECT_FALSE(window->is_connected);
   EXPECT_FALSE(window->is_connecting);

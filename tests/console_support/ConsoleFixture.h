@@ -27,6 +27,8 @@ class ConsoleTest : public ::testing::Test {
   void set_units(const QStringList& ips, int selected);
   // "Connect" pressed; returns once the connect has ended.
   void connect_units();
+  // What the selected unit receives from a connect: "SOSDI", then the status read-back.
+  static QStringList connect_commands();
   // The window is in the disconnected state of the link-loss routine.
   void expect_disconnected_state() const;
 

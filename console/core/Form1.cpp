@@ -43,6 +43,8 @@ void Form1::wire_features() {
   wire_wall_presets();
   wire_wall_size();
   wire_bezel();
+  wire_status_refresh();
+  wire_favourites();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

@@ -218,6 +218,13 @@ class Form1 : public QWidget {
   // Set by closeEvent: ends every wait at its next pass and silences message boxes.
   bool window_closing = false;
 
+  // ---- long read-backs (status read-back, favourite recall) ----
+  // True while one runs with the panels locked; Esc then abandons it.
+  bool readback_running = false;
+  // Set by Esc during a long read-back: its waits end, it sends nothing more and
+  // reports nothing; the links stay open.
+  bool readback_abandoned = false;
+
   // ======================================================================
   // Handlers and shared operations
   // ======================================================================
@@ -241,7 +248,9 @@ class Form1 : public QWidget {
   void send_line(int k, const QString& text);
   void send_selected(const QString& text);
   void send_all(const QString& text);
-  void wait_step(const uint8_t& step_var, uint8_t target);
+  // True when step_var reached target; false when the wait ended otherwise (links
+  // dropped, reply time-out, read-back abandoned, window closing).
+  bool wait_step(const uint8_t& step_var, uint8_t target);
   void report_link_loss();
   void drop_links();
   void read_local_net();
@@ -275,6 +284,8 @@ class Form1 : public QWidget {
   void status_refresh();
   void system_refresh();
   void wall_refresh();
+  // Esc: abandons a running status read-back or recall.
+  void abandon_readback();
 
   // ---- wall presets ----
   void btn_tv_fs_Click(int Index);
@@ -408,6 +419,15 @@ class Form1 : public QWidget {
   bool wall_link_check();
   // True from a bezel "Send" until it has finished, its closing "RBEZ" read included.
   bool bezel_send_running_ = false;
+  void wire_status_refresh();
+  void wire_favourites();
+
+  // A long read-back's frame: panels locked, ProgressBar1 shown at 0, Esc armed; and its
+  // end: bar hidden, panels unlocked.
+  void begin_long_readback();
+  void end_long_readback();
+  // The read-back cannot go on: the links were dropped or the operator abandoned it.
+  bool readback_cut() const;
 
   // Option-button groups (exclusive, none checked at start).
   QButtonGroup* bezel_group_ = nullptr;
@@ -426,7 +446,7 @@ class Form1 : public QWidget {
   QString program_folder;
 
  private:
-  enum class WaitEnd { Done, LinksDown, Closing, LinkLost, TimedOut };
+  enum class WaitEnd { Done, LinksDown, Closing, LinkLost, TimedOut, Abandoned };
   // The one wait of the console: lets events run (blocking until the next one) until
   // done() holds, the window closes, the links are dropped (if stop_on_links_down),
   // link_lost() holds (if given) or timeout_ms passes (-1: no limit).
@@ -441,8 +461,8 @@ class Form1 : public QWidget {
   // Starts connecting link k to the address of entry k, with a fresh reply stream.
   void open_link(int k);
   void enter_connected_state();
-  // Sends "SOSDI" to the selected unit and waits for "OSDI".
-  void osd_info_exchange();
+  // Sends "SOSDI" to the selected unit and waits for "OSDI"; true when it came.
+  bool osd_info_exchange();
   // Shows one reply line in TextInfo and runs the eleven parsers on it.
   void examine_reply(const std::string& line);
   // Link k has been quiet since text without a line end came: that text is a reply

@@ -44,7 +44,8 @@ void Form1::btn_con_Click() {
   }
   if (link_open(cbo_ipaddr->currentIndex())) {
     enter_connected_state();
-    osd_info_exchange();
+    // A link lost during the exchange has been reported already; nothing more is read.
+    if (osd_info_exchange()) status_refresh();
   } else {
     Timer1->stop();
     drop_links();
@@ -65,10 +66,10 @@ void Form1::enter_connected_state() {
   is_connected = true;
 }
 
-void Form1::osd_info_exchange() {
+bool Form1::osd_info_exchange() {
   osd_info_flag = 1;
   send_selected(QString::fromStdString(mosaic::osd_info()));
-  wait_step(osd_info_flag, 2);
+  return wait_step(osd_info_flag, 2);
 }
 
 void Form1::cbo_ipaddr_Click() {
@@ -86,9 +87,10 @@ void Form1::cbo_ipaddr_Click() {
   }
   if (link_open(k) && is_connected) {
     Timer1->stop();
-    // The answer matters once the status read-back exists; the OSD exchange runs either way.
-    prompter().show(BoxIcon::Question, QStringLiteral("Do you want to refresh the parameters for this MAC device ?"));
-    osd_info_exchange();
+    // The OSD exchange runs whatever the answer; the read-back only on Yes.
+    const BoxAnswer refresh = prompter().show(
+        BoxIcon::Question, QStringLiteral("Do you want to refresh the parameters for this MAC device ?"));
+    if (osd_info_exchange() && refresh == BoxAnswer::Yes) status_refresh();
   } else {
     Timer1->stop();
     drop_links();

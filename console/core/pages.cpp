@@ -19,7 +19,8 @@ void Form1::opt_io_Click() { show_page(2); }
 void Form1::opt_image_Click() { show_page(3); }
 
 // Disabling a frame leaves its children's own enabled flags alone, so unlocking gives
-// back exactly the state from before the lock (with every frame enabled).
+// back exactly the state from before the lock. The frames that only a connected unit
+// can use stay disabled when the links were lost during the lock.
 void Form1::lock_panels() {
   net_config->setEnabled(false);
   for (int k = 0; k <= 4; ++k) frame_control(k)->setEnabled(false);
@@ -28,8 +29,8 @@ void Form1::lock_panels() {
 }
 
 void Form1::unlock_panels() {
-  net_config->setEnabled(true);
-  for (int k = 0; k <= 4; ++k) frame_control(k)->setEnabled(true);
+  net_config->setEnabled(is_connected);
+  for (int k = 0; k <= 4; ++k) frame_control(k)->setEnabled(is_connected);
   con_interface->setEnabled(true);
   sys_setting->setEnabled(true);
 }

@@ -21,6 +21,7 @@ Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_
     if (window_closing) return WaitEnd::Closing;
     if (stop_on_links_down && links_down == 1) return WaitEnd::LinksDown;
     if (link_lost && link_lost()) return WaitEnd::LinkLost;
+    if (readback_abandoned) return WaitEnd::Abandoned;
     if (timed_out) return WaitEnd::TimedOut;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
@@ -35,6 +36,6 @@ bool Form1::wait_reply(const std::function<bool()>& arrived) {
   return end == WaitEnd::Done;
 }
 
-void Form1::wait_step(const uint8_t& step_var, uint8_t target) {
-  wait_reply([&step_var, target] { return step_var == target; });
+bool Form1::wait_step(const uint8_t& step_var, uint8_t target) {
+  return wait_reply([&step_var, target] { return step_var == target; });
 }

@@ -34,11 +34,10 @@ void Form1::run_readback(QPushButton* refresh, uint8_t& step, const std::vector<
   for (std::size_t k = 1; k <= queries.size(); ++k) {
     const auto next = static_cast<uint8_t>(k + 1);
     send_selected(QString::fromStdString(queries[k - 1]));
-    wait_step(step, next);
     // A wait that ended without its reply: the links were dropped (by the operator, or
-    // by the reply time-out, which has made its report), or the window is closing.
-    // Nothing more can go out, and one report is enough.
-    if (step != next || links_down == 1) break;
+    // by the reply time-out, which has made its report), the read-back was abandoned or
+    // the window is closing. Nothing more goes out, and one report is enough.
+    if (!wait_step(step, next)) break;
   }
   step = 0;
   refresh->setEnabled(true);

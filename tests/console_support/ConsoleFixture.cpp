@@ -32,6 +32,11 @@ void ConsoleTest::start_wallsim(const QJsonArray& units, int selected) {
   ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
 }
 
+QStringList ConsoleTest::connect_commands() {
+  return {"SOSDI", "RPOW",  "RMDN",  "RBEZ",  "RVER",  "RIPM",  "RLINK", "RBH ",
+          "RBV ",  "RRES",  "ROSDD", "ROSDT", "ROSDH", "ROSDV", "ROSDG", "RMUTE"};
+}
+
 void ConsoleTest::expect_disconnected_state() const {
   EXPECT_FALSE(window->is_connected);
   EXPECT_FALSE(window->is_connecting);

@@ -31,6 +31,8 @@ class ConsoleTest : public ::testing::Test {
   // wallsim started with `units` (into `sim`), every unit in the device list at its
   // address, entry `selected` connected. Use with ASSERT_NO_FATAL_FAILURE.
   void start_wallsim(const QJsonArray& units, int selected);
+  // What the selected unit receives from a connect: "SOSDI", then the status read-back.
+  static QStringList connect_commands();
   // The window is in the disconnected state of the link-loss routine.
   void expect_disconnected_state() const;
 

@@ -154,6 +154,7 @@ TEST_F(ConsoleTest, IdPickWithTheLinkDownReportsOnceAndDropsTheLinks) {
 }
 
 TEST_F(ConsoleTest, LockAndUnlockGiveBackEveryControlsOwnFlag) {
+  window->is_connected = true;  // the pages count as usable
   window->unlock_panels();
   window->btn_con->setEnabled(false);  // a control disabled by itself before the lock
   std::map<QWidget*, bool> before;
@@ -180,6 +181,17 @@ TEST_F(ConsoleTest, LockAndUnlockGiveBackEveryControlsOwnFlag) {
   }
   EXPECT_FALSE(window->btn_con->isEnabled());
   EXPECT_FALSE(window->chk_tv_allip(0)->isEnabled());
+}
+
+TEST_F(ConsoleTest, UnlockAfterTheLinksWereLostKeepsThePagesDisabled) {
+  window->is_connected = true;
+  window->lock_panels();
+  window->drop_links();
+  window->unlock_panels();
+  EXPECT_TRUE(window->sys_setting->isEnabled());
+  EXPECT_TRUE(window->con_interface->isEnabled());
+  EXPECT_FALSE(window->net_config->isEnabled());
+  for (int k = 0; k <= 4; ++k) EXPECT_FALSE(window->frame_control(k)->isEnabled()) << k;
 }
 
 TEST_F(ConsoleTest, ClosingSilencesMessageBoxes) {

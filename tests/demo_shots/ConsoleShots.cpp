@@ -1,14 +1,19 @@
 // Screenshot driver for scripts/demo when there is no display to work on: opens the
-// console, presses "Search MAC" (which runs HALVEX from the console's folder), saves
-// the window with the device list filled, picks the first unit, presses "Connect"
-// and saves the connected window. Message boxes are printed, not shown; a question
-// is answered Yes.
-//   console_demo_shots SEARCHED.png CONNECTED.png
+// console, presses "Search MAC" (which runs HALVEX from the console's folder) and saves
+// the window with the device list filled; picks the first unit, presses "Connect" (the
+// status read-back fills the window) and saves it; then saves the pages "TV Wall (2)"
+// and "I/O Setup" as the read-back left them, and "Image Adjust" after its "Refresh".
+// Message boxes are printed, not shown; a question is answered Yes.
+//   console_demo_shots FOLDER
+// writes console-searched.png, console-connected.png, console-tv-wall-2.png,
+// console-io-setup.png and console-image-adjust.png into FOLDER.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <deque>
 #include <functional>
 
 #include "core/Form1.h"
@@ -27,48 +32,80 @@ class PrintingPrompter : public Prompter {
   }
 };
 
-// Runs `step` once the window had time to repaint.
-void after_paint(QWidget& window, const std::function<void()>& step) {
-  QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, step);
-}
+// One shot: what to do (false stops the run), then the file to save once repainted.
+struct Shot {
+  std::function<bool()> act;
+  const char* file;
+};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: console_demo_shots SEARCHED.png CONNECTED.png\n");
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: console_demo_shots FOLDER\n");
     return 2;
   }
-  const QString searchedFile = QString::fromLocal8Bit(argv[1]);
-  const QString connectedFile = QString::fromLocal8Bit(argv[2]);
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
 
   PrintingPrompter prompter;
   Form1 window(&prompter);
   window.show();
 
-  after_paint(window, [&] {
-    // The click returns once HALVEX has ended and the device list is filled.
-    window.btn_sys_search->click();
-    std::printf("console_demo_shots: the search found %d units\n", window.cbo_ipaddr->count());
-    if (window.cbo_ipaddr->count() == 0) {
+  std::deque<Shot> shots{
+      {[&] {
+         // The click returns once HALVEX has ended and the device list is filled.
+         window.btn_sys_search->click();
+         std::printf("console_demo_shots: the search found %d units\n", window.cbo_ipaddr->count());
+         window.cbo_ipaddr->setCurrentIndex(0);
+         return window.cbo_ipaddr->count() > 0;
+       },
+       "console-searched.png"},
+      {[&] {
+         // The click returns once the connect and the status read-back have ended.
+         window.btn_con->click();
+         std::printf("console_demo_shots: connected: %s\n", window.is_connected ? "yes" : "no");
+         return window.is_connected;
+       },
+       "console-connected.png"},
+      {[&] {
+         window.opt_tv2->click();
+         return true;
+       },
+       "console-tv-wall-2.png"},
+      {[&] {
+         window.opt_io->click();
+         return true;
+       },
+       "console-io-setup.png"},
+      {[&] {
+         window.opt_image->click();
+         window.btn_img_rst(5)->click();  // "Refresh": returns once the sixteen values are in
+         return window.is_connected;
+       },
+       "console-image-adjust.png"},
+  };
+
+  // Each shot runs once the window had time to repaint after the one before.
+  std::function<void()> next = [&] {
+    if (shots.empty()) {
+      app.exit(0);
+      return;
+    }
+    const Shot shot = shots.front();
+    shots.pop_front();
+    if (!shot.act()) {
       app.exit(1);
       return;
     }
-    window.cbo_ipaddr->setCurrentIndex(0);
-    after_paint(window, [&] {
-      if (!SaveWindow(window, searchedFile, "console_demo_shots")) {
+    QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, [&, file = shot.file] {
+      if (!SaveWindow(window, folder.filePath(QLatin1String(file)), "console_demo_shots")) {
         app.exit(1);
         return;
       }
-      // The click returns once the connect and the OSD exchange have ended.
-      window.btn_con->click();
-      std::printf("console_demo_shots: connected: %s\n", window.is_connected ? "yes" : "no");
-      after_paint(window, [&] {
-        const bool saved = SaveWindow(window, connectedFile, "console_demo_shots");
-        app.exit(saved && window.is_connected ? 0 : 1);
-      });
+      next();
     });
-  });
+  };
+  QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, next);
   return app.exec();
 }

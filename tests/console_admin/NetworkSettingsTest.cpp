@@ -54,6 +54,17 @@ class NetworkSettings : public AdminTest {
     EXPECT_EQ(window->ProgressBar2->value(), 0);
     EXPECT_FALSE(window->btn_ip_relink->isHidden());
   }
+  // The address type list, the boxes and the step show what a read gives for wallsim's
+  // unit 0 in address mode `ip_mode`.
+  void expect_settings_read(int ip_mode) const {
+    EXPECT_EQ(window->cbo_ip_type->currentText(), ip_mode == 1 ? "DHCP" : "STATIC");
+    EXPECT_EQ(window->ip_mode_choice, ip_mode);
+    EXPECT_EQ(address_controls_enabled(), std::vector<bool>(4, ip_mode == 0));
+    EXPECT_EQ(window->txt_ip->text(), kUnitIp);
+    EXPECT_EQ(window->txt_net->text(), kUnitMask);
+    EXPECT_EQ(window->txt_gate->text(), kUnitGate);
+    EXPECT_EQ(window->net_read_step, 0);
+  }
 };
 
 // ---- "Get IP" ----
@@ -65,24 +76,21 @@ struct ReadCase {
 
 class GetIp : public NetworkSettings, public ::testing::WithParamInterface<ReadCase> {};
 
+// The connect's read-back runs "Get IP" on the list and boxes as they were before it;
+// pressing "Get IP" again reads the settings once more into boxes holding other text.
 TEST_P(GetIp, ShowsTheUnitsSettingsAndSendsNoAddressType) {
   const ReadCase c = GetParam();
   if (c.dhcp_shown_before) window->cbo_ip_type->setCurrentIndex(1);  // picked with no link
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_in_mode(c.ip_mode)}, 0));
-  ASSERT_EQ(address_controls_enabled(), std::vector<bool>(4, true));
-  prompter.boxes.clear();
+  expect_settings_read(c.ip_mode);
 
+  for (QLineEdit* box : {window->txt_ip, window->txt_net, window->txt_gate}) box->setText(QStringLiteral("0.0.0.0"));
+  prompter.boxes.clear();
   window->btn_ip_get->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
-  EXPECT_EQ(window->cbo_ip_type->currentText(), c.ip_mode == 1 ? "DHCP" : "STATIC");
-  EXPECT_EQ(window->ip_mode_choice, c.ip_mode);
-  EXPECT_EQ(address_controls_enabled(), std::vector<bool>(4, c.ip_mode == 0));
-  EXPECT_EQ(window->txt_ip->text(), kUnitIp);
-  EXPECT_EQ(window->txt_net->text(), kUnitMask);
-  EXPECT_EQ(window->txt_gate->text(), kUnitGate);
-  EXPECT_EQ(window->net_read_step, 0);
+  expect_settings_read(c.ip_mode);
   pump_for(200);
-  EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", "RIPM", "RLINK"}));
+  EXPECT_EQ(received_after_connect(0), (QStringList{"RIPM", "RLINK"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GetIp,
@@ -99,10 +107,12 @@ class PickType : public NetworkSettings, public ::testing::WithParamInterface<Pi
 
 TEST_P(PickType, SendsTheTypeAtOnceAndSetsTheBoxes) {
   const PickCase c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0)}, 0));
+  // The unit starts in the other mode, so the connect's read-back shows the other entry.
+  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_in_mode(1 - c.entry)}, 0));
+  prompter.boxes.clear();
   window->cbo_ip_type->setCurrentIndex(c.entry);
   ASSERT_TRUE(sim->wait_for(0, "tcp-tx", QStringLiteral("IPMD00%1").arg(c.entry)));
-  EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", c.command}));
+  EXPECT_EQ(received_after_connect(0), QStringList{c.command});
   EXPECT_EQ(address_controls_enabled(), std::vector<bool>(4, c.entry == 0));
   EXPECT_EQ(window->ip_mode_choice, c.entry);
   expect_write_idle();
@@ -116,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Types, PickType, ::testing::Values(PickCase{0, "SIPM 0"
 TEST_F(NetworkSettings, SetIpSendsEachCommandAfterThePreviousAcknowledgement) {
   // Slow answers: a command sent before the previous answer would show in the order.
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0, {{"reply_delay_ms_tcp", 50}})}, 0));
-  window->btn_ip_get->click();
+  prompter.boxes.clear();
+  // The connect's read-back has filled the boxes with the unit's settings.
   type_into(window->txt_ip, QStringLiteral("10.77.0.25"));
 
   struct BarStep {
@@ -140,17 +151,19 @@ TEST_F(NetworkSettings, SetIpSendsEachCommandAfterThePreviousAcknowledgement) {
                          "tx MAA0", "rx SGAA " + kUnitGate, "tx GAA0"}));
 }
 
-// DHCP picked while no link was open leaves "Set IP" usable; it then sends the type only.
+// DHCP picked while no link was open, then a connect whose read-back is abandoned before
+// it reads the address type, leave "Set IP" usable; it then sends the type only.
 TEST_F(NetworkSettings, SetIpWithDhcpChosenSendsOnlyTheType) {
   window->cbo_ip_type->setCurrentIndex(1);
-  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0)}, 0));
+  ASSERT_NO_FATAL_FAILURE(abandon_readback_at(0, QStringLiteral("RPOW")));
+  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0));
   ASSERT_TRUE(window->btn_ip_set->isEnabled());
   prompter.boxes.clear();
   window->btn_ip_set->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
   expect_write_idle();
   ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "IPMD001"));
-  EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", "SIPM 1"}));
+  EXPECT_EQ(received_after_connect(0, connect_commands().indexOf("RPOW") + 1), QStringList{"SIPM 1"});
 }
 
 struct TypedCase {
@@ -161,9 +174,8 @@ struct TypedCase {
 
 TEST_F(NetworkSettings, SetIpRefusesAMalformedAddressBeforeSendingAnything) {
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0)}, 0));
-  window->btn_ip_get->click();
   const QStringList before = sim->texts(0, "tcp-rx");
-  ASSERT_EQ(before, (QStringList{"SOSDI", "RIPM", "RLINK"}));
+  ASSERT_EQ(before, connect_commands());
 
   auto bad_ip = [](const QString& text) { return TypedCase{"IP Address", text, kUnitMask, kUnitGate, text}; };
   const std::vector<TypedCase> cases = {
@@ -210,10 +222,19 @@ class CutShort : public NetworkSettings, public ::testing::WithParamInterface<Cu
 
 TEST_P(CutShort, SendsNothingFurtherAndReportsNoMore) {
   const CutCase c = GetParam();
+  // A query that the connect's read-back asks too is left unanswered there as well: Esc
+  // abandons that read-back, and the links stay open for the button.
+  if (connect_commands().contains(c.last_sent)) {
+    ASSERT_NO_FATAL_FAILURE(abandon_readback_at(0, c.last_sent));
+  }
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0, {{"silent_commands", QJsonArray{c.unanswered}}})}, 0));
-  if (QString::fromLatin1(c.button) == "btn_ip_set") window->btn_ip_get->click();
-  if (c.end == LinkEnd::ReplyTimeout) window->reply_timeout_ms = 300;
-  else when_received(0, c.last_sent, [this] { window->btn_discon->click(); });
+  prompter.boxes.clear();
+  if (c.end == LinkEnd::ReplyTimeout) {
+    window->reply_timeout_ms = 300;
+  } else {
+    when_received(0, c.last_sent, [this] { window->btn_discon->click(); },
+                  sim->texts(0, "tcp-rx").count(c.last_sent) + 1);
+  }
 
   control<QPushButton>(c.button)->click();
   EXPECT_EQ(prompter.texts(), c.boxes);
@@ -243,7 +264,7 @@ TEST_F(NetworkSettings, ReLinkMovesTheUnitToItsNewAddress) {
   window->program_folder = folder.path();
 
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0)}, 0));
-  window->btn_ip_get->click();
+  prompter.boxes.clear();
   type_into(window->txt_ip, QStringLiteral("10.77.0.25"));
   window->btn_ip_set->click();
   ASSERT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
@@ -270,7 +291,7 @@ TEST_F(NetworkSettings, ReLinkMovesTheUnitToItsNewAddress) {
   EXPECT_EQ(window->unit_ip[0], QStringLiteral("10.77.0.25"));
   connect_units();
   ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
-  window->btn_ip_get->click();
+  // The connect's read-back takes the settings over the new link.
   EXPECT_EQ(window->txt_ip->text(), QStringLiteral("010.077.000.025"));
 }
 

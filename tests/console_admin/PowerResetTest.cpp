@@ -11,7 +11,6 @@
 
 #include "AdminFixture.h"
 #include "EventPump.h"
-#include "core/protocol/Commands.h"
 
 namespace {
 
@@ -26,28 +25,16 @@ class PowerReset : public AdminTest {
     for (int i = 0; i < kUnits; ++i) units.append(unit_json(i, faults, state));
     ASSERT_NO_FATAL_FAILURE(start_wallsim(units, kSelected));
   }
-  // The selected unit's power state read as the refresh reads it.
-  void read_power() {
-    window->sys_read_step = 1;
-    window->send_selected(QString::fromStdString(mosaic::read_power()));
-    window->wait_step(window->sys_read_step, 2);
-    window->sys_read_step = 0;
-  }
   // Index of the visible power button.
   int shown_power_button() const {
     for (int i = 0; i <= 2; ++i)
       if (!window->power_ctl(i)->isHidden()) return i;
     return -1;
   }
-  // Each unit's commands after the connect's "SOSDI" (which only the selected one had).
-  std::vector<QStringList> commands_after_connect() const {
+  // Each unit's commands after the connect's (which only the selected one had).
+  std::vector<QStringList> commands_after_connect(qsizetype connect_sent = connect_commands().size()) const {
     std::vector<QStringList> received;
-    for (int unit = 0; unit < kUnits; ++unit) {
-      QStringList texts = sim->texts(unit, "tcp-rx");
-      texts.removeAll(QStringLiteral("SOSDI"));
-      texts.removeAll(QStringLiteral("RPOW"));
-      received.push_back(texts);
-    }
+    for (int unit = 0; unit < kUnits; ++unit) received.push_back(received_after_connect(unit, connect_sent));
     return received;
   }
   // `command` reached every unit, or the selected one only, and nothing else came.
@@ -63,15 +50,18 @@ class PowerReset : public AdminTest {
   }
 };
 
+// "Power" stays shown while connected only where the read-back never had the power state.
 TEST_F(PowerReset, PowerButtonAsksForARefreshAndSendsNothing) {
-  ASSERT_NO_FATAL_FAILURE(start_three());
+  ASSERT_NO_FATAL_FAILURE(abandon_readback_at(kSelected, QStringLiteral("RPOW")));
+  ASSERT_NO_FATAL_FAILURE(start_three({}, {{"silent_commands", QJsonArray{"RPOW"}}}));
   ASSERT_EQ(shown_power_button(), 0);
+  ASSERT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
   window->power_ctl(0)->click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Click Refresh to Get Power Status !"));
   pump_for(200);
-  EXPECT_EQ(commands_after_connect(), std::vector<QStringList>(kUnits));
+  EXPECT_EQ(commands_after_connect(connect_commands().indexOf("RPOW") + 1), std::vector<QStringList>(kUnits));
   EXPECT_TRUE(window->is_connected);
 }
 
@@ -88,8 +78,8 @@ TEST_P(PowerSwitch, SendsToTheChosenUnitsAndShowsTheOutcome) {
   const PowerCase c = GetParam();
   const bool switch_on = c.button == 2;
   ASSERT_NO_FATAL_FAILURE(start_three({{"power", switch_on ? 0 : 1}}));
-  read_power();
-  ASSERT_EQ(shown_power_button(), c.button);
+  ASSERT_EQ(shown_power_button(), c.button);  // read by the connect's read-back
+  prompter.boxes.clear();
   window->Check1(0)->setChecked(c.all_ip);
 
   window->power_ctl(c.button)->click();
@@ -126,6 +116,7 @@ class FactoryReset : public PowerReset, public ::testing::WithParamInterface<boo
 TEST_P(FactoryReset, ResetsTheChosenUnitsThenDisconnects) {
   const bool all_ip = GetParam();
   ASSERT_NO_FATAL_FAILURE(start_three());
+  prompter.boxes.clear();
   window->Check1(1)->setChecked(all_ip);
   window->btn_sys_fac_rst->click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
@@ -133,7 +124,7 @@ TEST_P(FactoryReset, ResetsTheChosenUnitsThenDisconnects) {
   EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Reset completed ! Please reconnect the ethernet !"));
   expect_reset_ended();
   expect_sent(QStringLiteral("SDEF"), all_ip);
-  EXPECT_EQ(sim->texts(kSelected, "tcp-tx"), (QStringList{"OSDI", "DEFA"}));
+  EXPECT_EQ(sim->texts(kSelected, "tcp-tx").mid(connect_commands().size()), QStringList{"DEFA"});
 }
 
 INSTANTIATE_TEST_SUITE_P(AllIp, FactoryReset, ::testing::Bool());
@@ -147,8 +138,8 @@ TEST_F(PowerReset, FactoryResetWithoutAcknowledgementReportsOnlyTheLostLink) {
   for (const EndCase& c : {EndCase{false, {}}, EndCase{true, {"Ethernet is disconnected !"}}}) {
     SCOPED_TRACE(c.by_timeout ? "reply time-out" : "Disconnect");
     sim.reset();
-    prompter.boxes.clear();
     ASSERT_NO_FATAL_FAILURE(start_three({}, {{"silent_commands", QJsonArray{"SDEF"}}}));
+    prompter.boxes.clear();
     window->reply_timeout_ms = c.by_timeout ? 300 : 10000;
     if (!c.by_timeout) when_received(kSelected, QStringLiteral("SDEF"), [this] { window->btn_discon->click(); });
     window->btn_sys_fac_rst->click();
@@ -156,7 +147,7 @@ TEST_F(PowerReset, FactoryResetWithoutAcknowledgementReportsOnlyTheLostLink) {
     EXPECT_EQ(window->factory_reset_flag, 0);
     EXPECT_TRUE(window->btn_sys_fac_rst->isEnabled());
     expect_disconnected_state();
-    EXPECT_EQ(sim->texts(kSelected, "tcp-rx"), (QStringList{"SOSDI", "SDEF"}));
+    EXPECT_EQ(received_after_connect(kSelected), QStringList{"SDEF"});
   }
 }
 
@@ -170,7 +161,7 @@ struct NoLinkCase {
 TEST_F(PowerReset, HandlersWithoutALinkReportItAndSendNothing) {
   const std::vector<NoLinkCase> cases = {
       {"Get IP", [](Form1& w) { w.btn_ip_get_Click(); }},
-      {"address type", [](Form1& w) { w.cbo_ip_type->setCurrentIndex(0); }},
+      {"address type", [](Form1& w) { w.cbo_ip_type->setCurrentIndex(1); }},  // the read-back showed STATIC
       {"Set IP", [](Form1& w) { w.btn_ip_set_Click(); }},
       {"Re-Link", [](Form1& w) { w.btn_ip_relink_Click(); }},
       {"Power", [](Form1& w) { w.power_ctl_Click(0); }},

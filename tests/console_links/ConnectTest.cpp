@@ -11,6 +11,7 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
+#include "QStringPrinter.h"
 #include "Wallsim.h"
 #include "core/ControlLink.h"
 
@@ -29,7 +30,7 @@ TEST_F(Connect, SelectedUnitConnectsWhileTheOthersFail) {
   set_units({unit_ip_text(0), unit_ip_text(1), kNoListener}, 1);
   connect_units();
 
-  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
   EXPECT_TRUE(window->is_connected);
   EXPECT_EQ(window->links_down, 0);
   EXPECT_TRUE(window->link_open(1));
@@ -41,12 +42,14 @@ TEST_F(Connect, SelectedUnitConnectsWhileTheOthersFail) {
   EXPECT_TRUE(window->lbl_con(2)->isHidden());
   EXPECT_TRUE(window->net_config->isEnabled());
   EXPECT_TRUE(window->cbo_model->isEnabled());
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("v1.15"));
-  // The connect ends after the OSD information exchange.
-  EXPECT_EQ(sim.texts(1, "tcp-rx"), QStringList{"SOSDI"});
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("v1.15    FW: v2.05"));  // read back from the unit
+  // The OSD information exchange, then the status read-back: every command answered.
+  EXPECT_EQ(sim.texts(1, "tcp-rx"), connect_commands());
   // wallsim logs an answer just after writing it.
-  EXPECT_TRUE(sim.wait_for(1, "tcp-tx", "OSDI"));
-  EXPECT_EQ(sim.texts(1, "tcp-tx"), QStringList{"OSDI"});
+  EXPECT_TRUE(sim.wait_for(1, "tcp-tx", "MUTE000"));
+  const QStringList answers = sim.texts(1, "tcp-tx");
+  EXPECT_EQ(answers.size(), connect_commands().size());
+  EXPECT_EQ(answers.value(0), QStringLiteral("OSDI"));
   EXPECT_TRUE(sim.texts(0, "tcp-accept").isEmpty());
 }
 
@@ -105,31 +108,28 @@ TEST_F(Connect, DisconnectDuringTheWaitEndsItWithoutAnError) {
 }
 
 TEST_F(Connect, UnitSwitchAsksThenExchangesOsdInformation) {
-  Wallsim sim({unit_json(0), unit_json(1)});
-  ASSERT_TRUE(sim.ready());
-  set_units({unit_ip_text(0), unit_ip_text(1)}, 0);
-  connect_units();
-  ASSERT_TRUE(window->is_connected);
+  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0), unit_json(1)}, 0));
+  prompter.boxes.clear();
 
-  // Both answers send "SOSDI" and wait for "OSDI"; neither reads anything back yet.
+  // Both answers send "SOSDI" and wait for "OSDI"; Yes then reads the status back.
   prompter.answers = {BoxAnswer::Yes, BoxAnswer::No};
   window->cbo_ipaddr->setCurrentIndex(1);
   window->cbo_ipaddr->setCurrentIndex(0);
 
-  ASSERT_EQ(prompter.boxes.size(), 2u);
-  for (const ShownBox& box : prompter.boxes) {
-    EXPECT_EQ(box.icon, BoxIcon::Question);
-    EXPECT_EQ(box.text, QStringLiteral("Do you want to refresh the parameters for this MAC device ?"));
-  }
+  const QString question = QStringLiteral("Do you want to refresh the parameters for this MAC device ?");
+  EXPECT_EQ(prompter.texts(), (QStringList{question, "Refresh completed !", question}));
+  ASSERT_EQ(prompter.boxes.size(), 3u);
+  EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Question);
+  EXPECT_EQ(prompter.boxes[2].icon, BoxIcon::Question);
   EXPECT_TRUE(window->is_connected);
   EXPECT_EQ(window->osd_info_flag, 2);
-  EXPECT_EQ(sim.texts(1, "tcp-rx"), QStringList{"SOSDI"});
-  EXPECT_EQ(sim.texts(0, "tcp-rx"), (QStringList{"SOSDI", "SOSDI"}));
-  EXPECT_TRUE(sim.wait_for(0, "tcp-tx", "OSDI", 2));
-  EXPECT_EQ(sim.texts(0, "tcp-tx"), (QStringList{"OSDI", "OSDI"}));
+  EXPECT_EQ(sim->texts(1, "tcp-rx"), connect_commands());
+  EXPECT_EQ(after_connect(0), QStringList{"SOSDI"});
+  EXPECT_TRUE(sim->wait_for(0, "tcp-tx", "OSDI", 2));
+  EXPECT_EQ(sim->texts(0, "tcp-tx").last(), QStringLiteral("OSDI"));
   // Only the newly selected unit's link was opened again.
-  EXPECT_EQ(sim.texts(0, "tcp-accept").size(), 2);
-  EXPECT_EQ(sim.texts(1, "tcp-accept").size(), 2);
+  EXPECT_EQ(sim->texts(0, "tcp-accept").size(), 2);
+  EXPECT_EQ(sim->texts(1, "tcp-accept").size(), 2);
 }
 
 TEST_F(Connect, UnitSwitchWhileDisconnectedOpensNothing) {
@@ -150,6 +150,7 @@ TEST_F(Connect, UnitSwitchToAUnitThatDoesNotAnswerDropsTheLinks) {
   set_units({unit_ip_text(0), kNoHost}, 0);
   connect_units();
   ASSERT_TRUE(window->is_connected);
+  prompter.boxes.clear();
   window->Timer1->setInterval(400);
   window->cbo_ipaddr->setCurrentIndex(1);
   EXPECT_EQ(prompter.texts(), QStringList{"Connected error!"});
@@ -164,6 +165,7 @@ TEST_F(Connect, LinksDroppedWhileTheQuestionIsOpen) {
   set_units({unit_ip_text(0), unit_ip_text(1)}, 0);
   connect_units();
   ASSERT_TRUE(window->is_connected);
+  prompter.boxes.clear();
   prompter.answers = {BoxAnswer::Yes};
   prompter.on_show = [this](const ShownBox& box) {
     if (box.icon == BoxIcon::Question) window->drop_links();

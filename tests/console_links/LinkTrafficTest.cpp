@@ -15,6 +15,7 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
+#include "QStringPrinter.h"
 #include "Wallsim.h"
 #include "core/ControlLink.h"
 
@@ -22,7 +23,25 @@ namespace {
 
 class Links : public ConsoleTest {
  protected:
-  void start(const QJsonArray& units, int selected) { start_wallsim(units, selected); }
+  // wallsim with `units`, entry `selected` connected; the connect's read-back has
+  // completed and its box is cleared.
+  void start(const QJsonArray& units, int selected) {
+    start_wallsim(units, selected);
+    EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
+    prompter.boxes.clear();
+  }
+  // As start, but connected to a plain unit added after `units`, then switched to entry
+  // `selected` with "No" to the refresh question: that unit has had the OSD exchange
+  // alone, so its faults meet the test's own commands rather than the status read-back
+  // (where a silent or slow unit would end or drag out the connect).
+  void start_switched(QJsonArray units, int selected) {
+    units.append(unit_json(static_cast<int>(units.size())));
+    start(units, static_cast<int>(units.size()) - 1);
+    prompter.answers = {BoxAnswer::No};
+    window->cbo_ipaddr->setCurrentIndex(selected);
+    EXPECT_EQ(prompter.texts(), QStringList{"Do you want to refresh the parameters for this MAC device ?"});
+    prompter.boxes.clear();
+  }
 };
 
 TEST_F(Links, SendAllReachesEveryEntryWhicheverIsSelected) {
@@ -31,8 +50,8 @@ TEST_F(Links, SendAllReachesEveryEntryWhicheverIsSelected) {
   for (int unit = 0; unit < 4; ++unit) {
     SCOPED_TRACE(unit);
     ASSERT_TRUE(sim->wait_for(unit, "tcp-rx", "SWDE"));
-    // Only the selected unit had the connect's "SOSDI" before it.
-    EXPECT_EQ(sim->texts(unit, "tcp-rx"), unit == 2 ? (QStringList{"SOSDI", "SWDE"}) : QStringList{"SWDE"});
+    // Only the selected unit had the connect's traffic before it.
+    EXPECT_EQ(sim->texts(unit, "tcp-rx"), unit == 2 ? connect_commands() << "SWDE" : QStringList{"SWDE"});
   }
 }
 
@@ -44,7 +63,7 @@ TEST_F(Links, SendingOnClosedLinksDoesNothing) {
   window->send_line(9, QStringLiteral("RPOW"));
   window->send_line(-1, QStringLiteral("RPOW"));
   pump_for(300);
-  EXPECT_EQ(sim->texts(0, "tcp-rx"), QStringList{"SOSDI"});
+  EXPECT_EQ(sim->texts(0, "tcp-rx"), connect_commands());
 }
 
 TEST_F(Links, IdNumberPickReachesTheSelectedUnit) {
@@ -55,7 +74,7 @@ TEST_F(Links, IdNumberPickReachesTheSelectedUnit) {
 }
 
 TEST_F(Links, WaitEndsWhenTheLinksAreDropped) {
-  start({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0);
+  start_switched({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0);
   window->sys_read_step = 1;
   window->send_selected(QStringLiteral("RPOW"));
   QTimer::singleShot(200, window.get(), [this] { window->btn_discon->click(); });
@@ -82,7 +101,7 @@ TEST_F(Links, UnansweredReplyCountsAsALostLinkAfterTheReplyTimeout) {
 }
 
 TEST_F(Links, ClosingTheWindowEndsAWaitQuietly) {
-  start({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0);
+  start_switched({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0);
   window->sys_read_step = 1;
   window->send_selected(QStringLiteral("RPOW"));
   QTimer::singleShot(200, window.get(), [this] { window->close(); });
@@ -95,7 +114,7 @@ TEST_F(Links, ClosingTheWindowEndsAWaitQuietly) {
 
 TEST_F(Links, TwoRepliesInOneRead) {
   const QJsonObject state{{"id", 2}, {"power", 1}};
-  start({unit_json(0, {{"coalesce_replies", true}}, state), unit_json(1), unit_json(2)}, 0);
+  start_switched({unit_json(0, {{"coalesce_replies", true}}, state), unit_json(1), unit_json(2)}, 0);
   window->sys_read_step = 1;
   window->send_selected(QStringLiteral("RPOW"));
   window->send_selected(QStringLiteral("RMDN"));
@@ -117,7 +136,7 @@ TEST_F(Links, ReplySplitAnywhereOverTwoReadsIsRecognised) {
   const int reply_bytes = 9;  // "POWE000" CR LF
   for (int at = 1; at < reply_bytes; ++at) {
     SCOPED_TRACE(at);
-    start({unit_json(0, {{"split_replies", true}, {"split_at", at}}, power_off)}, 0);
+    start_switched({unit_json(0, {{"split_replies", true}, {"split_at", at}}, power_off)}, 0);
     EXPECT_EQ(window->osd_info_flag, 2);
     window->sys_read_step = 1;
     window->send_selected(QStringLiteral("RPOW"));
@@ -133,7 +152,7 @@ TEST_F(Links, ReplySplitAnywhereOverTwoReadsIsRecognised) {
 
 // Text without a line end is a reply once the unit has been quiet for a moment.
 TEST_F(Links, UnitThatNeverEndsItsRepliesStillWorks) {
-  start({unit_json(0, {{"unended_replies", true}}, {{"power", 0}})}, 0);
+  start_switched({unit_json(0, {{"unended_replies", true}}, {{"power", 0}})}, 0);
   EXPECT_EQ(window->osd_info_flag, 2);
   window->sys_read_step = 1;
   window->send_selected(QStringLiteral("RPOW"));
@@ -161,7 +180,7 @@ TEST_F(Links, SelectedUnitClosingItsLinkEndsTheWait) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    start({unit_json(0, c.faults)}, 0);
+    start_switched({unit_json(0, c.faults)}, 0);
     window->sys_read_step = 1;
     window->send_selected(QStringLiteral("RPOW"));
     QElapsedTimer clock;
@@ -188,7 +207,7 @@ TEST_F(Links, SelectedUnitClosingItsLinkEndsTheWait) {
 }
 
 TEST_F(Links, AnotherUnitClosingItsLinkLeavesTheWaitRunning) {
-  start({unit_json(0, {{"reply_delay_ms_tcp", 500}}), unit_json(1, {{"close_after", 1}})}, 0);
+  start_switched({unit_json(0, {{"reply_delay_ms_tcp", 500}}), unit_json(1, {{"close_after", 1}})}, 0);
   window->sys_read_step = 1;
   window->send_all(QStringLiteral("RPOW"));
   window->wait_step(window->sys_read_step, 2);
@@ -199,7 +218,7 @@ TEST_F(Links, AnotherUnitClosingItsLinkLeavesTheWaitRunning) {
 }
 
 TEST_F(Links, TelnetGreetingIsIgnored) {
-  start({unit_json(0, {{"telnet_greeting", true}})}, 0);
+  start_switched({unit_json(0, {{"telnet_greeting", true}})}, 0);
   EXPECT_TRUE(prompter.boxes.empty());
   EXPECT_EQ(window->osd_info_flag, 2);
   EXPECT_EQ(window->TextInfo->text(), QStringLiteral("OSDI"));
@@ -262,6 +281,8 @@ TEST_F(Links, FloodOnAnUnselectedLinkIsReadAndDropped) {
 
   connect_units();
   ASSERT_TRUE(window->is_connected);
+  EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});  // read back during the flood
+  prompter.boxes.clear();
   ASSERT_TRUE(pump_until([&] { return arrived >= kFlood; }, 60000)) << arrived;
   // Still answering on the selected link.
   window->sys_read_step = 1;

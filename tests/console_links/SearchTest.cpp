@@ -14,6 +14,7 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
+#include "QStringPrinter.h"
 #include "Wallsim.h"
 
 namespace {
@@ -259,7 +260,9 @@ TEST_F(Search, EventsRunWhileTheProgramRuns) {
 }
 
 TEST_F(Search, ClosingTheWindowDuringTheSearchEndsItQuietly) {
-  stand_in(QStringLiteral("sleep 30"));
+  // exec: the shell becomes the sleep, so ending the program leaves no child behind
+  // that would hold the test's output open.
+  stand_in(QStringLiteral("exec sleep 30"));
   handoff(macs(1), local_ips(1));
   QTimer::singleShot(300, window.get(), [this] { window->close(); });
   search();
@@ -306,9 +309,10 @@ TEST_F(Search, RealDiscoveryProgramThenConnect) {
 
   prompter.boxes.clear();
   connect_units();
-  EXPECT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
+  EXPECT_TRUE(window->is_connected);
+  EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
   const int first = found[0].right(2).toInt(nullptr, 16) - 1;
-  EXPECT_EQ(sim.texts(first, "tcp-rx"), QStringList{"SOSDI"});
+  EXPECT_EQ(sim.texts(first, "tcp-rx"), connect_commands());
 }
 
 }  // namespace

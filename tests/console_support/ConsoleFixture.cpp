@@ -37,6 +37,12 @@ QStringList ConsoleTest::connect_commands() {
           "RBV ",  "RRES",  "ROSDD", "ROSDT", "ROSDH", "ROSDV", "ROSDG", "RMUTE"};
 }
 
+QStringList ConsoleTest::after_connect(int unit) const {
+  const QStringList received = sim->texts(unit, QStringLiteral("tcp-rx"));
+  const QStringList own = connect_commands();
+  return received.mid(0, own.size()) == own ? received.mid(own.size()) : received;
+}
+
 void ConsoleTest::expect_disconnected_state() const {
   EXPECT_FALSE(window->is_connected);
   EXPECT_FALSE(window->is_connecting);

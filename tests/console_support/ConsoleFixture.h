@@ -33,6 +33,9 @@ class ConsoleTest : public ::testing::Test {
   void start_wallsim(const QJsonArray& units, int selected);
   // What the selected unit receives from a connect: "SOSDI", then the status read-back.
   static QStringList connect_commands();
+  // What unit `unit` of `sim` received after the connect's own traffic, which only the
+  // unit selected at the connect had: its log without a leading connect_commands().
+  QStringList after_connect(int unit) const;
   // The window is in the disconnected state of the link-loss routine.
   void expect_disconnected_state() const;
 

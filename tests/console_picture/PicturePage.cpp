@@ -13,14 +13,8 @@ const QString kMarker = QStringLiteral("XMARK");
 
 void PicturePage::start(const QJsonArray& unit_list, int selected) {
   seen_.clear();
-  sim = std::make_unique<Wallsim>(unit_list);
-  ASSERT_TRUE(sim->ready());
   units = static_cast<int>(unit_list.size());
-  QStringList ips;
-  for (int i = 0; i < units; ++i) ips << unit_ip_text(i);
-  set_units(ips, selected);
-  connect_units();
-  ASSERT_TRUE(window->is_connected) << prompter.texts().join(" | ").toStdString();
+  ASSERT_NO_FATAL_FAILURE(start_wallsim(unit_list, selected));
   // The connect waits for the selected link only.
   ASSERT_TRUE(pump_until([this] {
     for (int k = 0; k < units; ++k)
@@ -28,6 +22,13 @@ void PicturePage::start(const QJsonArray& unit_list, int selected) {
     return true;
   }));
   for (int k = 0; k < units; ++k) received(k);  // the connect's own traffic
+  prompter.boxes.clear();
+}
+
+void PicturePage::switch_without_readback(int unit) {
+  prompter.answers = {BoxAnswer::No};
+  window->cbo_ipaddr->setCurrentIndex(unit);
+  ASSERT_EQ(prompter.texts(), QStringList{"Do you want to refresh the parameters for this MAC device ?"});
   prompter.boxes.clear();
 }
 

@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <map>
-#include <memory>
 #include <ostream>
 
 #include "ConsoleFixture.h"
@@ -21,6 +20,12 @@ class PicturePage : public ConsoleTest {
   // wallsim with `units`, all in the device list, connected with entry `selected`, every
   // link open, no box shown so far.
   void start(const QJsonArray& units, int selected);
+  // Selects entry `unit` and answers No to the question about a read-back: the unit
+  // gets the OSD exchange ("SOSDI") only. A unit that leaves a read-back query
+  // unanswered is reached so, after a connect through another unit; connected to
+  // directly, its read-back would end at the reply time-out. Use with
+  // ASSERT_NO_FATAL_FAILURE.
+  void switch_without_readback(int unit);
   // What unit `unit` received since the last call (or since the connect), in order.
   // A marker line, which the unit does not answer, makes sure all of it has arrived.
   QStringList received(int unit);
@@ -34,7 +39,6 @@ class PicturePage : public ConsoleTest {
   // Image grid row 0..3 (brightness, contrast, saturation, hue), output 1..4.
   QComboBox* image_box(int row, int output) const;
 
-  std::unique_ptr<Wallsim> sim;
   int units = 0;
 
  private:

@@ -28,14 +28,13 @@ class Readback : public PicturePage {
   // Unit 0's traffic after the connect: each query received, then its answer sent, in turn.
   QStringList exchange() const {
     QStringList lines;
-    bool connect_done = false;
     for (const LogLine& line : sim->log()) {
       if (line.unit != 0 || (line.channel != "tcp-rx" && line.channel != "tcp-tx")) continue;
       if (line.text.startsWith("XMARK")) continue;  // the markers of received()
-      if (connect_done) lines << line.channel + " " + line.text;
-      if (line.channel == "tcp-tx" && line.text == "OSDI") connect_done = true;
+      lines << line.channel + " " + line.text;
     }
-    return lines;
+    // The connect's commands were each answered with one line.
+    return lines.mid(2 * connect_commands().size());
   }
 };
 
@@ -162,9 +161,9 @@ TEST_F(Readback, SettingsAndResetsShowInTheNextReadBack) {
 // Image read-back waiting at step 3 (brightness of OUT C): a contrast reply is ignored,
 // and a value outside the list leaves the wait to the reply time-out.
 TEST_F(Readback, ImageReplyAtTheWrongStepOrOutOfRangeIsNotTaken) {
-  window->reply_timeout_ms = 600;
   const QJsonObject state{{"brightness", QJsonArray{5, 6, 101, 8}}, {"contrast", 44}};
   start({unit_json(0, {}, state)}, 0);
+  window->reply_timeout_ms = 600;
   QTimer::singleShot(150, window.get(), [this] {
     EXPECT_EQ(window->img_read_step, 3);
     window->send_selected(QStringLiteral("RCON 1"));  // answered with "CONV" while at step 3
@@ -179,22 +178,29 @@ TEST_F(Readback, ImageReplyAtTheWrongStepOrOutOfRangeIsNotTaken) {
   EXPECT_EQ(window->cbo_image_bri(2)->currentText(), "6");
   EXPECT_EQ(window->cbo_image_bri(3)->currentIndex(), -1);
   EXPECT_EQ(window->cbo_image_con(1)->currentIndex(), -1);
-  EXPECT_EQ(all_received(0), (QStringList{"SOSDI", "RBRI 1", "RBRI 2", "RBRI 3", "RCON 1"}));
+  EXPECT_EQ(all_received(0), (connect_commands() + QStringList{"RBRI 1", "RBRI 2", "RBRI 3", "RCON 1"}));
   EXPECT_TRUE(sim->texts(0, "tcp-tx").contains("OUTPUT1CONV044"));
 }
 
+// The unit answers every query out of range, so it is reached by a switch without a
+// read-back; the page still shows what the connect read from the other unit.
 TEST_F(Readback, IoReplyOutOfRangeIsNotTaken) {
+  start({unit_json(0, {{"out_of_range", true}}), unit_json(1)}, 1);
+  ASSERT_NO_FATAL_FAILURE(switch_without_readback(0));
+  const int shown = window->cbo_reso->currentIndex();
+  ASSERT_NE(shown, -1);
   window->reply_timeout_ms = 600;
-  start({unit_json(0, {{"out_of_range", true}})}, 0);
   window->btn_io_rst(0)->click();
   EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});
-  EXPECT_EQ(window->cbo_reso->currentIndex(), -1);
+  EXPECT_EQ(window->cbo_reso->currentIndex(), shown);
   EXPECT_EQ(all_received(0), (QStringList{"SOSDI", "RRES"}));
 }
 
 // A read-back whose wait ends without its reply, because the links went down (by the
 // reply time-out, which reports the loss, or by "Disconnect", which does not) or the
 // window closes, sends nothing more, reports nothing more, and ends as a finished one does.
+// The connect goes through unit 1, whose read-back is answered; the silent unit 0 is
+// then selected without one.
 TEST_F(Readback, WaitEndedWithoutItsReplyEndsTheReadBack) {
   struct Case {
     const char* name;
@@ -219,8 +225,9 @@ TEST_F(Readback, WaitEndedWithoutItsReplyEndsTheReadBack) {
       SCOPED_TRACE(std::string(c.name) + " ending " + std::to_string(static_cast<int>(end)));
       window = std::make_unique<Form1>(&prompter);
       prompter.boxes.clear();
+      start({unit_json(0, {{"silent_commands", QJsonArray{c.silent}}}), unit_json(1)}, 1);
+      ASSERT_NO_FATAL_FAILURE(switch_without_readback(0));
       window->reply_timeout_ms = end == End::TimeOut ? 400 : 60000;
-      start({unit_json(0, {{"silent_commands", QJsonArray{c.silent}}}), unit_json(1)}, 0);
       if (end == End::Disconnect) QTimer::singleShot(300, window.get(), [this] { window->btn_discon->click(); });
       if (end == End::Close) QTimer::singleShot(300, window.get(), [this] { window->close(); });
       c.press(*window);
@@ -232,7 +239,7 @@ TEST_F(Readback, WaitEndedWithoutItsReplyEndsTheReadBack) {
       if (end != End::Close) expect_disconnected_state();
       pump_for(200);  // anything sent late would have arrived by now
       EXPECT_EQ(all_received(0), QStringList{"SOSDI"} + c.sent);
-      EXPECT_EQ(all_received(1), QStringList{});
+      EXPECT_EQ(all_received(1), connect_commands());
       sim.reset();
     }
   }

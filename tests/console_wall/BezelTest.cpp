@@ -29,9 +29,10 @@ class Bezel : public WallTest {
     window->opt_bezel(index)->setChecked(true);
     window->sys_read_step = 0;
   }
-  // Where `channel` `text` of `unit` stands in wallsim's log (-1: absent).
+  // Where `channel` `text` of `unit` first stands in wallsim's log since the connect
+  // (-1: absent).
   qsizetype log_position(int unit, const QString& channel, const QString& text) const {
-    const std::vector<LogLine> lines = sim->log();
+    const std::vector<LogLine> lines = log_since_connect();
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].unit == unit && lines[i].channel == channel && lines[i].text == text)
         return static_cast<qsizetype>(i);

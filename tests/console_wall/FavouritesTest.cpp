@@ -12,24 +12,18 @@
 
 #include <vector>
 
-#include "ConsoleFixture.h"
 #include "EventPump.h"
-#include "Wallsim.h"
+#include "WallFixture.h"
 
 namespace {
 
-class Favourites : public ConsoleTest {
+class Favourites : public WallTest {
  protected:
   // `units` in the list, entry 0 selected and connected, the connect's boxes cleared.
   void start(const QJsonArray& units) {
-    ASSERT_NO_FATAL_FAILURE(start_wallsim(units, 0));
-    prompter.boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(WallTest::start(units, 0));
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
                      [this](int value) { progress.push_back(value); });
-  }
-  // What unit `unit` received after the connect's read-back.
-  QStringList after_connect(int unit) const {
-    return sim->texts(unit, "tcp-rx").mid(unit == 0 ? connect_commands().size() : 0);
   }
   void expect_ended() const {
     EXPECT_TRUE(window->ProgressBar1->isHidden());
@@ -47,9 +41,9 @@ TEST_F(Favourites, SaveGoesToEveryConnectedUnitWithoutAMessage) {
   window->btn_save(3)->click();
   for (int unit : {0, 1, 3}) ASSERT_TRUE(sim->wait_for(unit, "tcp-rx", "SFAVE 3")) << unit;
   pump_for(200);
-  EXPECT_EQ(after_connect(0), QStringList{"SFAVE 3"});
-  EXPECT_EQ(after_connect(1), QStringList{"SFAVE 3"});
-  EXPECT_EQ(after_connect(3), QStringList{"SFAVE 3"});
+  EXPECT_EQ(received(0), QStringList{"SFAVE 3"});
+  EXPECT_EQ(received(1), QStringList{"SFAVE 3"});
+  EXPECT_EQ(received(3), QStringList{"SFAVE 3"});
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
@@ -59,7 +53,7 @@ TEST_F(Favourites, RecallReadsTheRecalledBezelSettingsBack) {
   start({unit_json(0, {}, state), unit_json(1, {}, state)});
   window->btn_recall(2)->click();
 
-  EXPECT_EQ(after_connect(0), (QStringList{"RFAVE 2", "RBEZ", "RBH ", "RBV "}));
+  EXPECT_EQ(received(0), (QStringList{"RFAVE 2", "RBEZ", "RBH ", "RBV "}));
   ASSERT_TRUE(sim->wait_for(1, "tcp-rx", "RFAVE 2"));
   EXPECT_EQ(prompter.texts(), QStringList{"Recall completed !"});
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::None);
@@ -76,7 +70,7 @@ TEST_F(Favourites, RecallThatLosesItsUnitClaimsNothing) {
   window->reply_timeout_ms = 300;
   window->btn_recall(1)->click();
   EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});
-  EXPECT_EQ(after_connect(0), QStringList{"RFAVE 1"});
+  EXPECT_EQ(received(0), QStringList{"RFAVE 1"});
   expect_ended();
   expect_disconnected_state();
 }
@@ -88,7 +82,7 @@ TEST_F(Favourites, EscAbandonsARecall) {
   QTimer::singleShot(300, window.get(), [this] { QTest::keyClick(window.get(), Qt::Key_Escape); });
   window->btn_recall(5)->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
-  EXPECT_EQ(after_connect(0), QStringList{"RFAVE 5"});
+  EXPECT_EQ(received(0), QStringList{"RFAVE 5"});
   expect_ended();
   EXPECT_TRUE(window->is_connected);
   EXPECT_TRUE(window->frame_control(4)->isEnabled());

@@ -30,10 +30,7 @@ void Form1::wire_network_settings() {
 }
 
 void Form1::btn_ip_get_Click() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   // The "IPMD" reply picks the address type in cbo_ip_type; its handler sees
   // net_read_step at 1 and sends nothing.
   net_read_step = 1;
@@ -53,10 +50,7 @@ void Form1::btn_ip_get_Click() {
 
 void Form1::cbo_ip_type_Click() {
   ip_mode_choice = static_cast<uint8_t>(cbo_ip_type->currentIndex());
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   const bool dhcp = ip_mode_choice == 1;
   enable_address_boxes(!dhcp);
   // Only the operator's pick goes to the unit, not the one made by "Get IP".
@@ -64,10 +58,7 @@ void Form1::cbo_ip_type_Click() {
 }
 
 void Form1::btn_ip_set_Click() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   if (ip_mode_choice == 1) {
     send_ip_mode(true);
     return;

@@ -14,10 +14,7 @@ void Form1::wire_power_reset() {
 }
 
 void Form1::power_ctl_Click(int Index) {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   sys_read_step = 0;
   if (Index == 0) {
     prompter().show(BoxIcon::Information, QStringLiteral("Click Refresh to Get Power Status !"));
@@ -46,17 +43,14 @@ void Form1::power_ctl_Click(int Index) {
 void Form1::btn_sys_fac_rst_Click() {
   factory_reset_flag = 1;
   btn_sys_fac_rst->setEnabled(false);
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-  } else {
+  if (link_check()) {
     const QString command = QString::fromStdString(mosaic::factory_reset());
     if (Check1(1)->isChecked())
       send_all(command);
     else
       send_selected(command);
-    wait_step(factory_reset_flag, 2);
     // Without "DEFA" the wait ended because the links were dropped: no reset to report.
-    const bool reset_done = factory_reset_flag == 2;
+    const bool reset_done = wait_step(factory_reset_flag, 2);
     drop_links();
     if (reset_done)
       prompter().show(BoxIcon::Information, QStringLiteral("Reset completed ! Please reconnect the ethernet !"));

@@ -245,6 +245,9 @@ class Form1 : public QWidget {
   // ---- control links ----
   void init_links();
   bool link_open(int k);
+  // The link check every handler starts with: true when the selected unit's link is
+  // open; otherwise the link-loss report has been made.
+  bool link_check();
   void send_line(int k, const QString& text);
   void send_selected(const QString& text);
   void send_all(const QString& text);
@@ -377,6 +380,11 @@ class Form1 : public QWidget {
   void wire_picture_reset();
   void wire_output_osd();
   void wire_mute_io();
+  void wire_wall_presets();
+  void wire_wall_size();
+  void wire_bezel();
+  void wire_status_refresh();
+  void wire_favourites();
 
   // ---- picture and I/O pages: what their features share ----
   // Sends `command` to every unit of the list when the "ALL IP" box is ticked, else to
@@ -409,19 +417,12 @@ class Form1 : public QWidget {
 
   // ---- mute and I/O refresh ----
   void reset_osd_settings(bool all_units);
-  void wire_wall_presets();
-  void wire_wall_size();
-  void wire_bezel();
 
-  // --- wall layout ---
-  // The link check of the wall handlers: true when the selected unit's link is open,
-  // otherwise the link-loss report has been made.
-  bool wall_link_check();
+  // ---- bezel correction ----
   // True from a bezel "Send" until it has finished, its closing "RBEZ" read included.
   bool bezel_send_running_ = false;
-  void wire_status_refresh();
-  void wire_favourites();
 
+  // ---- status read-back and recall ----
   // A long read-back's frame: panels locked, ProgressBar1 shown at 0, Esc armed; and its
   // end: bar hidden, panels unlocked.
   void begin_long_readback();

@@ -68,6 +68,12 @@ bool Form1::link_open(int k) {
   return link != nullptr && link->link_state() == ControlLink::kConnectedState;
 }
 
+bool Form1::link_check() {
+  if (link_open(cbo_ipaddr->currentIndex())) return true;
+  report_link_loss();
+  return false;
+}
+
 void Form1::send_line(int k, const QString& text) {
   if (ControlLink* link = wsk_client(k)) link->send_text(text);
 }

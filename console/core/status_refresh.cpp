@@ -46,10 +46,7 @@ void Form1::abandon_readback() {
 }
 
 void Form1::status_refresh() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   begin_long_readback();
   // Each stage makes its own link check and waits for its own replies; once the links
   // are gone or the operator pressed Esc no further stage runs and nothing claims success.
@@ -71,10 +68,7 @@ void Form1::status_refresh() {
 }
 
 void Form1::system_refresh() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   // Each reply moves sys_read_step on to the value that lets the next query go.
   const std::pair<std::string, uint8_t> queries[] = {{mosaic::read_power(), 2},
                                                      {mosaic::read_id_number(), 4},
@@ -89,10 +83,7 @@ void Form1::system_refresh() {
 }
 
 void Form1::wall_refresh() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   ProgressBar1->setValue(20);
   sys_read_step = 4;
   ProgressBar1->setValue(40);

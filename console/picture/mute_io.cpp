@@ -35,10 +35,7 @@ void Form1::wire_mute_io() {
 
 void Form1::opt_mute_Click(int Index) {
   if (Index != 0 && Index != 1) return;
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   // The read-back or the reset set the option itself.
   if (io_read_step != 0 || osd_reset_flag != 0) return;
   send_by_all_ip(chk_io(kMuteAllIp), mosaic::set_mute(Index == 1));
@@ -46,10 +43,7 @@ void Form1::opt_mute_Click(int Index) {
 
 void Form1::btn_io_rst_Click(int Index) {
   if (Index < kRefresh || Index > kOsdInfo) return;
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   switch (Index) {
     case kRefresh:
       io_refresh();
@@ -82,10 +76,7 @@ void Form1::reset_osd_settings(bool all_units) {
 }
 
 void Form1::io_refresh() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   run_readback(btn_io_rst(kRefresh), io_read_step,
                {mosaic::read_resolution(), mosaic::read_osd(OsdSetting::AutoDisplay),
                 mosaic::read_osd(OsdSetting::Timeout), mosaic::read_osd(OsdSetting::HOffset),

@@ -23,10 +23,7 @@ void Form1::wire_picture_reset() {
 }
 
 void Form1::btn_img_rst_Click(int Index) {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   if (Index >= 0 && Index <= 3)
     reset_image_row(Index);
   else if (Index == kPictureReset)
@@ -52,10 +49,7 @@ void Form1::reset_all_pictures() {
 }
 
 void Form1::img_refresh() {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   // Brightness of outputs 1 to 4, then contrast, saturation and hue: the order in
   // which the image reply parser fills the boxes.
   std::vector<std::string> queries;

@@ -55,10 +55,7 @@ void Form1::cbo_image_sat_KeyDown(int Index, int KeyCode, int) { image_value_typ
 void Form1::cbo_image_hue_KeyDown(int Index, int KeyCode, int) { image_value_typed(3, Index, KeyCode); }
 
 void Form1::image_value_picked(int row, int output) {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   // A read-back or a reset is setting the box itself: nothing goes back to the unit.
   if (img_read_step != 0 || img_rst_flag != 0 || pic_rst_flag != 0) return;
   const QComboBox* box = image_row(row)(output);
@@ -68,10 +65,7 @@ void Form1::image_value_picked(int row, int output) {
 }
 
 void Form1::image_value_typed(int row, int output, int KeyCode) {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   const QComboBox* box = image_row(row)(output);
   if (KeyCode != kEnter || box == nullptr) return;
   // A typed value goes to the selected unit only, whatever the row's "ALL IP" box says.

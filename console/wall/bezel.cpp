@@ -37,14 +37,14 @@ void Form1::wire_bezel() {
 }
 
 void Form1::opt_bezel_Click(int Index) {
-  if (!wall_link_check()) return;
+  if (!link_check()) return;
   if (Index != 0 && Index != 1) return;
   if (sys_read_step != 0) return;  // set by a read-back, not by the operator
   send_to_bezel_units(*this, mosaic::set_bezel(Index == 1));
 }
 
 void Form1::btn_H_Bezel_send_Click() {
-  if (!wall_link_check()) return;
+  if (!link_check()) return;
   // A second press while one runs would wait for an acknowledgement that never comes.
   if (wall_reset_flag != 0 || bezel_read_step != 0 || bezel_send_running_) return;
   const int horizontal = cbo_val_H(1)->currentIndex();
@@ -74,7 +74,7 @@ void Form1::btn_H_Bezel_send_Click() {
 }
 
 void Form1::btn_tvwall_refresh_Click() {
-  if (!wall_link_check()) return;
+  if (!link_check()) return;
   bezel_read_step = 1;
   send_selected(QString::fromStdString(mosaic::read_bezel_h()));
   if (wait_reply([this] { return bezel_read_step == 5; })) {

@@ -16,20 +16,14 @@ void Form1::wire_favourites() {
 }
 
 void Form1::btn_save_Click(int Index) {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   const QString command = QString::fromStdString(mosaic::store_favourite(Index));
   for (int k = 0; k < link_count(); ++k)
     if (link_open(k)) send_line(k, command);
 }
 
 void Form1::btn_recall_Click(int Index) {
-  if (!link_open(cbo_ipaddr->currentIndex())) {
-    report_link_loss();
-    return;
-  }
+  if (!link_check()) return;
   begin_long_readback();
   recall_flag = 1;
   const QString command = QString::fromStdString(mosaic::recall_favourite(Index));

@@ -11,7 +11,7 @@ void Form1::wire_wall_presets() {
 }
 
 void Form1::btn_tv_fs_Click(int Index) {
-  if (!wall_link_check()) return;
+  if (!link_check()) return;
   preset_flag = 1;
   send_all(QString::fromStdString(mosaic::recall_preset(Index)));
   preset_flag = 0;

@@ -51,7 +51,7 @@ void Form1::cbo_tv_row_Change() { take_typed_size(prompter(), cbo_tv_row, tv_row
 void Form1::cbo_tv_col_Change() { take_typed_size(prompter(), cbo_tv_col, tv_col_value); }
 
 void Form1::btn_tvwall_send_Click() {
-  if (!wall_link_check()) return;
+  if (!link_check()) return;
   if (!is_wall_size(tv_row_value) || !is_wall_size(tv_col_value)) {
     prompter().show(BoxIcon::Exclamation, QStringLiteral("Please choose the correct values !"));
     return;
@@ -62,7 +62,7 @@ void Form1::btn_tvwall_send_Click() {
 }
 
 void Form1::btn_tvwall_reset_Click() {
-  if (!wall_link_check()) return;
+  if (!link_check()) return;
   wall_reset_flag = 1;
   // The bezel lists have no selection handler: this only shows the reset values.
   cbo_val_H(1)->setCurrentIndex(kBezelResetEntry);

@@ -14,9 +14,6 @@
 
 #include "ConsoleFixture.h"
 
-// Texts in failure messages as text, not as arrays of characters.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 class AdminTest : public ConsoleTest {
  protected:
   // Unit `unit`'s commands and answers in wallsim's order, as "rx SIPM 0" / "tx IPMD000".

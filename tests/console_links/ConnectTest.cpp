@@ -11,7 +11,6 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
-#include "QStringPrinter.h"
 #include "Wallsim.h"
 #include "core/ControlLink.h"
 

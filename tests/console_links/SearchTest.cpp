@@ -14,7 +14,6 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
-#include "QStringPrinter.h"
 #include "Wallsim.h"
 
 namespace {

@@ -12,9 +12,6 @@
 #include "ConsoleFixture.h"
 #include "Wallsim.h"
 
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 class PicturePage : public ConsoleTest {
  protected:
   // wallsim with `units`, all in the device list, connected with entry `selected`, every

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "QStringPrinter.h"
 #include "ScriptedPrompter.h"
 #include "Wallsim.h"
 #include "core/Form1.h"

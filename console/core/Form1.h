@@ -41,6 +41,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QCloseEvent;
+class QKeyEvent;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -351,6 +352,7 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // Layout, one part per area of the window.

@@ -9,10 +9,37 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QValidator>
 
 namespace layout {
 
 namespace {
+
+// Never lets an editable list's text count as finished: Qt would otherwise turn the
+// typed text into a pick of the matching entry when the box loses the focus, and that
+// pick would go out as if the operator had chosen it from the list. A typed value is
+// taken by the list's own KeyDown (Enter) and Change handlers only.
+class TypedTextValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString&, int&) const override { return Intermediate; }
+};
+
+// Once the operator has typed into an editable list, the text shown is no entry of it:
+// the selection is let go (the text stays), so that a later pick of any entry, the
+// one picked before included, is a change of the selection and reaches its handler.
+void let_go_of_selection(QComboBox* list) {
+  QLineEdit* edit = list->lineEdit();
+  const QString text = edit->text();
+  const int cursor = edit->cursorPosition();
+  {
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(-1);
+  }
+  edit->setText(text);
+  edit->setCursorPosition(cursor);
+}
 
 template <typename Control>
 Control* place(Control* control, const QString& name, QRect at) {
@@ -71,6 +98,10 @@ QComboBox* list(QWidget* parent, const QString& name, ListKind kind, QRect at) {
     control->setEditable(true);
     control->setInsertPolicy(QComboBox::NoInsert);
     control->setCompleter(nullptr);
+    control->lineEdit()->setValidator(new TypedTextValidator(control->lineEdit()));
+    QObject::connect(control->lineEdit(), &QLineEdit::textEdited, control, [control] {
+      if (control->currentIndex() >= 0) let_go_of_selection(control);
+    });
   }
   return control;
 }

@@ -3,10 +3,9 @@
 // network, bezel values and I/O settings are read into the window, one query after the
 // reply to the one before. Esc abandons a read-back that runs with the panels locked.
 #include <QComboBox>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 
 #include <initializer_list>
 #include <string>
@@ -17,9 +16,14 @@
 
 void Form1::wire_status_refresh() {
   connect(btn_sys_refresh, &QPushButton::clicked, this, &Form1::btn_sys_refresh_Click);
-  // A window shortcut: it works while the panels are locked and nothing has the focus.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &Form1::abandon_readback);
+}
+
+// Esc reaches the window when no control takes it: while the panels are locked (the
+// focus is on a page button or nowhere) or from a list box, whose KeyDown handler has
+// seen it first. A shortcut would take it from the lists' KeyDown handlers.
+void Form1::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) abandon_readback();
+  QWidget::keyPressEvent(event);
 }
 
 void Form1::btn_sys_refresh_Click() { status_refresh(); }

@@ -75,6 +75,27 @@ TEST_F(ImagePage, TypedValueGoesOutAsTypedToTheSelectedUnitOnly) {
   }
 }
 
+// Qt would turn typed text into a pick of the matching entry when the box loses the
+// focus, and would not see a pick of the entry that was selected before the typing.
+TEST_F(ImagePage, TypedTextIsNoPickAndEveryPickAfterTypingIsSent) {
+  start({unit_json(0), unit_json(1)}, 0);
+  window->Chk_img(0)->setChecked(true);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QComboBox* brightness = image_box(0, 1);
+  brightness->setCurrentIndex(50);
+  expect_sent({"SBRI 1 50"}, 0, true);
+
+  brightness->setFocus();
+  type_and_enter(brightness, QStringLiteral("70"));
+  window->btn_img_rst(5)->setFocus();  // focus leaves the box with "70" in it
+  expect_sent({"SBRI 1 70"}, 0, false);
+  EXPECT_EQ(brightness->currentText(), "70");
+
+  brightness->setCurrentIndex(50);  // the entry picked before the typing, picked again
+  expect_sent({"SBRI 1 50"}, 0, true);
+}
+
 TEST_F(ImagePage, StartUpTextIsRefusedAndKeysOtherThanEnterSendNothing) {
   start({unit_json(0)}, 0);
   QComboBox* hue = image_box(3, 4);

@@ -19,10 +19,13 @@ const QString kChooseValues = QStringLiteral("Please choose the correct values !
 
 class WallSize : public WallTest {
  protected:
-  // Both lists back to "nothing chosen" (a pick of no entry stores 0).
+  // Both lists back to "nothing chosen" (a pick of no entry stores 0). A list typed
+  // into has let go of its selection already, so its stored value is cleared here.
   void clear_choice() {
     window->cbo_tv_row->setCurrentIndex(-1);
     window->cbo_tv_col->setCurrentIndex(-1);
+    window->tv_row_value = 0;
+    window->tv_col_value = 0;
   }
   // The operator types `keys` into an emptied list.
   void type_into(QComboBox* list, const char* keys) {
@@ -141,6 +144,14 @@ TEST_F(WallSize, SendTable) {
        },
        nullptr},
       {"only one chosen", [this] { window->cbo_tv_col->setCurrentIndex(0); }, nullptr},
+      {"picked 3 again after typing 5",
+       [this] {
+         window->cbo_tv_row->setCurrentIndex(2);
+         type_into(window->cbo_tv_row, "5");
+         window->cbo_tv_row->setCurrentIndex(2);
+         window->cbo_tv_col->setCurrentIndex(0);
+       },
+       "SMN 3 1 "},
   };
   QStringList sent;
   for (const Case& c : cases) {

@@ -145,10 +145,13 @@ TEST_F(AccessibilityBusTest, ScreenReaderGetsTheNames) {
     seen.insert(bus.role_name(object) + QStringLiteral(": ") + bus.name(object));
     for (const BusObject& child : bus.children(object)) pending.push_back(child);
   }
-  const char* expected[] = {"combo box: Address Type",  "combo box: MAC :",
-                            "combo box: Brightness OUT A", "combo box: Hue OUT D",
-                            "check box: ALL IP (Brightness)", "push button: Reset (Contrast)",
-                            "text: IP Address",         "push button: Search MAC"};
+  const char* expected[] = {
+      "combo box: Address Type",        "combo box: MAC :",
+      "combo box: Brightness OUT A",    "combo box: Hue OUT D",
+      "text: Hue OUT D",                "text: IP Address",
+      "check box: ALL IP (Brightness)", "push button: Reset (Contrast)",
+      "push button: Search MAC",
+  };
   for (const char* entry : expected) EXPECT_TRUE(seen.contains(QLatin1String(entry))) << entry;
 }
 

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "AccessibleList.h"
+#include "AccessibleNames.h"
 #include "Fonts.h"
 #include "LinkLabel.h"
 #include "Text8.h"
@@ -62,6 +64,7 @@ void ShowInEdit(QLineEdit* edit, const QString& text, int typingLimit) {
 
 DeviceSettingsPanel::DeviceSettingsPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Pn_DeviceSettings"));
+  InstallAccessibleLists();
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setFixedSize(409, 505);
   setFont(ConsoleFont());
@@ -103,6 +106,7 @@ DeviceSettingsPanel::DeviceSettingsPanel(QWidget* parent) : QFrame(parent) {
   QWidget* const tabOrder[] = {Ed_IP,         Ed_Subnet, Ed_Gateway, Ed_DNS,   Ed_WebPort,
                                Ed_TelnetPort, CB_IPMode, Bn_Save,    Bn_Reboot};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  NameControls(this);
 }
 
 void DeviceSettingsPanel::ShowRecord(const Discovery& record) {

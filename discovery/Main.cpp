@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessibleNames.h"
 #include "DiscoverySockets.h"
 #include "ErrorReporter.h"
 #include "Fonts.h"
@@ -163,6 +164,7 @@ TMainForm::TMainForm(const QString& handOffFolder, ErrorReporter* reporter)
 
   sockets_ = new DiscoverySockets(this);
   sockets_->setObjectName(QStringLiteral("DiscoverySockets"));
+  NameControls(this);
 
   connect(Bn_Find, &QPushButton::clicked, this, &TMainForm::Bn_FindClick);
   // Moving the current cell (mouse or keys) selects it; a press selects the

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "core/AccessibleList.h"
 #include "core/Form1.h"
+#include "core/accessible_names.h"
 #include "core/layout_controls.h"
 
 namespace {
@@ -23,12 +25,14 @@ QFont sized_font(const QFont& base, qreal points) {
 
 void Form1::build_layout() {
   setObjectName(QStringLiteral("Form1"));
+  install_accessible_lists();
   setFixedSize(kClientWidth, kClientHeight);
   build_top_frames();
   build_page_buttons();
   build_pages();
   build_hidden_controls();
   apply_fonts();
+  accessibility::name_controls(this);
 }
 
 void Form1::build_hidden_controls() {

@@ -1,0 +1,26 @@
+#pragma once
+// The accessibility interface of the window's lists. Qt's own interface for a
+// QComboBox gives the current entry as the list's name on some platforms (Linux
+// among them) and ignores the accessible name there, so a screen reader would say
+// "STATIC" where it should say "Address Type". This one gives the accessible name
+// (or the label that has the list as its buddy) and keeps the entry as the value.
+#include <QAccessibleWidget>
+
+class QComboBox;
+
+class AccessibleList : public QAccessibleWidget {
+ public:
+  explicit AccessibleList(QComboBox* list);
+
+  QString text(QAccessible::Text kind) const override;
+  QStringList actionNames() const override;
+  void doAction(const QString& action) override;
+
+ private:
+  QComboBox* list() const;
+};
+
+// Makes every QComboBox created from now on answer through AccessibleList. Qt keeps
+// the first interface it hands out for a widget, so this runs before any list exists.
+// A second call changes nothing.
+void install_accessible_lists();

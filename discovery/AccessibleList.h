@@ -1,0 +1,30 @@
+#pragma once
+// The accessibility interface of HALVEX's drop-down lists. Qt's own interface for a
+// QComboBox gives the current item as the list's name on some platforms (Linux among
+// them) and ignores the accessible name there, so a screen reader would say "Static"
+// where it should say "IP Mode". This one gives the accessible name (or the label
+// that has the list as its buddy) and keeps the item as the value.
+#include <QAccessibleWidget>
+
+class QComboBox;
+
+namespace halvex {
+
+class AccessibleList : public QAccessibleWidget {
+ public:
+  explicit AccessibleList(QComboBox* list);
+
+  QString text(QAccessible::Text kind) const override;
+  QStringList actionNames() const override;
+  void doAction(const QString& action) override;
+
+ private:
+  QComboBox* List() const;
+};
+
+// Makes every QComboBox created from now on answer through AccessibleList. Qt keeps
+// the first interface it hands out for a widget, so this runs before any list exists.
+// A second call changes nothing.
+void InstallAccessibleLists();
+
+}  // namespace halvex

@@ -40,6 +40,9 @@ void ControlLink::open_to(const QString& host) {
 void ControlLink::send_text(const QString& text) {
   if (state() != ConnectedState) return;
   write(text.toLatin1() + "\r\n");
+  // Out now, not at the event loop's next pass: the reply can be on its way while the
+  // window catches up with its repaints.
+  flush();
 }
 
 QByteArray ControlLink::take_pending() { return readAll(); }

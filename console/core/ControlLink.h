@@ -18,7 +18,8 @@ class ControlLink : public QTcpSocket {
   int link_state() const;
   // Closes any earlier connection and starts connecting to host:23.
   void open_to(const QString& host);
-  // Text plus CR LF as one write; nothing at all when the link is not connected.
+  // Text plus CR LF as one write, handed to the network at once; nothing at all when
+  // the link is not connected.
   void send_text(const QString& text);
   // Everything pending, as bytes.
   QByteArray take_pending();

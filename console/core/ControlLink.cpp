@@ -1,6 +1,7 @@
 #include "core/ControlLink.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 
 namespace {
 
@@ -11,6 +12,9 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 ControlLink::ControlLink(QObject* parent) : QTcpSocket(parent) {
   setReadBufferSize(kReadBufferBytes);
+  // A unit is reached directly on its LAN, never through a proxy the system may name for
+  // other traffic; that also spares every connect a query of the system's proxy settings.
+  setProxy(QNetworkProxy::NoProxy);
   // The option can only be set on a socket that exists, that is once connected.
   connect(this, &QTcpSocket::connected, this, [this] { setSocketOption(LowDelayOption, 1); });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// One TCP control link from the console to one wall processor (port 23).
+// One TCP control link from the console to one wall processor (port 23), made directly,
+// whatever proxy the system names.
 // TCP_NODELAY is on, so a command leaves in one segment at once, and the socket's
 // read buffer is bounded, so a flooding unit cannot make the console grow.
 #include <QByteArray>

@@ -1,11 +1,18 @@
-// Time from "Connect" to the end of the "SOSDI"/"OSDI" exchange with ten wallsim units
-// in the device list: btn_con_Click opens all ten links, waits for the selected one
-// (entry 0), sends "SOSDI" and returns once "OSDI" is in.
+// Time from "Connect" to "Refresh completed !": btn_con_Click opens the links of the
+// listed units, waits for the selected one (entry 0), sends "SOSDI" and, once "OSDI" is
+// in, runs the status read-back (15 queries, each after the reply to the one before).
+//  - One unit listed, beside the two reference clients of ConsoleBench.h, which in the
+//    same run open their own connection to that unit and make the same sixteen round
+//    trips. The console should take at most 1.2 times the plain client.
+//  - Ten units listed, as a search of the wall leaves them: the same exchange while nine
+//    more links open.
 // Run inside the private LAN: tests/netns-run build/bin/console_connect_bench [RUNS]
 #include <QApplication>
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ConsoleBench.h"
@@ -15,12 +22,30 @@
 namespace {
 
 constexpr int kUnits = 10;
+constexpr double kTargetRatio = 1.2;
 
 int open_links(Form1& window) {
   int open = 0;
   for (int k = 0; k < kUnits; ++k) open += window.link_open(k) ? 1 : 0;
   return open;
 }
+
+// The console's "Connect"s of one kind: their times, the links open when each returned,
+// and whether every one ended connected with "Refresh completed !" as its only message.
+struct Connects {
+  std::vector<double> ms, links_open;
+  bool all_ok = true;
+
+  // One "Connect" on the device list as it is, timed to its return; then "Disconnect".
+  void add(Form1& window, bench::RecordingPrompter& prompter) {
+    bool ok = false;
+    ms.push_back(bench::elapsed_ms([&] { ok = bench::connect_console(window, prompter, "console_connect_bench"); }));
+    links_open.push_back(open_links(window));
+    all_ok = all_ok && ok;
+    window.btn_discon_Click();
+    bench::pump_for(100);  // the units see their links close before the next connect
+  }
+};
 
 }  // namespace
 
@@ -37,37 +62,41 @@ int main(int argc, char** argv) {
     bench::RecordingPrompter prompter;
     Form1 window(&prompter);
     window.show();
-    bench::fill_device_list(window, kUnits);
     bench::pump_for(300);  // first paints out of the way
 
-    std::vector<double> times_ms, open_at_end;
-    bool all_ok = true;
-    for (int run = 1; run <= runs; ++run) {
-      prompter.texts.clear();
-      const double t0 = bench::now_seconds();
-      window.btn_con_Click();
-      const double ms = (bench::now_seconds() - t0) * 1000;
-      const bool ok = window.is_connected && window.osd_info_flag == 2 && prompter.texts.isEmpty();
-      if (!ok)
-        std::fprintf(stderr, "run %d: connect did not end connected: %s\n", run,
-                     qPrintable(prompter.texts.join(QStringLiteral(" | "))));
-      all_ok = all_ok && ok;
-      times_ms.push_back(ms);
-      open_at_end.push_back(open_links(window));
-      window.btn_discon_Click();
-      bench::pump_for(100);  // the units see their links close before the next run
+    // One unit: the console and the two clients in turn, each run.
+    const QString unit = bench::sim_ip(0);
+    const auto& queries = bench::connect_queries();
+    bench::fill_device_list(window, 1);
+    Connects one;
+    std::vector<double> plain_ms, loop_ms;
+    for (int run = 0; run < runs; ++run) {
+      one.add(window, prompter);
+      // Timed from opening the connection to the last reply; closing is left out, as
+      // it is for the console.
+      std::optional<bench::PlainClient> plain;
+      plain_ms.push_back(bench::elapsed_ms([&] { plain.emplace(unit).round_trips(queries); }));
+      plain.reset();
+      std::optional<bench::EventLoopClient> loop;
+      loop_ms.push_back(bench::elapsed_ms([&] { loop.emplace(unit).round_trips(queries); }));
+      loop.reset();
     }
 
-    std::printf("console_connect_bench: \"Connect\" with %d wallsim units, entry 0 selected, %d runs\n", kUnits,
-                runs);
-    const std::string over = "median of " + std::to_string(runs) + ", min " + bench::fixed(bench::minimum(times_ms), 1) +
-                             " ms, max " + bench::fixed(bench::maximum(times_ms), 1) + " ms";
-    bench::print_figure("connect_to_osdi_10_units", bench::median(times_ms), "ms", over);
-    bench::print_figure("connect_to_osdi_per_unit", bench::median(times_ms) / kUnits, "ms",
-                        "median / " + std::to_string(kUnits));
-    bench::print_figure("links_open_when_connect_returned", bench::median(open_at_end), "of 10",
-                        "median, fewest " + bench::fixed(bench::minimum(open_at_end), 0));
-    return all_ok ? 0 : 1;
+    // Ten units.
+    bench::fill_device_list(window, kUnits);
+    Connects ten;
+    for (int run = 0; run < runs; ++run) ten.add(window, prompter);
+
+    std::printf("console_connect_bench: \"Connect\" to \"Refresh completed !\" against wallsim, %d runs\n", runs);
+    bench::print_against_references("connect_to_refresh_1_unit", one.ms, plain_ms, loop_ms,
+                                    "connect and " + std::to_string(queries.size()) + " round trips",
+                                    kTargetRatio);
+    bench::print_figure("connect_to_refresh_10_units", bench::median(ten.ms), "ms",
+                        "median of " + std::to_string(runs) + ", min " + bench::fixed(bench::minimum(ten.ms), 1) +
+                            " ms, max " + bench::fixed(bench::maximum(ten.ms), 1) + " ms; entry 0 selected");
+    bench::print_figure("links_open_when_connect_returned", bench::median(ten.links_open), "of 10",
+                        "median, fewest " + bench::fixed(bench::minimum(ten.links_open), 0));
+    return one.all_ok && ten.all_ok ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "console_connect_bench: %s\n", e.what());
     return 1;

@@ -1,7 +1,11 @@
 #include "ConsoleBench.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QComboBox>
@@ -9,6 +13,8 @@
 #include <QGroupBox>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -17,8 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 
 #include "core/Form1.h"
+#include "core/protocol/Commands.h"
 
 namespace bench {
 namespace {
@@ -32,6 +40,8 @@ void watchdog_fired(int) {
   (void)!write(STDERR_FILENO, tail, std::strlen(tail));
   _exit(3);
 }
+
+constexpr quint16 kUnitPort = 23;
 
 double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
@@ -120,6 +130,18 @@ void fill_device_list(Form1& window, int count) {
   window.con_interface->setEnabled(true);
 }
 
+bool connect_console(Form1& window, RecordingPrompter& prompter, const char* program) {
+  prompter.texts.clear();
+  window.btn_con_Click();
+  const bool ok = window.is_connected && window.osd_info_flag == 2 &&
+                  prompter.texts == QStringList{QStringLiteral("Refresh completed !")};
+  if (!ok)
+    std::fprintf(stderr, "%s: the connect to the unit failed: %s\n", program,
+                 qPrintable(prompter.texts.join(QStringLiteral(" | "))));
+  prompter.texts.clear();
+  return ok;
+}
+
 std::string fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -140,6 +162,123 @@ void print_figure(const std::string& name, double value, const char* unit, const
 
 int runs_argument(int argc, char** argv, int fallback) {
   return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+}
+
+const std::vector<std::string>& image_readback_queries() {
+  static const std::vector<std::string> queries = [] {
+    std::vector<std::string> list;
+    for (const auto param : {mosaic::PictureParam::Brightness, mosaic::PictureParam::Contrast,
+                             mosaic::PictureParam::Saturation, mosaic::PictureParam::Hue})
+      for (int output = 1; output <= 4; ++output) list.push_back(mosaic::read_image_value(param, output));
+    return list;
+  }();
+  return queries;
+}
+
+const std::vector<std::string>& io_readback_queries() {
+  using mosaic::OsdSetting;
+  static const std::vector<std::string> queries = {
+      mosaic::read_resolution(),          mosaic::read_osd(OsdSetting::AutoDisplay),
+      mosaic::read_osd(OsdSetting::Timeout), mosaic::read_osd(OsdSetting::HOffset),
+      mosaic::read_osd(OsdSetting::VOffset), mosaic::read_osd(OsdSetting::Gain),
+      mosaic::read_mute()};
+  return queries;
+}
+
+const std::vector<std::string>& connect_queries() {
+  static const std::vector<std::string> queries = [] {
+    std::vector<std::string> list = {mosaic::osd_info(),   mosaic::read_power(),   mosaic::read_id_number(),
+                                     mosaic::read_bezel(), mosaic::read_version(), mosaic::read_ip_mode(),
+                                     mosaic::read_link(),  mosaic::read_bezel_h(), mosaic::read_bezel_v()};
+    list.insert(list.end(), io_readback_queries().begin(), io_readback_queries().end());
+    return list;
+  }();
+  return queries;
+}
+
+PlainClient::PlainClient(const QString& address) {
+  fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd_ < 0) throw std::runtime_error("plain client: no socket");
+  sockaddr_in unit{};
+  unit.sin_family = AF_INET;
+  unit.sin_port = htons(kUnitPort);
+  inet_pton(AF_INET, address.toLatin1().constData(), &unit.sin_addr);
+  const int on = 1;
+  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (connect(fd_, reinterpret_cast<const sockaddr*>(&unit), sizeof unit) != 0) {
+    close(fd_);
+    throw std::runtime_error("plain client: cannot connect to the unit");
+  }
+}
+
+PlainClient::~PlainClient() { close(fd_); }
+
+void PlainClient::round_trips(const std::vector<std::string>& queries) {
+  for (const std::string& query : queries) {
+    const std::string line = query + "\r\n";
+    if (send(fd_, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size()))
+      throw std::runtime_error("plain client: send failed");
+    for (;;) {
+      const auto end = pending_.find("\r\n");
+      if (end != std::string::npos) {
+        pending_.erase(0, end + 2);
+        break;
+      }
+      char buffer[512];
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) throw std::runtime_error("plain client: the unit closed the link");
+      pending_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+}
+
+EventLoopClient::EventLoopClient(const QString& address) : socket_(std::make_unique<QTcpSocket>()) {
+  socket_->setProxy(QNetworkProxy::NoProxy);  // direct, as the console's links connect
+  socket_->connectToHost(QHostAddress(address), kUnitPort);
+  while (socket_->state() != QAbstractSocket::ConnectedState) {
+    if (socket_->state() == QAbstractSocket::UnconnectedState)
+      throw std::runtime_error("event-loop client: cannot connect to the unit");
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+EventLoopClient::~EventLoopClient() = default;
+
+void EventLoopClient::round_trips(const std::vector<std::string>& queries) {
+  for (const std::string& query : queries) {
+    socket_->write(QByteArray::fromStdString(query + "\r\n"));
+    socket_->flush();
+    for (;;) {
+      pending_ += socket_->readAll();
+      const qsizetype end = pending_.indexOf("\r\n");
+      if (end >= 0) {
+        pending_.remove(0, end + 2);
+        break;
+      }
+      if (socket_->state() != QAbstractSocket::ConnectedState)
+        throw std::runtime_error("event-loop client: the unit closed the link");
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+}
+
+void print_against_references(const std::string& name, const std::vector<double>& console_ms,
+                              const std::vector<double>& plain_ms, const std::vector<double>& event_loop_ms,
+                              const std::string& what, double target_ratio) {
+  const std::string over = "median of " + std::to_string(console_ms.size()) + " runs, " + what;
+  auto print_time = [&](const std::string& client, const std::vector<double>& ms) {
+    print_figure(name + "_" + client, median(ms), "ms", over + ", min " + fixed(minimum(ms), 3) + " ms");
+  };
+  print_time("console", console_ms);
+  print_time("plain_client", plain_ms);
+  print_time("event_loop_client", event_loop_ms);
+  const double console = median(console_ms), plain = median(plain_ms), event_loop = median(event_loop_ms);
+  const double ratio = plain > 0 ? console / plain : 0;
+  print_figure(name + "_ratio", ratio, "x", "console / plain client", "<= " + fixed(target_ratio, 1),
+               ratio <= target_ratio);
+  print_figure(name + "_event_loop_ratio", event_loop > 0 ? console / event_loop : 0, "x",
+               "console / event-loop client");
 }
 
 }  // namespace bench

@@ -47,12 +47,7 @@ int main(int argc, char** argv) {
     Form1 window(&prompter);
     window.show();
     bench::fill_device_list(window, 1);
-    window.btn_con_Click();
-    if (!window.is_connected || window.osd_info_flag != 2 || !prompter.texts.isEmpty()) {
-      std::fprintf(stderr, "console_wait_cpu_bench: the connect to the unit failed: %s\n",
-                   qPrintable(prompter.texts.join(QStringLiteral(" | "))));
-      return 1;
-    }
+    if (!bench::connect_console(window, prompter, "console_wait_cpu_bench")) return 1;
     bench::pump_for(300);  // the window's first paints and the connect's leftovers settle
 
     // Nothing is sent, so no reply can move this variable: only the time-out ends the wait.

@@ -1,6 +1,7 @@
 #include "core/ControlLink.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 
 namespace {
 
@@ -11,6 +12,9 @@ constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 ControlLink::ControlLink(QObject* parent) : QTcpSocket(parent) {
   setReadBufferSize(kReadBufferBytes);
+  // A unit is reached directly on its LAN, never through a proxy the system may name for
+  // other traffic; that also spares every connect a query of the system's proxy settings.
+  setProxy(QNetworkProxy::NoProxy);
   // The option can only be set on a socket that exists, that is once connected.
   connect(this, &QTcpSocket::connected, this, [this] { setSocketOption(LowDelayOption, 1); });
 }
@@ -40,6 +44,9 @@ void ControlLink::open_to(const QString& host) {
 void ControlLink::send_text(const QString& text) {
   if (state() != ConnectedState) return;
   write(text.toLatin1() + "\r\n");
+  // Out now, not at the event loop's next pass: the reply can be on its way while the
+  // window catches up with its repaints.
+  flush();
 }
 
 QByteArray ControlLink::take_pending() { return readAll(); }

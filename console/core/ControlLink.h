@@ -1,5 +1,6 @@
 #pragma once
-// One TCP control link from the console to one wall processor (port 23).
+// One TCP control link from the console to one wall processor (port 23), made directly,
+// whatever proxy the system names.
 // TCP_NODELAY is on, so a command leaves in one segment at once, and the socket's
 // read buffer is bounded, so a flooding unit cannot make the console grow.
 #include <QByteArray>
@@ -18,7 +19,8 @@ class ControlLink : public QTcpSocket {
   int link_state() const;
   // Closes any earlier connection and starts connecting to host:23.
   void open_to(const QString& host);
-  // Text plus CR LF as one write; nothing at all when the link is not connected.
+  // Text plus CR LF as one write, handed to the network at once; nothing at all when
+  // the link is not connected.
   void send_text(const QString& text);
   // Everything pending, as bytes.
   QByteArray take_pending();

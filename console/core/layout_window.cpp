@@ -47,6 +47,11 @@ void Form1::build_hidden_controls() {
   Timer2 = make_timer("Timer2");
   // Top 7920 twips: below the client area, so never seen.
   TextInfo = layout::text_box(this, QStringLiteral("TextInfo"), {8, 528, 320, 24});
+  // It takes every reply line: laid out without kerning and ligatures, which nobody
+  // sees here and which would cost more than the rest of a reply's handling.
+  QFont unshaped;
+  unshaped.setStyleStrategy(QFont::PreferNoShaping);
+  TextInfo->setFont(unshaped);
 }
 
 // Controls use 9.75 pt, frame captions 12 pt. A frame's font would pass on to its

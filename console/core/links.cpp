@@ -30,9 +30,11 @@ void Form1::init_links() {
     auto* link = new ControlLink(this);
     link->setObjectName(QStringLiteral("wsk_client(%1)").arg(k));
     wsk_client.set(k, link);
-    // Queued: the parsers may reach a handler that waits in a nested event loop, and a
-    // socket does not signal readyRead again while one of its readyRead slots runs.
-    connect(link, &QIODevice::readyRead, this, [this, k] { wsk_client_DataArrival(k); }, Qt::QueuedConnection);
+    // channelReadyRead, not readyRead: the parsers may reach a handler that waits in a
+    // nested event loop, and a socket does not signal readyRead again while one of its
+    // readyRead slots runs; channelReadyRead it signals for every read, even then. So
+    // the intake runs directly, in the event-loop pass that read the reply.
+    connect(link, &QIODevice::channelReadyRead, this, [this, k] { wsk_client_DataArrival(k); });
     connect(intake_->quiet_timers[static_cast<std::size_t>(k)], &QTimer::timeout, this,
             [this, k] { flush_reply_tail(k); });
   }

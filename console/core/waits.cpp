@@ -2,27 +2,32 @@
 // condition holds, the links are dropped, the window closes, the awaited link is lost
 // or their time is up.
 #include <QCoreApplication>
-#include <QTimer>
+#include <QDeadlineTimer>
 
 #include "core/Form1.h"
 
 Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down,
                                  const std::function<bool()>& link_lost) {
-  bool timed_out = false;
-  QTimer deadline;  // wakes the blocking event wait when the time is up
-  if (timeout_ms >= 0) {
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    connect(&deadline, &QTimer::timeout, this, [&timed_out] { timed_out = true; });
-    deadline.start(timeout_ms);
-  }
+  // The time limit is checked on every pass; a timer event on the window (which ignores
+  // it) only makes sure a pass comes when the time is up and nothing else happens. Each
+  // wait has its own, so a wait nested in another leaves the outer one's limit alone.
+  struct WakeTimer {
+    QObject* owner;
+    int id;
+    ~WakeTimer() {
+      if (id != 0) owner->killTimer(id);
+    }
+  };
+  const QDeadlineTimer deadline = timeout_ms >= 0 ? QDeadlineTimer(timeout_ms, Qt::PreciseTimer)
+                                                  : QDeadlineTimer(QDeadlineTimer::Forever);
+  const WakeTimer wake{this, timeout_ms >= 0 ? startTimer(timeout_ms, Qt::PreciseTimer) : 0};
   for (;;) {
     if (done()) return WaitEnd::Done;
     if (window_closing) return WaitEnd::Closing;
     if (stop_on_links_down && links_down == 1) return WaitEnd::LinksDown;
     if (link_lost && link_lost()) return WaitEnd::LinkLost;
     if (readback_abandoned) return WaitEnd::Abandoned;
-    if (timed_out) return WaitEnd::TimedOut;
+    if (deadline.hasExpired()) return WaitEnd::TimedOut;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }

@@ -145,6 +145,7 @@ TEST_F(NetworkSettings, SetIpSendsEachCommandAfterThePreviousAcknowledgement) {
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
   EXPECT_EQ(bar, (std::vector<BarStep>{{20, true, false}, {50, true, false}, {80, true, false}, {0, false, true}}));
   expect_write_idle();
+  ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "GAA0"));  // wallsim logs an answer after sending it
   const QStringList lines = traffic(0);
   EXPECT_EQ(lines.mid(lines.indexOf("rx SIPM 0")),
             (QStringList{"rx SIPM 0", "tx IPMD000", "rx SIPA 10.77.0.25", "tx IPA0", "rx SMAA " + kUnitMask,

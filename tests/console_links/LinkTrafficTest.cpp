@@ -262,10 +262,10 @@ TEST_F(Links, FloodOnAnUnselectedLinkIsReadAndDropped) {
 
   // Count what reaches the flooded link, then let the intake take it as usual.
   ControlLink* flooded = window->wsk_client(1);
-  QObject::disconnect(flooded, &QIODevice::readyRead, window.get(), nullptr);
+  QObject::disconnect(flooded, &QIODevice::channelReadyRead, window.get(), nullptr);
   qint64 arrived = 0;
   long long peak_kib = 0;
-  QObject::connect(flooded, &QIODevice::readyRead, window.get(), [&] {
+  QObject::connect(flooded, &QIODevice::channelReadyRead, window.get(), [&] {
     arrived += flooded->bytesAvailable();
     EXPECT_LE(flooded->bytesAvailable(), 64 * 1024);
     window->wsk_client_DataArrival(1);

@@ -104,8 +104,16 @@ class AccessibilityBus {
 
   std::vector<BusObject> children(const BusObject& object) {
     std::vector<BusObject> found;
-    if (const auto reply = call(object, kAccessible, QStringLiteral("GetChildren")))
-      qvariant_cast<QDBusArgument>(*reply) >> found;
+    const auto reply = call(object, kAccessible, QStringLiteral("GetChildren"));
+    if (!reply) return found;
+    const QDBusArgument array = qvariant_cast<QDBusArgument>(*reply);
+    array.beginArray();
+    while (!array.atEnd()) {
+      BusObject child;
+      array >> child;
+      found.push_back(child);
+    }
+    array.endArray();
     return found;
   }
 

@@ -9,9 +9,9 @@ bool printable(char byte) { return byte >= 0x20 && byte < 0x7f; }
 
 }  // namespace
 
-QString visible_bytes(const QByteArray& bytes, int max_bytes) {
+QString visible_bytes(const QByteArray& bytes) {
   QString text;
-  const qsizetype shown = std::min<qsizetype>(bytes.size(), max_bytes);
+  const qsizetype shown = bytes.size();
   QStringList hex_run;
   auto end_hex_run = [&] {
     if (hex_run.isEmpty()) return;
@@ -31,7 +31,6 @@ QString visible_bytes(const QByteArray& bytes, int max_bytes) {
     }
   }
   end_hex_run();
-  if (bytes.size() > shown) text += QStringLiteral("<+%1 bytes>").arg(bytes.size() - shown);
   return text;
 }
 
@@ -43,26 +42,50 @@ TrafficLogModel::TrafficLogModel(QObject* parent) : QAbstractTableModel(parent) 
 }
 
 void TrafficLogModel::add_bytes(const QString& unit, bool sent, const QByteArray& bytes) {
-  const QString direction = sent ? QStringLiteral("sent") : QStringLiteral("received");
+  const auto direction = sent ? TrafficRow::Direction::Sent : TrafficRow::Direction::Received;
   qsizetype start = 0;
   while (start < bytes.size()) {
     const qsizetype lf = bytes.indexOf('\n', start);
     const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
-    queue({QString(), unit, direction, visible_bytes(bytes.sliced(start, end - start))});
+    const qsizetype kept = std::min<qsizetype>(end - start, kMaxShownBytes);
+    // A copy, not a slice: a slice would keep the whole chunk alive with the row.
+    queue({0, direction, unit, QByteArray(bytes.constData() + start, kept), static_cast<int>(end - start)});
     start = end;
   }
 }
 
 void TrafficLogModel::add_event(const QString& unit, const QString& event) {
-  queue({QString(), unit, QStringLiteral("event"), event});
+  const QByteArray text = event.toLatin1();
+  queue({0, TrafficRow::Direction::Event, unit, text, static_cast<int>(text.size())});
 }
 
 void TrafficLogModel::queue(TrafficRow row) {
-  row.time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+  row.time_ms = QTime::currentTime().msecsSinceStartOfDay();
   queued_.push_back(std::move(row));
-  // Rows that could never be shown are dropped at once, so a flood keeps the queue bounded.
-  if (queued_.size() > static_cast<std::size_t>(kMaxRows)) queued_.pop_front();
-  if (!batch_timer_->isActive()) batch_timer_->start();
+  if (queued_.size() >= static_cast<std::size_t>(kMaxQueued)) flush();
+  else if (!batch_timer_->isActive()) batch_timer_->start();
+}
+
+QString TrafficLogModel::cell_text(int row, int column) const {
+  const TrafficRow& shown = rows_[static_cast<std::size_t>(row)];
+  switch (column) {
+    case TimeColumn: return QTime::fromMSecsSinceStartOfDay(shown.time_ms).toString(QStringLiteral("HH:mm:ss.zzz"));
+    case UnitColumn: return shown.unit;
+    case DirectionColumn:
+      switch (shown.direction) {
+        case TrafficRow::Direction::Sent: return QStringLiteral("sent");
+        case TrafficRow::Direction::Received: return QStringLiteral("received");
+        case TrafficRow::Direction::Event: return QStringLiteral("event");
+      }
+      break;
+    case TextColumn: {
+      QString text = visible_bytes(shown.bytes);
+      if (shown.full_size > shown.bytes.size())
+        text += QStringLiteral("<+%1 bytes>").arg(shown.full_size - shown.bytes.size());
+      return text;
+    }
+  }
+  return {};
 }
 
 void TrafficLogModel::flush() {
@@ -104,14 +127,7 @@ int TrafficLogModel::columnCount(const QModelIndex& parent) const { return paren
 
 QVariant TrafficLogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
-  const TrafficRow& row = row_at(index.row());
-  switch (index.column()) {
-    case TimeColumn: return row.time;
-    case UnitColumn: return row.unit;
-    case DirectionColumn: return row.direction;
-    case TextColumn: return row.text;
-  }
-  return {};
+  return cell_text(index.row(), index.column());
 }
 
 QVariant TrafficLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

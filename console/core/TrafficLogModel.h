@@ -7,15 +7,21 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <deque>
 
 class QTimer;
 
+// Kept small, as a flood fills the log: the time as a number, the unit's address shared
+// with every other row of the link, the bytes as they came (cut to kMaxShownBytes); the
+// texts are made only for the rows on screen or saved.
 struct TrafficRow {
-  QString time;       // "HH:mm:ss.zzz", when the row was queued
-  QString unit;       // the unit's address
-  QString direction;  // "sent", "received" or "event"
-  QString text;       // control bytes made visible
+  enum class Direction : uint8_t { Sent, Received, Event };
+  int time_ms = 0;  // since midnight, when the row was queued
+  Direction direction = Direction::Event;
+  QString unit;
+  QByteArray bytes;  // the line, or the event's text
+  int full_size = 0;  // the line's length before the cut
 };
 
 class TrafficLogModel : public QAbstractTableModel {
@@ -23,7 +29,10 @@ class TrafficLogModel : public QAbstractTableModel {
  public:
   static constexpr int kMaxRows = 20000;
   static constexpr int kBatchMs = 100;
-  // A longer line is cut there, with the count of bytes left out.
+  // A queue this long is appended at once rather than at the timer, which bounds what a
+  // flood can hold queued.
+  static constexpr int kMaxQueued = 2000;
+  // A longer line is kept up to there; its text ends with "<+N bytes>", the count left out.
   static constexpr int kMaxShownBytes = 512;
   enum Column { TimeColumn, UnitColumn, DirectionColumn, TextColumn, ColumnCount };
 
@@ -37,7 +46,9 @@ class TrafficLogModel : public QAbstractTableModel {
   void flush();
   void clear();
 
-  const TrafficRow& row_at(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  // The text of one cell, as shown: "HH:mm:ss.zzz", the address, "sent" / "received" /
+  // "event", the bytes with their control bytes made visible.
+  QString cell_text(int row, int column) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -58,5 +69,5 @@ class TrafficLogModel : public QAbstractTableModel {
 };
 
 // The bytes as text: printable ASCII as it is, CR and LF as <CR> and <LF>, every other
-// run of bytes in hex ("<FF FB 01>"); cut after max_bytes with "<+N bytes>".
-QString visible_bytes(const QByteArray& bytes, int max_bytes = TrafficLogModel::kMaxShownBytes);
+// run of bytes in hex ("<FF FB 01>").
+QString visible_bytes(const QByteArray& bytes);

@@ -116,8 +116,11 @@ bool TrafficLogWindow::save_shown_rows(const QString& path) const {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   QTextStream out(&file);
   for (int row = 0; row < shown_->rowCount(); ++row) {
-    const TrafficRow& shown = model_->row_at(shown_->mapToSource(shown_->index(row, 0)).row());
-    out << shown.time << '\t' << shown.unit << '\t' << shown.direction << '\t' << shown.text << '\n';
+    const int source_row = shown_->mapToSource(shown_->index(row, 0)).row();
+    QStringList cells;
+    for (int column = 0; column < TrafficLogModel::ColumnCount; ++column)
+      cells << model_->cell_text(source_row, column);
+    out << cells.join(QLatin1Char('\t')) << '\n';
   }
   out.flush();
   return file.error() == QFileDevice::NoError;

@@ -62,6 +62,7 @@ TrafficLogWindow::TrafficLogWindow(TrafficLogModel* model, QWidget* parent)
   // Fixed row heights and column widths: a view that measured each new row would slow
   // down with the rows it holds.
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setColumnWidth(TrafficLogModel::TimeColumn, 100);
   view_->setColumnWidth(TrafficLogModel::UnitColumn, 110);

@@ -13,6 +13,7 @@
 
 #include "core/ControlLink.h"
 #include "core/Form1.h"
+#include "core/TrafficLogModel.h"
 
 namespace {
 
@@ -29,13 +30,13 @@ QString stamped(const QString& what, const QString& line) {
   return QStringLiteral("%1 %2: %3").arg(what, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line);
 }
 
-// The last complete line of received bytes, without its line end; the bytes as they are
-// when they hold no line end.
+// The last line of received bytes that holds more than white space, without its line
+// end, its control bytes made visible.
 QString last_line(const QByteArray& bytes) {
   const QList<QByteArray> lines = bytes.split('\n');
   for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
     const QByteArray line = it->trimmed();
-    if (!line.isEmpty()) return QString::fromLatin1(line);
+    if (!line.isEmpty()) return visible_bytes(line);
   }
   return QString();
 }
@@ -75,7 +76,7 @@ void Form1::wire_status_bar() {
     connect(link, &ControlLink::traffic, this, [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
       LastLines& last = last_lines_[static_cast<std::size_t>(k)];
       if (direction == ControlLink::Direction::Sent) {
-        last.sent = stamped(QStringLiteral("Sent"), QString::fromLatin1(bytes.trimmed()));
+        last.sent = stamped(QStringLiteral("Sent"), visible_bytes(bytes.trimmed()));
       } else {
         const QString line = last_line(bytes);
         if (line.isEmpty()) return;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "AccessibleControls.h"
 #include "ConsoleFixture.h"
@@ -111,8 +112,14 @@ TEST_F(TrafficLogWindowTest, ClearEmptiesTheLogAndItsUnitFilter) {
   EXPECT_EQ(log_control<QComboBox>("cbo_log_unit")->count(), 1);
 }
 
-TEST_F(TrafficLogWindowTest, LogButtonOpensTheWindowBesideTheConsole) {
+TEST_F(TrafficLogWindowTest, LogButtonAndCtrlLOpenTheWindowBesideTheConsole) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   EXPECT_FALSE(window->traffic_log_window->isVisible());
+  QTest::keyClick(window.get(), Qt::Key_L, Qt::ControlModifier);
+  EXPECT_TRUE(window->traffic_log_window->isVisible());
+  window->traffic_log_window->hide();
   window->btn_log->click();
   EXPECT_TRUE(window->traffic_log_window->isVisible());
   EXPECT_FALSE(window->traffic_log_window->isModal());

@@ -43,10 +43,16 @@ void ControlLink::open_to(const QString& host) {
 
 void ControlLink::send_text(const QString& text) {
   if (state() != ConnectedState) return;
-  write(text.toLatin1() + "\r\n");
+  const QByteArray line = text.toLatin1() + "\r\n";
+  write(line);
   // Out now, not at the event loop's next pass: the reply can be on its way while the
   // window catches up with its repaints.
   flush();
+  emit traffic(Direction::Sent, line);
 }
 
-QByteArray ControlLink::take_pending() { return readAll(); }
+QByteArray ControlLink::take_pending() {
+  QByteArray bytes = readAll();
+  if (!bytes.isEmpty()) emit traffic(Direction::Received, bytes);
+  return bytes;
+}

@@ -10,6 +10,7 @@
 class ControlLink : public QTcpSocket {
   Q_OBJECT
  public:
+  enum class Direction { Sent, Received };
   static constexpr int kConnectedState = 7;  // the only state that counts as open
   static constexpr quint16 kPort = 23;
 
@@ -24,4 +25,9 @@ class ControlLink : public QTcpSocket {
   void send_text(const QString& text);
   // Everything pending, as bytes.
   QByteArray take_pending();
+
+ signals:
+  // Every write of send_text and every non-empty take_pending, as the bytes on the wire,
+  // for the traffic log and the status bar.
+  void traffic(ControlLink::Direction direction, const QByteArray& bytes);
 };

@@ -45,6 +45,8 @@ void Form1::wire_features() {
   wire_bezel();
   wire_status_refresh();
   wire_favourites();
+  wire_traffic_log();
+  wire_status_bar();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket

@@ -51,6 +51,9 @@ class QPushButton;
 class QRadioButton;
 class QTimer;
 class ControlLink;
+class QFrame;
+class TrafficLogModel;
+class TrafficLogWindow;
 
 class Form1 : public QWidget {
   Q_OBJECT
@@ -170,6 +173,19 @@ class Form1 : public QWidget {
   QTimer* Timer1 = nullptr;                    // connect time-out, single-shot, precise
   QTimer* Timer2 = nullptr;                    // re-link delay, single-shot, precise
   QLineEdit* TextInfo = nullptr;               // last reply chunk, below the client area
+
+  // ---- status bar, below the client area ----
+  QFrame* status_bar = nullptr;
+  QLabel* lbl_status_link = nullptr;    // "10.77.0.11 connected", "… connecting…", "not connected"
+  QLabel* lbl_status_links = nullptr;   // "3 of 4 links open"
+  QLabel* lbl_status_sent = nullptr;    // last command sent to the selected unit, with its time
+  QLabel* lbl_status_reply = nullptr;   // last reply line from the selected unit, with its time
+  QPushButton* btn_log = nullptr;       // "Log": opens the traffic log
+
+  // ---- traffic log (every link's lines and events; its window opens on "Log" or Ctrl+L) ----
+  TrafficLogModel* traffic_log = nullptr;
+  TrafficLogWindow* traffic_log_window = nullptr;
+  void show_traffic_log();
 
   // ======================================================================
   // Module-level state
@@ -387,6 +403,19 @@ class Form1 : public QWidget {
   void wire_bezel();
   void wire_status_refresh();
   void wire_favourites();
+  void wire_traffic_log();
+  void wire_status_bar();
+
+  // ---- status bar ----
+  // The last line that went each way on link k, with its time, for the status bar.
+  struct LastLines {
+    QString sent;
+    QString received;
+  };
+  std::array<LastLines, 10> last_lines_;
+  void refresh_status_bar();
+  // The address of the unit of link k, for the log.
+  QString link_unit(int k) const;
 
   // ---- picture and I/O pages: what their features share ----
   // Sends `command` to every unit of the list when the "ALL IP" box is ticked, else to

@@ -171,14 +171,17 @@ TEST_F(ConsoleTest, OnlySearchMacAndThePageButtonsRespondAtStart) {
     if (widget->isEnabled() && widget->isVisibleTo(window.get())) usable << widget->objectName();
   }
   usable.sort();
-  EXPECT_EQ(usable, QStringList({"btn_sys_search", "opt_image", "opt_io", "opt_tv1", "opt_tv2",
+  // "Log" of the status bar only opens the traffic log.
+  EXPECT_EQ(usable, QStringList({"btn_log", "btn_sys_search", "opt_image", "opt_io", "opt_tv1", "opt_tv2",
                                  "opt_tv3"}));
 }
 
 TEST_F(ConsoleTest, StartUpValuesAndHiddenControls) {
   EXPECT_EQ(window->windowTitle(), "v1.15");
   EXPECT_EQ(window->objectName(), "Form1");
-  EXPECT_EQ(window->size(), QSize(865, 519));
+  // The 865x519 client area with the status bar below it.
+  EXPECT_EQ(window->status_bar->geometry(), QRect(0, 519, 865, window->status_bar->height()));
+  EXPECT_EQ(window->size(), QSize(865, 519 + window->status_bar->height()));
 
   EXPECT_FALSE(window->first_drop);  // spent by the drop at the end of start-up
   EXPECT_FALSE(window->is_connected);

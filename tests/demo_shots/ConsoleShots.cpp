@@ -2,11 +2,12 @@
 // console, presses "Search MAC" (which runs HALVEX from the console's folder) and saves
 // the window with the device list filled; picks the first unit, presses "Connect" (the
 // status read-back fills the window) and saves it; then saves the pages "TV Wall (2)"
-// and "I/O Setup" as the read-back left them, and "Image Adjust" after its "Refresh".
+// and "I/O Setup" as the read-back left them, "Image Adjust" after its "Refresh", and
+// the traffic log window opened by "Log" with all of that exchange in it.
 // Message boxes are printed, not shown; a question is answered Yes.
 //   console_demo_shots FOLDER
 // writes console-searched.png, console-connected.png, console-tv-wall-2.png,
-// console-io-setup.png and console-image-adjust.png into FOLDER.
+// console-io-setup.png, console-image-adjust.png and console-log.png into FOLDER.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,6 +19,7 @@
 
 #include "core/Form1.h"
 #include "core/Prompter.h"
+#include "core/TrafficLogWindow.h"
 #include "SaveWindow.h"
 
 namespace {
@@ -32,10 +34,12 @@ class PrintingPrompter : public Prompter {
   }
 };
 
-// One shot: what to do (false stops the run), then the file to save once repainted.
+// One shot: what to do (false stops the run), then the file to save once repainted,
+// of the console unless another window is named.
 struct Shot {
   std::function<bool()> act;
   const char* file;
+  QWidget* shown = nullptr;
 };
 
 }  // namespace
@@ -84,6 +88,12 @@ int main(int argc, char* argv[]) {
          return window.is_connected;
        },
        "console-image-adjust.png"},
+      {[&] {
+         window.btn_log->click();
+         window.traffic_log_window->resize(900, 520);
+         return true;
+       },
+       "console-log.png", window.traffic_log_window},
   };
 
   // Each shot runs once the window had time to repaint after the one before.
@@ -98,8 +108,9 @@ int main(int argc, char* argv[]) {
       app.exit(1);
       return;
     }
-    QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, [&, file = shot.file] {
-      if (!SaveWindow(window, folder.filePath(QLatin1String(file)), "console_demo_shots")) {
+    QWidget& shown = shot.shown != nullptr ? *shot.shown : window;
+    QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, [&, &shown = shown, file = shot.file] {
+      if (!SaveWindow(shown, folder.filePath(QLatin1String(file)), "console_demo_shots")) {
         app.exit(1);
         return;
       }

@@ -45,17 +45,6 @@ class StatusRefresh : public ConsoleTest {
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
                      [this](int value) { progress.push_back(value); });
   }
-  // The read-back's end whatever its outcome: bar hidden, the top frames usable again.
-  void expect_ended() const {
-    EXPECT_TRUE(window->ProgressBar1->isHidden());
-    EXPECT_TRUE(window->sys_setting->isEnabled());
-    EXPECT_TRUE(window->con_interface->isEnabled());
-    EXPECT_FALSE(window->readback_running);
-    EXPECT_EQ(window->sys_read_step, 0);
-    EXPECT_EQ(window->net_read_step, 0);
-    EXPECT_EQ(window->bezel_read_step, 0);
-    EXPECT_EQ(window->io_read_step, 0);
-  }
   std::vector<int> progress;
 };
 
@@ -69,7 +58,7 @@ TEST_F(StatusRefresh, ConnectReadsEverySettingInOrderAndShowsIt) {
   ASSERT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::None);
   EXPECT_EQ(progress, (std::vector<int>{0, 30, 60, 85, 100}));
-  expect_ended();
+  expect_long_readback_ended();
   EXPECT_TRUE(window->frame_control(1)->isEnabled());
 
   EXPECT_FALSE(window->power_ctl(2)->isHidden());  // "POWE000": the red "Power OFF"
@@ -135,7 +124,7 @@ TEST_F(StatusRefresh, SilentUnitEndsTheReadBackWithoutSuccess) {
     ASSERT_FALSE(sent.isEmpty());
     EXPECT_EQ(sent.last().trimmed(), keyword);
     EXPECT_EQ(sent, connect_commands().mid(0, sent.size()));
-    expect_ended();
+    expect_long_readback_ended();
     expect_disconnected_state();
     EXPECT_FALSE(window->frame_control(0)->isEnabled());
   }
@@ -149,7 +138,7 @@ TEST_F(StatusRefresh, EscAbandonsTheReadBackAndKeepsTheLinks) {
   connect_units();
 
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
-  expect_ended();
+  expect_long_readback_ended();
   EXPECT_TRUE(window->is_connected);
   EXPECT_TRUE(window->link_open(0));
   EXPECT_TRUE(window->frame_control(0)->isEnabled());

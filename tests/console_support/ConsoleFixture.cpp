@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <vector>
@@ -41,6 +42,16 @@ QStringList ConsoleTest::after_connect(int unit) const {
   const QStringList received = sim->texts(unit, QStringLiteral("tcp-rx"));
   const QStringList own = connect_commands();
   return received.mid(0, own.size()) == own ? received.mid(own.size()) : received;
+}
+
+void ConsoleTest::expect_long_readback_ended() const {
+  EXPECT_TRUE(window->ProgressBar1->isHidden());
+  EXPECT_TRUE(window->sys_setting->isEnabled());
+  EXPECT_TRUE(window->con_interface->isEnabled());
+  EXPECT_FALSE(window->readback_running);
+  for (const uint8_t step : {window->sys_read_step, window->net_read_step, window->bezel_read_step,
+                             window->io_read_step, window->recall_flag})
+    EXPECT_EQ(step, 0);
 }
 
 void ConsoleTest::expect_disconnected_state() const {

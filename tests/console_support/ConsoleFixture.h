@@ -37,6 +37,9 @@ class ConsoleTest : public ::testing::Test {
   // What unit `unit` of `sim` received after the connect's own traffic, which only the
   // unit selected at the connect had: its log without a leading connect_commands().
   QStringList after_connect(int unit) const;
+  // A status read-back or recall has ended, whatever its outcome: bar hidden, the top
+  // frames usable again, no read-back running, every step variable back at 0.
+  void expect_long_readback_ended() const;
   // The window is in the disconnected state of the link-loss routine.
   void expect_disconnected_state() const;
 

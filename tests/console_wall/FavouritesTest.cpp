@@ -25,14 +25,6 @@ class Favourites : public WallTest {
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged,
                      [this](int value) { progress.push_back(value); });
   }
-  void expect_ended() const {
-    EXPECT_TRUE(window->ProgressBar1->isHidden());
-    EXPECT_TRUE(window->sys_setting->isEnabled());
-    EXPECT_TRUE(window->con_interface->isEnabled());
-    EXPECT_EQ(window->recall_flag, 0);
-    EXPECT_EQ(window->sys_read_step, 0);
-    EXPECT_EQ(window->bezel_read_step, 0);
-  }
   std::vector<int> progress;
 };
 
@@ -61,7 +53,7 @@ TEST_F(Favourites, RecallReadsTheRecalledBezelSettingsBack) {
   EXPECT_TRUE(window->opt_bezel(1)->isChecked());
   EXPECT_EQ(window->cbo_val_H(1)->currentIndex(), 30);
   EXPECT_EQ(window->cbo_val_V(1)->currentIndex(), 40);
-  expect_ended();
+  expect_long_readback_ended();
   EXPECT_TRUE(window->frame_control(4)->isEnabled());
 }
 
@@ -71,7 +63,7 @@ TEST_F(Favourites, RecallThatLosesItsUnitClaimsNothing) {
   window->btn_recall(1)->click();
   EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});
   EXPECT_EQ(received(0), QStringList{"RFAVE 1"});
-  expect_ended();
+  expect_long_readback_ended();
   expect_disconnected_state();
 }
 
@@ -83,7 +75,7 @@ TEST_F(Favourites, EscAbandonsARecall) {
   window->btn_recall(5)->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
   EXPECT_EQ(received(0), QStringList{"RFAVE 5"});
-  expect_ended();
+  expect_long_readback_ended();
   EXPECT_TRUE(window->is_connected);
   EXPECT_TRUE(window->frame_control(4)->isEnabled());
 }

@@ -1,10 +1,12 @@
 // The console's waits: they block until the next event, never spin, and end when their
 // condition holds, the links are dropped, the window closes, the awaited link is lost
 // or their time is up.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include "core/Form1.h"
+#include "core/TrafficLogModel.h"
 
 Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down,
                                  const std::function<bool()>& link_lost) {
@@ -37,6 +39,8 @@ bool Form1::wait_reply(const std::function<bool()>& arrived) {
   // at its next pass (the socket's closing is an event that wakes it). Dropped links
   // are seen first, so a loss already reported is not reported again.
   const WaitEnd end = wait_until(arrived, reply_timeout_ms, true, [this] { return selected_link_closed(); });
+  if (end == WaitEnd::TimedOut)
+    traffic_log->add_event(link_unit(cbo_ipaddr->currentIndex()), QStringLiteral("time-out: no reply"));
   if (end == WaitEnd::TimedOut || end == WaitEnd::LinkLost) report_link_loss();
   return end == WaitEnd::Done;
 }

@@ -116,4 +116,19 @@ TEST_F(StatusBarAndLog, LogShowsEveryLinksLinesAndEventsInOrder) {
   EXPECT_EQ(rows_of(closing).back(), (Row{closing, "event", "closed by the unit"}));
 }
 
+// A reply that never comes: the time-out shows in the log before the console closes.
+TEST_F(StatusBarAndLog, ReplyTimeOutIsLoggedBeforeTheLinkIsClosed) {
+  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0, {{"silent_commands", QJsonArray{"RBEZ"}}})});
+  ASSERT_TRUE(sim->ready());
+  const QString unit = unit_ip_text(0);
+  set_units({unit}, 0);
+  window->reply_timeout_ms = 300;
+  connect_units();
+  EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});  // the connect's read-back
+  const auto rows = rows_of(unit);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[rows.size() - 2], (Row{unit, "event", "time-out: no reply"}));
+  EXPECT_EQ(rows.back(), (Row{unit, "event", "closed by the console"}));
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include "DiscoverySockets.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <sys/socket.h>
+#endif
 
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -18,20 +22,33 @@ namespace {
 // window is busy; the system default buffer loses most of such a burst.
 constexpr int kListenerBufferBytes = 4 * 1024 * 1024;
 
-// Qt switches broadcast on for every UDP socket; HALVEX allows it only for the query.
-void SetBroadcastPermission(QUdpSocket& socket, bool allowed) {
-  const int fd = static_cast<int>(socket.socketDescriptor());
-  if (fd < 0) return;
-  const int value = allowed ? 1 : 0;
-  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &value, sizeof value);
+#ifdef _WIN32
+using NativeSocket = SOCKET;
+#else
+using NativeSocket = int;
+#endif
+
+// A socket-level option that Qt does not offer, set on the socket's own descriptor.
+bool SetSocketLevelOption(const QUdpSocket& socket, int option, int value) {
+  const qintptr descriptor = socket.socketDescriptor();
+  if (descriptor == -1) return false;
+  // Windows declares the value as const char*, POSIX as const void*.
+  return ::setsockopt(static_cast<NativeSocket>(descriptor), SOL_SOCKET, option,
+                      reinterpret_cast<const char*>(&value), sizeof value) == 0;
 }
 
-// SO_RCVBUFFORCE passes the system's cap where the process may do so; otherwise
-// the plain request, which the system may cap.
+// Qt switches broadcast on for every UDP socket; HALVEX allows it only for the query.
+void SetBroadcastPermission(QUdpSocket& socket, bool allowed) {
+  SetSocketLevelOption(socket, SO_BROADCAST, allowed ? 1 : 0);
+}
+
+// Linux's SO_RCVBUFFORCE passes the system's cap where the process may do so;
+// otherwise the plain request, which the system may cap.
 void EnlargeReceiveBuffer(QUdpSocket& socket) {
-  const int fd = static_cast<int>(socket.socketDescriptor());
   const int bytes = kListenerBufferBytes;
-  if (fd >= 0 && ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return;
+#ifdef SO_RCVBUFFORCE
+  if (SetSocketLevelOption(socket, SO_RCVBUFFORCE, bytes)) return;
+#endif
   socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, bytes);
 }
 

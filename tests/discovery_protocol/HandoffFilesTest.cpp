@@ -2,10 +2,10 @@
 // and are replaced as a pair or not at all.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +19,14 @@ namespace fs = std::filesystem;
 
 class WriteFileSetTest : public ::testing::Test {
  protected:
+  // A fresh folder of this test's own (the tests also run under Wine, without mkdtemp).
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "handoff-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
+      const fs::path candidate = fs::temp_directory_path() / ("handoff-" + std::to_string(random()));
+      if (fs::create_directory(candidate)) dir = candidate;
+    }
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -32,7 +32,7 @@ Figures OneRun(const e2e::TempFolder& sim, int run) {
                        sim.path() / ("wallsim-" + std::to_string(run) + ".log"));
   const e2e::TempFolder folder("halvex-bench");
   const e2e::HandoffRun result =
-      e2e::RunHalvexIn(HALVEX_EXE, folder.path(), std::chrono::seconds(30));
+      e2e::RunHalvexIn({HALVEX_EXE, {}}, folder.path(), std::chrono::seconds(30));
 
   Figures f;
   f.ok = result.outcome.finished && result.outcome.exited && result.outcome.exit_code == 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -66,10 +67,17 @@ Wallsim::Wallsim(const fs::path& exe, std::vector<std::string> args, const fs::p
 
 Wallsim::~Wallsim() { process_->Stop(std::chrono::seconds(5)); }
 
-HandoffRun RunHalvexIn(const fs::path& halvex_exe, const fs::path& folder,
+HalvexCommand HalvexUnderTest(const fs::path& built_exe) {
+  const char* exe = std::getenv("E2E_HALVEX_EXE");
+  const char* launcher = std::getenv("E2E_HALVEX_LAUNCHER");
+  if (exe == nullptr || *exe == '\0') return {built_exe, {}};
+  return {exe, launcher != nullptr ? launcher : ""};
+}
+
+HandoffRun RunHalvexIn(const HalvexCommand& halvex, const fs::path& folder,
                        std::chrono::milliseconds timeout) {
-  const fs::path copy = folder / halvex_exe.filename();
-  fs::copy_file(halvex_exe, copy, fs::copy_options::overwrite_existing);
+  const fs::path copy = folder / halvex.exe.filename();
+  fs::copy_file(halvex.exe, copy, fs::copy_options::overwrite_existing);
   // Started from another folder, so files landing in the current folder would be missed.
   const TempFolder elsewhere("cwd");
   const fs::path stderr_file = elsewhere.path() / "stderr.txt";
@@ -78,12 +86,17 @@ HandoffRun RunHalvexIn(const fs::path& halvex_exe, const fs::path& folder,
   options.cwd = elsewhere.path();
   options.stderr_file = stderr_file;
   options.stdout_file = elsewhere.path() / "stdout.txt";
-  options.env = {{"QT_QPA_PLATFORM", "offscreen"}};
-  ChildProcess halvex({copy.string()}, options);
+  std::vector<std::string> argv{copy.string()};
+  if (halvex.launcher.empty()) {
+    options.env = {{"QT_QPA_PLATFORM", "offscreen"}};
+  } else {
+    argv.insert(argv.begin(), halvex.launcher.string());
+  }
+  ChildProcess process(argv, options);
 
   HandoffRun run;
-  run.outcome = halvex.Wait(timeout);
-  if (!run.outcome.finished) halvex.Stop(std::chrono::seconds(1));
+  run.outcome = process.Wait(timeout);
+  if (!run.outcome.finished) process.Stop(std::chrono::seconds(1));
   run.mac_txt = ReadRegularFile(folder / "MAC.txt");
   run.ip_txt = ReadRegularFile(folder / "IP.txt");
   run.stderr_text = ReadFileBytes(stderr_file);

@@ -53,9 +53,22 @@ struct HandoffRun {
   std::string stderr_text;
 };
 
-// Copies `halvex_exe` into `folder` and runs the copy with `timeout` as hang guard.
-HandoffRun RunHalvexIn(const std::filesystem::path& halvex_exe,
-                       const std::filesystem::path& folder, std::chrono::milliseconds timeout);
+// The HALVEX build to run and the program that runs it, if any.
+struct HalvexCommand {
+  std::filesystem::path exe;
+  std::filesystem::path launcher;  // empty: the executable runs by itself
+};
+
+// `built_exe`, unless the test machine names another build in E2E_HALVEX_EXE and
+// the program that runs it in E2E_HALVEX_LAUNCHER (scripts/test runs the Windows
+// build under Wine so).
+HalvexCommand HalvexUnderTest(const std::filesystem::path& built_exe);
+
+// Copies the executable into `folder` and runs the copy with `timeout` as hang
+// guard. A build run by itself gets the offscreen platform; a launcher's run keeps
+// the platform of the launcher's environment.
+HandoffRun RunHalvexIn(const HalvexCommand& halvex, const std::filesystem::path& folder,
+                       std::chrono::milliseconds timeout);
 
 // Number of complete CR LF lines in a hand-off file's bytes.
 std::size_t CountLines(const std::string& bytes);

@@ -63,7 +63,7 @@ e2e::HandoffRun RunAgainst(const std::vector<Unit>& units, const fs::path& folde
   e2e::WriteFileBytes(sim.path() / "units.json", UnitFileJson(units));
   e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", (sim.path() / "units.json").string()},
                        sim.path() / "wallsim.log");
-  e2e::HandoffRun run = e2e::RunHalvexIn(HALVEX_EXE, folder, kHangGuard);
+  e2e::HandoffRun run = e2e::RunHalvexIn(e2e::HalvexUnderTest(HALVEX_EXE), folder, kHangGuard);
   log = wallsim.Log();
   return run;
 }

@@ -34,7 +34,7 @@ TEST(WindowsConsole, SearchesThroughHalvexAndConnects) {
 
   // "<ms> <unit> tcp-rx SOSDI": the connect's first command reached a unit.
   QFile log(log_path);
-  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log_path;
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log_path.toStdString();
   EXPECT_TRUE(log.readAll().contains(" tcp-rx SOSDI\n"));
 }
 

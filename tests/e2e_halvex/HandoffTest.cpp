@@ -16,8 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Hang guard only; HALVEX's own figure is printed by bench/halvex_search.
-constexpr auto kHangGuard = 10s;
+// Hang guard only; HALVEX's own figure is printed by bench/halvex_search. Generous:
+// the Windows build's first start under Wine (tests/wine-tests) can take 15 s on a
+// busy machine.
+constexpr auto kHangGuard = 30s;
 // HALVEX takes replies for one second after sending the query; it cannot end sooner.
 constexpr auto kSearchWindow = 950ms;
 

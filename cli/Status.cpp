@@ -1,0 +1,98 @@
+#include "Status.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "CommandLine.h"
+#include "Output.h"
+#include "Progress.h"
+#include "Targets.h"
+#include "UnitSession.h"
+
+namespace cli {
+
+bool read_status(UnitSession& session, std::vector<Value>& values) {
+  for (const StatusRead& read : status_reads()) {
+    if (!session.send(read.query)) return false;
+    const auto line = session.await_reply(*read.reply);
+    if (!line) return false;
+    for (Value& value : decode_reply(read, *line)) values.push_back(std::move(value));
+  }
+  return true;
+}
+
+std::vector<Value> read_unit(const QString& address, int timeout_ms, QString& error) {
+  UnitSession session(address, timeout_ms);
+  std::vector<Value> values;
+  if (!session.open() || !read_status(session, values)) {
+    error = session.error();
+    return {};
+  }
+  session.close();
+  return values;
+}
+
+int run_status(const QStringList& arguments) {
+  const QString command = arguments.first();
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Reads power, ID number, bezel, firmware, network, resolution, OSD, mute and the sixteen "
+      "picture values of each unit over its port 23."));
+  parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
+                               command + QStringLiteral(" UNIT... | --all-found"));
+  const CommonOptions common;
+  const QCommandLineOption all_found{"all-found", "Every unit that answers a discovery search."};
+  parser.addOptions({all_found, common.timeout, common.seconds, common.json});
+  QStringList operands;
+  if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
+  if (parser.isSet(all_found) == !operands.isEmpty())
+    return usage_error(command, QStringLiteral("name the units, or give --all-found"));
+  QString error;
+  const auto timeout_ms = milliseconds(parser, common.timeout, error);
+  const auto search_ms = milliseconds(parser, common.seconds, error);
+  if (!timeout_ms || !search_ms) return usage_error(command, error);
+  auto targets = parse_targets(operands, error);
+  if (!targets) return usage_error(command, error);
+  if (parser.isSet(all_found)) targets = found_targets(find_units(command, *search_ms));
+  else complete_targets(command, *targets, *search_ms, false);
+
+  int code = kOk;
+  QList<QStringList> columns;  // one per unit, the heading first
+  QJsonArray list;
+  {
+    Progress progress(command, int(targets->size()));
+    for (std::size_t i = 0; i < targets->size(); ++i) {
+      const Target& target = (*targets)[i];
+      progress.unit(int(i), target.given);
+      std::vector<Value> values;
+      QString failure = QStringLiteral("not found by the discovery search");
+      if (!target.address.isEmpty()) values = read_unit(target.address, *timeout_ms, failure);
+      QJsonObject entry{{"unit", target.given}};
+      if (values.empty()) {
+        report(command, target.given + QStringLiteral(": ") + failure);
+        entry.insert("error", failure);
+        code = kUnitFailed;
+      } else {
+        entry.insert("values", json_of(values));
+      }
+      list.append(entry);
+      QStringList column = {target.given};
+      for (const Value& value : values) column << text_of(value.text);
+      columns.append(column);
+    }
+  }
+  if (parser.isSet(common.json)) {
+    print_json(list);
+    return code;
+  }
+  // One row per value, one column per unit; a unit that failed shows "-".
+  QList<QStringList> rows = {{"VALUE"}};
+  for (const StatusRead& read : status_reads())
+    for (const std::string& name : read.names) rows.append({text_of(name)});
+  for (const QStringList& column : columns)
+    for (qsizetype r = 0; r < rows.size(); ++r) rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));
+  print_table(rows);
+  return code;
+}
+
+}  // namespace cli

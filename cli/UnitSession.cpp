@@ -15,6 +15,9 @@ UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(addr
   socket_.setProxy(QNetworkProxy::NoProxy);
   connect(&socket_, &QTcpSocket::readyRead, this, &UnitSession::take_bytes);
   connect(&socket_, &QTcpSocket::stateChanged, this, &UnitSession::changed);
+  limit_.setSingleShot(true);
+  connect(&limit_, &QTimer::timeout, &loop_, &QEventLoop::quit);
+  connect(this, &UnitSession::changed, this, &UnitSession::check_wait);
 }
 
 bool UnitSession::open() {
@@ -38,6 +41,7 @@ bool UnitSession::send(const std::string& text) {
     return false;
   }
   socket_.write(QByteArray::fromStdString(text + "\r\n"));
+  socket_.flush();  // out now, not at the event loop's next turn
   return true;
 }
 
@@ -98,16 +102,16 @@ void UnitSession::take_bytes() {
 
 bool UnitSession::wait_until(const std::function<bool()>& done, int ms) {
   if (done()) return true;
-  QEventLoop loop;
-  QTimer limit;
-  limit.setSingleShot(true);
-  connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(this, &UnitSession::changed, &loop, [&] {
-    if (done() || socket_.state() == QAbstractSocket::UnconnectedState) loop.quit();
-  });
-  limit.start(ms);
-  loop.exec();
+  done_ = done;
+  limit_.start(ms);
+  loop_.exec();
+  limit_.stop();
+  done_ = nullptr;
   return done();
+}
+
+void UnitSession::check_wait() {
+  if (done_ && (done_() || socket_.state() == QAbstractSocket::UnconnectedState)) loop_.quit();
 }
 
 }  // namespace cli

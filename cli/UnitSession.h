@@ -2,9 +2,11 @@
 // One control link to a unit's port 23: connect, send command lines, and wait for the
 // reply that answers them. Every wait blocks in the event loop until a byte, the link's
 // end or the time-out arrives.
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -48,6 +50,8 @@ class UnitSession : public QObject {
   void take_bytes();
   // Runs the event loop until `done()` holds, the link is gone, or `ms` pass.
   bool wait_until(const std::function<bool()>& done, int ms);
+  // After each change during a wait: ends the wait when it is over.
+  void check_wait();
 
   QString address_;
   int timeout_ms_;
@@ -55,6 +59,11 @@ class UnitSession : public QObject {
   mosaic::ReplyStream stream_;
   std::deque<std::string> lines_;
   QString error_;
+  // One loop and one time-out for every wait: a reply is a few microseconds away on a
+  // LAN, and setting these up anew per query would cost as much again.
+  QEventLoop loop_;
+  QTimer limit_;
+  std::function<bool()> done_;
 };
 
 }  // namespace cli

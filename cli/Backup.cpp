@@ -28,25 +28,19 @@ int run_backup(const QStringList& arguments) {
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (operands.size() != 1) return usage_error(command, QStringLiteral("name one unit"));
-  QString error;
-  const auto timeout_ms = milliseconds(parser, common.timeout, error);
-  const auto search_ms = milliseconds(parser, common.seconds, error);
-  if (!timeout_ms || !search_ms) return usage_error(command, error);
-  auto targets = parse_targets(operands, error);
-  if (!targets) return usage_error(command, error);
-  complete_targets(command, *targets, *search_ms, true);
-  const Target& target = targets->front();
-  if (target.address.isEmpty()) {
-    report(command, target.given + QStringLiteral(": not found by the discovery search"));
-    return kUnitFailed;
-  }
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
+  complete_targets(command, units.targets, units.search_ms, true);
+  const Target& target = units.targets.front();
+  if (!has_address(command, target)) return kUnitFailed;
   if (target.mac.isEmpty()) report(command, target.given + QStringLiteral(": no discovery reply, the MAC stays empty"));
 
   BackupDocument document;
+  QString error;
   {
     Progress progress(command, 1);
     progress.unit(0, target.given);
-    document.values = read_unit(target.address, *timeout_ms, error);
+    document.values = read_unit(target.address, units.timeout_ms, error);
   }
   if (document.values.empty()) {
     report(command, target.given + QStringLiteral(": ") + error);

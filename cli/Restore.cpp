@@ -77,14 +77,11 @@ int run_restore(const QStringList& arguments) {
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (operands.size() != 1) return usage_error(command, QStringLiteral("name one unit"));
-  QString error;
-  const auto timeout_ms = milliseconds(parser, common.timeout, error);
-  const auto search_ms = milliseconds(parser, common.seconds, error);
-  if (!timeout_ms || !search_ms) return usage_error(command, error);
-  auto targets = parse_targets(operands, error);
-  if (!targets) return usage_error(command, error);
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
 
   QByteArray bytes;
+  QString error;
   if (!read_input(parser, input, bytes, error)) return usage_error(command, error);
   const auto document = read_backup(bytes, error);
   if (!document) return usage_error(command, QStringLiteral("document refused: ") + error);
@@ -98,13 +95,10 @@ int run_restore(const QStringList& arguments) {
     return kOk;
   }
 
-  complete_targets(command, *targets, *search_ms, false);
-  const Target& target = targets->front();
-  if (target.address.isEmpty()) {
-    report(command, target.given + QStringLiteral(": not found by the discovery search"));
-    return kUnitFailed;
-  }
-  UnitSession session(target.address, *timeout_ms);
+  complete_targets(command, units.targets, units.search_ms, false);
+  const Target& target = units.targets.front();
+  if (!has_address(command, target)) return kUnitFailed;
+  UnitSession session(target.address, units.timeout_ms);
   std::vector<Value> now;
   const bool ok = session.open() && send_commands(session, plan.settings) && read_status(session, now) &&
                   send_commands(session, plan.network);

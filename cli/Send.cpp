@@ -45,20 +45,13 @@ int run_send(const QStringList& arguments) {
   const int quiet_ms = parser.value(quiet).toInt(&quiet_ok);
   if (!quiet_ok || quiet_ms < 1 || quiet_ms > 60000)
     return usage_error(command, QStringLiteral("--quiet-ms takes 1 to 60000 milliseconds"));
-  QString error;
-  const auto timeout_ms = milliseconds(parser, common.timeout, error);
-  const auto search_ms = milliseconds(parser, common.seconds, error);
-  if (!timeout_ms || !search_ms) return usage_error(command, error);
-  auto targets = parse_targets({operands[0]}, error);
-  if (!targets) return usage_error(command, error);
-  complete_targets(command, *targets, *search_ms, false);
-  const Target& target = targets->front();
-  if (target.address.isEmpty()) {
-    report(command, target.given + QStringLiteral(": not found by the discovery search"));
-    return kUnitFailed;
-  }
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, {operands[0]}, units)) return kUsage;
+  complete_targets(command, units.targets, units.search_ms, false);
+  const Target& target = units.targets.front();
+  if (!has_address(command, target)) return kUnitFailed;
 
-  UnitSession session(target.address, *timeout_ms);
+  UnitSession session(target.address, units.timeout_ms);
   if (!session.open() || !session.send(text.toStdString())) {
     report(command, target.given + QStringLiteral(": ") + session.error());
     return kUnitFailed;

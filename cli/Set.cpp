@@ -38,29 +38,25 @@ int run_set(const QStringList& arguments) {
   qsizetype first_setting = 0;
   while (first_setting < operands.size() && !is_setting_argument(operands[first_setting].toStdString()))
     ++first_setting;
-  const QStringList units = operands.mid(0, first_setting);
+  const QStringList unit_texts = operands.mid(0, first_setting);
   std::vector<std::string> settings;
   for (const QString& setting : operands.mid(first_setting)) settings.push_back(setting.toStdString());
-  if (units.isEmpty() || settings.empty()) return usage_error(command, QStringLiteral("name the units, then the settings"));
+  if (unit_texts.isEmpty() || settings.empty()) return usage_error(command, QStringLiteral("name the units, then the settings"));
 
   const SettingsPlan plan = plan_settings(settings);
   if (!plan.error.empty()) return usage_error(command, text_of(plan.error));
-  QString error;
-  const auto timeout_ms = milliseconds(parser, common.timeout, error);
-  const auto search_ms = milliseconds(parser, common.seconds, error);
-  if (!timeout_ms || !search_ms) return usage_error(command, error);
-  auto targets = parse_targets(units, error);
-  if (!targets) return usage_error(command, error);
-  complete_targets(command, *targets, *search_ms, false);
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, unit_texts, units)) return kUsage;
+  complete_targets(command, units.targets, units.search_ms, false);
 
   int code = kOk;
   QList<QStringList> rows = {{"UNIT", "RESULT"}};
   QJsonArray list;
-  for (const Target& target : *targets) {
-    QString failure = QStringLiteral("not found by the discovery search");
+  for (const Target& target : units.targets) {
+    QString failure = kNotFound;
     bool ok = false;
     if (!target.address.isEmpty()) {
-      UnitSession session(target.address, *timeout_ms);
+      UnitSession session(target.address, units.timeout_ms);
       ok = session.open() && send_commands(session, plan.commands);
       if (ok) session.close();
       else failure = session.error();

@@ -47,26 +47,22 @@ int run_status(const QStringList& arguments) {
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (parser.isSet(all_found) == !operands.isEmpty())
     return usage_error(command, QStringLiteral("name the units, or give --all-found"));
-  QString error;
-  const auto timeout_ms = milliseconds(parser, common.timeout, error);
-  const auto search_ms = milliseconds(parser, common.seconds, error);
-  if (!timeout_ms || !search_ms) return usage_error(command, error);
-  auto targets = parse_targets(operands, error);
-  if (!targets) return usage_error(command, error);
-  if (parser.isSet(all_found)) targets = found_targets(find_units(command, *search_ms));
-  else complete_targets(command, *targets, *search_ms, false);
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
+  if (parser.isSet(all_found)) units.targets = found_targets(find_units(command, units.search_ms));
+  else complete_targets(command, units.targets, units.search_ms, false);
 
   int code = kOk;
   QList<QStringList> columns;  // one per unit, the heading first
   QJsonArray list;
   {
-    Progress progress(command, int(targets->size()));
-    for (std::size_t i = 0; i < targets->size(); ++i) {
-      const Target& target = (*targets)[i];
+    Progress progress(command, int(units.targets.size()));
+    for (std::size_t i = 0; i < units.targets.size(); ++i) {
+      const Target& target = units.targets[i];
       progress.unit(int(i), target.given);
       std::vector<Value> values;
-      QString failure = QStringLiteral("not found by the discovery search");
-      if (!target.address.isEmpty()) values = read_unit(target.address, *timeout_ms, failure);
+      QString failure = kNotFound;
+      if (!target.address.isEmpty()) values = read_unit(target.address, units.timeout_ms, failure);
       QJsonObject entry{{"unit", target.given}};
       if (values.empty()) {
         report(command, target.given + QStringLiteral(": ") + failure);

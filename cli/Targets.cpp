@@ -51,6 +51,25 @@ void complete_targets(const QString& command, std::vector<Target>& targets, int 
   });
 }
 
+bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
+                       const QStringList& units, UnitOptions& options) {
+  QString error;
+  const auto timeout_ms = milliseconds(parser, common.timeout, error);
+  const auto search_ms = milliseconds(parser, common.seconds, error);
+  auto targets = timeout_ms && search_ms ? parse_targets(units, error) : std::nullopt;
+  if (!targets) {
+    usage_error(command, error);
+    return false;
+  }
+  options = {*timeout_ms, *search_ms, std::move(*targets)};
+  return true;
+}
+
+bool has_address(const QString& command, const Target& target) {
+  if (target.address.isEmpty()) report(command, target.given + QStringLiteral(": ") + kNotFound);
+  return !target.address.isEmpty();
+}
+
 std::vector<Target> found_targets(const FoundUnits& units) {
   std::vector<Target> targets;
   for (const halvex::Discovery& unit : units) {

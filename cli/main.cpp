@@ -1,0 +1,10 @@
+// mosaicore-cli: the wall processors from the command line, for scripts and room control.
+#include <QCoreApplication>
+
+#include "Dispatch.h"
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("mosaicore-cli"));
+  return cli::run(app.arguments().mid(1));
+}

@@ -164,6 +164,7 @@ std::string quoted(std::string_view text) {
 
 SettingsPlan plan_settings(const std::vector<std::string>& arguments) {
   SettingsPlan plan;
+  std::vector<const Key*> given;
   for (const std::string& argument : arguments) {
     const std::size_t eq = argument.find('=');
     const std::string_view name = std::string_view(argument).substr(0, eq);
@@ -172,6 +173,12 @@ SettingsPlan plan_settings(const std::vector<std::string>& arguments) {
       plan.error = "unknown setting " + quoted(name);
       break;
     }
+    // A key given twice leaves open which value was meant.
+    if (std::find(given.begin(), given.end(), key) != given.end()) {
+      plan.error = key->name + " is given twice (" + quoted(argument) + ")";
+      break;
+    }
+    given.push_back(key);
     const bool takes_value = !key->accepts.empty();
     if (takes_value != (eq != std::string::npos)) {
       plan.error = takes_value ? key->name + " needs a value (" + key->name + "=" + key->accepts + ")"

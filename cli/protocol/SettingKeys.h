@@ -24,7 +24,8 @@ struct SettingsPlan {
   std::string error;  // empty when every setting was good
 };
 
-// Each argument is "key=value", or a key that takes no value ("wall-reset").
+// Each argument is "key=value", or a key that takes no value ("wall-reset"); each key
+// at most once.
 SettingsPlan plan_settings(const std::vector<std::string>& arguments);
 
 // True when the argument names a setting (has "=" or is a key without value), as opposed

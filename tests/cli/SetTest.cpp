@@ -2,6 +2,8 @@
 // bad value stops the call before the unit hears anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -48,16 +50,32 @@ TEST(CliSet, EveryKeySendsItsCommandInTheOrderGiven) {
   Wallsim sim({unit_json(0)});
   ASSERT_TRUE(sim.ready());
 
-  QStringList arguments = {"set", unit_ip_text(0)};
-  QByteArray expected;
+  // A key may come once per call: the cases go out in rounds, each case in the first
+  // round that does not have its key yet.
+  struct Round {
+    QStringList keys, arguments;
+    QByteArray bytes;
+    QString last;  // the round's last command
+  };
+  std::vector<Round> rounds;
   for (const SetCase& c : kSetCases) {
-    arguments << c.setting;
-    expected += QByteArray(c.command) + "\r\n";
+    const QString key = QString::fromLatin1(c.setting).section('=', 0, 0);
+    auto round = std::find_if(rounds.begin(), rounds.end(), [&](const Round& r) { return !r.keys.contains(key); });
+    if (round == rounds.end()) round = rounds.insert(rounds.end(), Round{{}, {"set", unit_ip_text(0)}, {}, {}});
+    round->keys << key;
+    round->arguments << c.setting;
+    round->bytes += QByteArray(c.command) + "\r\n";
+    round->last = c.command;
   }
-  const CliResult result = run_cli(arguments);
-  ASSERT_TRUE(result.finished);
-  EXPECT_EQ(result.code, 0) << result.err.toStdString();
-  ASSERT_TRUE(sim.wait_for(0, "tcp-rx", kSetCases[std::size(kSetCases) - 1].command));
+  QByteArray expected;
+  for (const Round& round : rounds) {
+    const CliResult result = run_cli(round.arguments);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    expected += round.bytes;
+    // The next call goes out once the unit has taken in this one.
+    ASSERT_TRUE(sim.wait_for(0, "tcp-rx", round.last, int(expected.split('\n').count(round.last.toLatin1() + "\r"))));
+  }
   EXPECT_EQ(received_hex(sim, 0), hex_of(expected));
 }
 
@@ -67,7 +85,7 @@ TEST(CliSet, BadValueStopsTheWholeCallBeforeAnythingIsSent) {
 
   for (const char* bad : kBadSettings) {
     SCOPED_TRACE(bad);
-    const CliResult result = run_cli({"set", unit_ip_text(0), "mute=on", bad});
+    const CliResult result = run_cli({"set", unit_ip_text(0), "wall-reset", bad});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.code, 2);
     const QString key = QString::fromLatin1(bad).section('=', 0, 0);
@@ -77,6 +95,9 @@ TEST(CliSet, BadValueStopsTheWholeCallBeforeAnythingIsSent) {
   for (const QStringList& arguments : {QStringList{"set", unit_ip_text(0), "nosuch=1"},
                                        QStringList{"set", unit_ip_text(0), "bezel-h"},
                                        QStringList{"set", unit_ip_text(0), "wall-reset=1"},
+                                       // A key given twice: which value was meant is unclear.
+                                       QStringList{"set", unit_ip_text(0), "mute=on", "mute=off"},
+                                       QStringList{"set", unit_ip_text(0), "wall-reset", "wall-reset"},
                                        QStringList{"set", "10.77.0", "mute=on"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     EXPECT_EQ(run_cli(arguments).code, 2);

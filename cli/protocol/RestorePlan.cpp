@@ -81,11 +81,12 @@ RestorePlan plan_restore(const std::vector<Value>& values, bool with_network) {
     plan.error = settings.error;
     return plan;
   }
+  // The network values are checked even when they are not to be sent: a document with a
+  // bad one is refused whole.
+  std::vector<SettingCommand> network = network_commands(values, plan.error);
+  if (!plan.error.empty()) return plan;
   plan.settings = std::move(settings.commands);
-  if (with_network) {
-    plan.network = network_commands(values, plan.error);
-    if (!plan.error.empty()) plan.settings.clear();
-  }
+  if (with_network) plan.network = std::move(network);
   return plan;
 }
 

@@ -15,9 +15,9 @@ struct RestorePlan {
   std::string error;                     // empty when every value was good
 };
 
-// Checks every value (a missing, unknown or out-of-range one is an error) and builds the
-// commands. Power goes first when the values say on, last when they say off, so that the
-// other settings reach a unit that is on.
+// Checks every value, the network ones too (a missing, unknown or out-of-range one is an
+// error), and builds the commands. Power goes first when the values say on, last when
+// they say off, so that the other settings reach a unit that is on.
 RestorePlan plan_restore(const std::vector<Value>& values, bool with_network);
 
 }  // namespace cli

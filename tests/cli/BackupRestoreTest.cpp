@@ -112,6 +112,9 @@ TEST(CliBackupRestore, BadDocumentIsRefusedBeforeAnythingIsSent) {
       {"value of the wrong kind", with_value("osd-h", true)},
       {"missing value", with_value("resolution", QJsonValue::Undefined)},
       {"unknown value", with_value("volume", 3)},
+      // Checked even though only --network would send them.
+      {"bad address", with_value("ip", "10.77.0.256")},
+      {"unknown address type", with_value("ip-mode", "auto")},
   };
   for (const auto& [what, document] : cases) {
     SCOPED_TRACE(what);

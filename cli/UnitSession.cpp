@@ -1,5 +1,7 @@
 #include "UnitSession.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxy>
@@ -9,15 +11,25 @@ namespace cli {
 
 namespace {
 constexpr quint16 kControlPort = 23;
+// How long a unit must be quiet before text without a line end counts as a reply.
+constexpr int kTailQuietMs = 250;
 }
 
 UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(address), timeout_ms_(timeout_ms) {
   socket_.setProxy(QNetworkProxy::NoProxy);
   connect(&socket_, &QTcpSocket::readyRead, this, &UnitSession::take_bytes);
-  connect(&socket_, &QTcpSocket::stateChanged, this, &UnitSession::changed);
+  connect(&socket_, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+    if (state == QAbstractSocket::UnconnectedState) take_tail();  // the unit's last words
+    emit changed();
+  });
+  tail_quiet_.setSingleShot(true);
+  tail_quiet_.setInterval(kTailQuietMs);
+  connect(&tail_quiet_, &QTimer::timeout, this, [this] {
+    take_tail();
+    emit changed();
+  });
   limit_.setSingleShot(true);
-  connect(&limit_, &QTimer::timeout, &loop_, &QEventLoop::quit);
-  connect(this, &UnitSession::changed, this, &UnitSession::check_wait);
+  limit_.setTimerType(Qt::PreciseTimer);
 }
 
 bool UnitSession::open() {
@@ -79,7 +91,7 @@ std::vector<std::string> UnitSession::collect(int quiet_ms) {
   limit.start(timeout_ms_);
   loop.exec();
 
-  if (const auto tail = stream_.flush_tail()) lines_.push_back(*tail);
+  take_tail();
   std::vector<std::string> lines(lines_.begin(), lines_.end());
   lines_.clear();
   return lines;
@@ -97,21 +109,28 @@ void UnitSession::take_bytes() {
   const QByteArray bytes = socket_.readAll();
   for (std::string& line : stream_.take(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
     lines_.push_back(std::move(line));
+  // A reply cut between two reads waits for its rest; a unit that never ends its
+  // replies has them taken once it has been quiet for a while.
+  if (stream_.has_tail()) tail_quiet_.start();
+  else tail_quiet_.stop();
   emit changed();
 }
 
-bool UnitSession::wait_until(const std::function<bool()>& done, int ms) {
-  if (done()) return true;
-  done_ = done;
-  limit_.start(ms);
-  loop_.exec();
-  limit_.stop();
-  done_ = nullptr;
-  return done();
+void UnitSession::take_tail() {
+  tail_quiet_.stop();
+  if (auto tail = stream_.flush_tail()) lines_.push_back(std::move(*tail));
 }
 
-void UnitSession::check_wait() {
-  if (done_ && (done_() || socket_.state() == QAbstractSocket::UnconnectedState)) loop_.quit();
+bool UnitSession::wait_until(const std::function<bool()>& done, int ms) {
+  // Each pass blocks until the next event; the timer only makes sure a pass comes when
+  // the time is up and nothing else happens. No loop is entered and left per reply: its
+  // quit() would wake the dispatcher once more for every line.
+  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+  limit_.start(ms);
+  while (!done() && socket_.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  limit_.stop();
+  return done();
 }
 
 }  // namespace cli

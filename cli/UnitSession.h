@@ -1,8 +1,8 @@
 #pragma once
 // One control link to a unit's port 23: connect, send command lines, and wait for the
-// reply that answers them. Every wait blocks in the event loop until a byte, the link's
-// end or the time-out arrives.
-#include <QEventLoop>
+// reply that answers them (a reply without its line end counts once the unit is quiet).
+// Every wait blocks in the event loop until a byte, the link's end or the time-out
+// arrives.
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
@@ -48,10 +48,10 @@ class UnitSession : public QObject {
 
  private:
   void take_bytes();
-  // Runs the event loop until `done()` holds, the link is gone, or `ms` pass.
+  // Text kept without its line end, as a line of its own.
+  void take_tail();
+  // Lets events run until `done()` holds, the link is gone, or `ms` pass.
   bool wait_until(const std::function<bool()>& done, int ms);
-  // After each change during a wait: ends the wait when it is over.
-  void check_wait();
 
   QString address_;
   int timeout_ms_;
@@ -59,11 +59,8 @@ class UnitSession : public QObject {
   mosaic::ReplyStream stream_;
   std::deque<std::string> lines_;
   QString error_;
-  // One loop and one time-out for every wait: a reply is a few microseconds away on a
-  // LAN, and setting these up anew per query would cost as much again.
-  QEventLoop loop_;
-  QTimer limit_;
-  std::function<bool()> done_;
+  QTimer limit_;       // wakes a wait whose time is up
+  QTimer tail_quiet_;  // runs while text without a line end is kept
 };
 
 }  // namespace cli

@@ -49,8 +49,16 @@ int run_status(const QStringList& arguments) {
     return usage_error(command, QStringLiteral("name the units, or give --all-found"));
   UnitOptions units;
   if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
-  if (parser.isSet(all_found)) units.targets = found_targets(find_units(command, units.search_ms));
-  else complete_targets(command, units.targets, units.search_ms, false);
+  if (parser.isSet(all_found)) {
+    units.targets = found_targets(find_units(command, units.search_ms));
+    // An empty table with exit code 0 would tell a script that every unit is fine.
+    if (units.targets.empty()) {
+      report(command, QStringLiteral("no unit answered the discovery search"));
+      return kUnitFailed;
+    }
+  } else {
+    complete_targets(command, units.targets, units.search_ms, false);
+  }
 
   int code = kOk;
   QList<QStringList> columns;  // one per unit, the heading first

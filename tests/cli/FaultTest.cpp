@@ -42,7 +42,9 @@ TEST(CliFaults, StatusOfMisbehavingUnitsEndsAndReadsWhatCanBeRead) {
     EXPECT_TRUE(result.err.contains(QLatin1String(c.error))) << result.err.toStdString();
     const QJsonArray units = QJsonDocument::fromJson(result.out).array();
     ASSERT_EQ(units.size(), 2) << result.out.toStdString();
-    if (c.code == 0) EXPECT_EQ(units[0].toObject().value("values").toObject(), default_values(0));
+    if (c.code == 0) {
+      EXPECT_EQ(units[0].toObject().value("values").toObject(), default_values(0));
+    }
     EXPECT_EQ(units[1].toObject().value("values").toObject(), default_values(1));
   }
 }

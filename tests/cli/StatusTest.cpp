@@ -39,3 +39,19 @@ TEST(CliStatus, SilentUnitFailsWithinTheTimeoutWhileTheOthersAreRead) {
   EXPECT_TRUE(units[0].toObject().contains("error"));
   EXPECT_EQ(units[1].toObject().value("values").toObject(), default_values(1));
 }
+
+TEST(CliStatus, AllFoundReadsEveryAnsweringUnitAndFailsWhenNoneAnswers) {
+  {
+    Wallsim sim({unit_json(0), unit_json(1)});
+    ASSERT_TRUE(sim.ready());
+    const CliResult result = run_cli({"status", "--all-found", "--seconds", "0.5", "--json"});
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0) << result.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(result.out).array().size(), 2) << result.out.toStdString();
+  }
+  // With no unit on the LAN an empty table must not pass for success.
+  const CliResult result = run_cli({"status", "--all-found", "--seconds", "0.3", "--json"});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.code, 1);
+  EXPECT_TRUE(result.err.contains("no unit answered the discovery search")) << result.err.toStdString();
+}

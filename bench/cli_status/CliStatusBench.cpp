@@ -13,6 +13,7 @@
 
 #include "BenchCommon.h"
 #include "ChildProcess.h"
+#include "EventDispatcher.h"
 #include "HalvexRun.h"
 #include "Status.h"
 #include "UnitValues.h"
@@ -50,7 +51,9 @@ void plain_read_all(const std::vector<std::string>& queries) {
 bool cli_process(double& ms) {
   std::vector<std::string> argv = {CLI_EXE, "status", "--json"};
   for (int i = 0; i < kUnits; ++i) argv.push_back(bench::sim_ip(i).toStdString());
-  e2e::ChildProcess child(argv, {.stdout_file = "/dev/null"});
+  e2e::SpawnOptions options;
+  options.stdout_file = "/dev/null";
+  e2e::ChildProcess child(argv, options);
   const e2e::ChildOutcome outcome = child.Wait(std::chrono::seconds(60));
   ms = outcome.elapsed.count() * 1000;
   return outcome.finished && outcome.exited && outcome.exit_code == 0;
@@ -62,6 +65,7 @@ int main(int argc, char** argv) {
   const int runs = bench::runs_argument(argc, argv, 20);
   if (!bench::inside_private_lan(kProgram)) return 2;
   bench::arm_watchdog(static_cast<unsigned>(60 + runs * 5), kProgram);
+  cli::use_plain_event_loop();  // as mosaicore-cli's main() does
   QCoreApplication app(argc, argv);
   try {
     const e2e::TempFolder folder("cli-status-bench");

@@ -128,7 +128,7 @@ std::vector<Key> build_keys() {
   for (const auto& [name, param] : pictures) {
     for (int output = 1; output <= 4; ++output) {
       keys.push_back({std::string(name) + "." + output_letter(output), "0..100",
-                      [param, output](std::string_view value) -> std::optional<SettingCommand> {
+                      [param = param, output](std::string_view value) -> std::optional<SettingCommand> {
                         const auto n = whole_in(value, 0, 100);
                         if (!n) return std::nullopt;
                         return SettingCommand{mosaic::set_image_value(param, output, *n)};

@@ -32,6 +32,8 @@ UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(addr
   limit_.setTimerType(Qt::PreciseTimer);
 }
 
+UnitSession::~UnitSession() { socket_.disconnect(this); }
+
 bool UnitSession::open() {
   socket_.connectToHost(QHostAddress(address_), kControlPort);
   const bool connected =
@@ -111,8 +113,11 @@ void UnitSession::take_bytes() {
     lines_.push_back(std::move(line));
   // A reply cut between two reads waits for its rest; a unit that never ends its
   // replies has them taken once it has been quiet for a while.
-  if (stream_.has_tail()) tail_quiet_.start();
-  else tail_quiet_.stop();
+  if (stream_.has_tail()) {
+    tail_quiet_.start();
+  } else {
+    tail_quiet_.stop();
+  }
   emit changed();
 }
 

@@ -23,6 +23,9 @@ class UnitSession : public QObject {
  public:
   // `timeout_ms` bounds the connect and each wait for a reply.
   UnitSession(const QString& address, int timeout_ms);
+  // The socket closes its link as it goes and reports that; by then the timers its
+  // handlers touch are gone, so its signals are cut first.
+  ~UnitSession() override;
 
   // Connects; false with error() set when the unit does not accept within the time-out.
   bool open();

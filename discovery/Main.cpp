@@ -27,6 +27,7 @@
 #include "Info.h"
 #include "LinkLabel.h"
 #include "Text8.h"
+#include "HandOffFolder.h"
 #include "protocol/HandoffFiles.h"
 #include "protocol/ParseReply.h"
 #include "protocol/SettingsWrite.h"
@@ -130,7 +131,8 @@ TMainForm::TMainForm(const QString& handOffFolder, ErrorReporter* reporter)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      handOffFolder_(handOffFolder.isEmpty() ? QCoreApplication::applicationDirPath() : handOffFolder),
+      handOffFolder_(handOffFolder.isEmpty() ? common::HandOffFolder(QCoreApplication::applicationDirPath())
+                                             : handOffFolder),
       ownReporter_(reporter == nullptr ? std::make_unique<MessageBoxReporter>() : nullptr),
       reporter_(reporter == nullptr ? ownReporter_.get() : reporter) {
   setObjectName(QStringLiteral("TMainForm"));

@@ -36,7 +36,8 @@ class TMainForm : public QWidget {
   Q_OBJECT
  public:
   // Sets up the window, configures the sockets and starts listening.
-  // handOffFolder: where MAC.txt and IP.txt go; empty for the executable's folder.
+  // handOffFolder: where MAC.txt and IP.txt go; empty for the folder that HALVEX and
+  // the console agree on (common::HandOffFolder of the executable's folder).
   // reporter: shows error texts to the operator; null for the modal error box.
   explicit TMainForm(const QString& handOffFolder = QString(), ErrorReporter* reporter = nullptr);
   ~TMainForm() override;

@@ -1,5 +1,6 @@
 // HALVEX_MOSAICORE: searches the wall processors for one second, leaves MAC.txt and
-// IP.txt beside the executable and ends. It takes no arguments. The exit code is 0
+// IP.txt beside the executable (or, when that folder is read-only, in the per-user
+// folder the console reads them from) and ends. It takes no arguments. The exit code is 0
 // when both files were written and 1 when they were not: a write failed (the reason
 // is on standard error) or the window was closed before the second was up. The
 // console does not look at it; scripts may.

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "HandOffFolder.h"
 #include "core/Form1.h"
 #include "core/protocol/HandoffReader.h"
 
@@ -91,7 +92,7 @@ bool Form1::run_discovery_program() {
                     QStringLiteral("Cannot find the discovery program %1 !").arg(native(program)));
     return false;
   }
-  if (const QString left = remove_earlier_result(program_folder); !left.isEmpty()) {
+  if (const QString left = remove_earlier_result(common::HandOffFolder(program_folder)); !left.isEmpty()) {
     prompter().show(BoxIcon::Exclamation,
                     QStringLiteral("Cannot remove the earlier search result %1 !").arg(native(left)));
     return false;
@@ -137,7 +138,7 @@ void Form1::btn_sys_search_Click() {
   cbo_ipaddr->clear();
   read_local_net();
   const std::optional<HandoffPair> found =
-      run_discovery_program() ? read_handoff_pair(program_folder, prompter()) : std::nullopt;
+      run_discovery_program() ? read_handoff_pair(common::HandOffFolder(program_folder), prompter()) : std::nullopt;
   // Filled afresh: a search started while this one waited has filled the list
   // already; a failed search leaves it empty.
   fill_device_list(found ? mosaic::keep_local_units(found->macs, found->ips, own_nets_)

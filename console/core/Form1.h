@@ -473,8 +473,9 @@ class Form1 : public QWidget {
  public:
   // A wait for a unit's reply that lasts this long (ms) counts as a lost link.
   int reply_timeout_ms = 10000;
-  // The folder of the discovery program and its hand-off files; the console's own
-  // folder unless a test points it elsewhere.
+  // The folder of the discovery program, and the one that decides where its hand-off
+  // files go (common::HandOffFolder); the console's own folder unless a test points it
+  // elsewhere.
   QString program_folder;
 
  private:

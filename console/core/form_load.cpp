@@ -10,6 +10,7 @@
 
 #include "core/Form1.h"
 #include "core/protocol/NumberText.h"
+#include "core/protocol/ValueNames.h"
 
 namespace {
 
@@ -52,14 +53,9 @@ void Form1::Form_Load() {
   con_interface->setEnabled(false);
   for (int k = 0; k <= 4; ++k) frame_control(k)->setEnabled(false);
 
-  resolution_names = {"640x480@60",     "480p60",         "576p50",        "800x600@60",
-                      "848x480@60",     "1024x768@60",    "720p50",        "720p60",
-                      "1280x768@60",    "1280x800@60",    "1280x960@60",   "1280x1024@60",
-                      "1360x768@60",    "1366x768@60",    "1400x1050@60",  "1440x900@60",
-                      "1600x900RB@60",  "1600x1200@60",   "1680x1050@60",  "1080p50",
-                      "1080p60",        "1920x1200RB@60", "2048x1152RB@60", "1080I50",
-                      "1080I60",        "1080p24",        "1080p25",       "1080p30",
-                      "Native"};
+  for (std::size_t i = 0; i < resolution_names.size(); ++i)
+    resolution_names[i] = QString::fromLatin1(mosaic::kResolutionNames[i].data(),
+                                              qsizetype(mosaic::kResolutionNames[i].size()));
   output_names = {"Out A", "Out B", "Out C", "Out D"};
   ip_type_names = {"STATIC", "DHCP"};
   off_on_names = {"OFF", "ON"};

@@ -9,20 +9,20 @@
 
 #include "core/Form1.h"
 #include "core/layout_controls.h"
+#include "core/protocol/ValueNames.h"
 
 using layout::indexed_name;
 using layout::ListKind;
 
 void Form1::build_wall_presets_page() {
   QGroupBox* page = frame_control(0);
-  const char* captions[] = {"1x1", "2x2", "3x3", "4x4", "5x5", "6x6", "2x3", "3x2",
-                            "3x4", "4x2", "4x3", "4x5", "1x2", "2x1", "1x3", "3x1",
-                            "1x4", "4x1", "2x4", "3x5", "5x4", "5x3", "6x2", "6x3"};
   // Four rows of six, in index order.
   for (int i = 0; i <= 23; ++i) {
     const int row = i / 6;
     const int column = i % 6;
-    btn_tv_fs.set(i, layout::button(page, indexed_name("btn_tv_fs", i), QLatin1String(captions[i]),
+    const std::string_view caption = mosaic::kPresetCaptions[static_cast<std::size_t>(i)];
+    btn_tv_fs.set(i, layout::button(page, indexed_name("btn_tv_fs", i),
+                                    QLatin1String(caption.data(), qsizetype(caption.size())),
                                     {20 + column * 116, 40 + row * 65, 100, 50}));
   }
 }

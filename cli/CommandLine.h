@@ -1,0 +1,44 @@
+#pragma once
+// What every subcommand shares on its command line: the exit codes, the reports on
+// standard error, the common options and reading a number of seconds.
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cli {
+
+enum ExitCode : int {
+  kOk = 0,
+  kUnitFailed = 1,  // a unit failed or did not answer
+  kUsage = 2,       // bad arguments, settings or document; nothing was sent
+};
+
+// "mosaicore-cli <command>: <text>" on standard error.
+void report(const QString& command, const QString& text);
+
+// The report, a hint at --help, and kUsage.
+int usage_error(const QString& command, const QString& reason);
+
+// Parses a subcommand's arguments (the first is the subcommand's name, which the parser
+// should list as its first positional argument, with the command's syntax) with --help
+// added. Returns the exit code when the run ends here (help shown, or a usage error
+// reported), nothing when the subcommand goes on with its operands in `positional`.
+std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
+                                      QStringList& positional);
+
+struct CommonOptions {
+  const QCommandLineOption json{"json", "Machine-readable output (JSON) instead of a table."};
+  const QCommandLineOption timeout{
+      "timeout", "Seconds to wait for a unit's connection and for each reply (default 10).", "S", "10"};
+  const QCommandLineOption seconds{
+      "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).", "S", "1"};
+};
+
+// The option's value in milliseconds: a number of seconds above 0 and at most one hour,
+// decimals allowed. Nothing, with `error` set, for anything else.
+std::optional<int> milliseconds(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                QString& error);
+
+}  // namespace cli

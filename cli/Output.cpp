@@ -1,0 +1,46 @@
+#include "Output.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <algorithm>
+#include <cstdio>
+
+namespace cli {
+
+void print_table(const QList<QStringList>& rows) {
+  QList<qsizetype> widths;
+  for (const QStringList& row : rows) {
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      if (i == widths.size()) widths.append(0);
+      widths[i] = std::max(widths[i], row[i].size());
+    }
+  }
+  for (const QStringList& row : rows) {
+    QString line;
+    for (qsizetype i = 0; i < row.size(); ++i)
+      line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+    std::printf("%s\n", qPrintable(line));
+  }
+  std::fflush(stdout);
+}
+
+void print_json(const QJsonValue& value) {
+  const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+  std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+  std::fflush(stdout);
+}
+
+QString text_of(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+QJsonValue json_of(const Value& value) {
+  if (value.is_number) return QJsonValue(text_of(value.text).toLongLong());
+  return QJsonValue(text_of(value.text));
+}
+
+QJsonObject json_of(const std::vector<Value>& values) {
+  QJsonObject object;
+  for (const Value& value : values) object.insert(text_of(value.name), json_of(value));
+  return object;
+}
+
+}  // namespace cli

@@ -1,0 +1,73 @@
+#include "Send.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+#include <cstdio>
+
+#include "CommandLine.h"
+#include "Output.h"
+#include "Targets.h"
+#include "UnitSession.h"
+
+namespace cli {
+
+namespace {
+
+constexpr qsizetype kMaxCommand = 256;
+
+// Printable ASCII only: a line end or other control byte would make it more than one command.
+bool is_command_text(const QString& text) {
+  return !text.isEmpty() && text.size() <= kMaxCommand &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+}  // namespace
+
+int run_send(const QStringList& arguments) {
+  const QString command = arguments.first();
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Sends one command line (CR LF is added) and prints every reply line that comes back until "
+      "the unit has been quiet for a moment."));
+  parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC. TEXT: the command, e.g. RPOW."),
+                               command + QStringLiteral(" UNIT TEXT"));
+  const CommonOptions common;
+  const QCommandLineOption quiet{"quiet-ms", "Milliseconds of silence that end the replies (default 500).", "MS", "500"};
+  parser.addOptions({quiet, common.timeout, common.seconds, common.json});
+  QStringList operands;
+  if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
+  if (operands.size() != 2) return usage_error(command, QStringLiteral("name one unit and one command text"));
+  const QString text = operands[1];
+  if (!is_command_text(text))
+    return usage_error(command, QStringLiteral("the command text must be 1 to %1 printable ASCII characters").arg(kMaxCommand));
+  bool quiet_ok = false;
+  const int quiet_ms = parser.value(quiet).toInt(&quiet_ok);
+  if (!quiet_ok || quiet_ms < 1 || quiet_ms > 60000)
+    return usage_error(command, QStringLiteral("--quiet-ms takes 1 to 60000 milliseconds"));
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, {operands[0]}, units)) return kUsage;
+  complete_targets(command, units.targets, units.search_ms, false);
+  const Target& target = units.targets.front();
+  if (!has_address(command, target)) return kUnitFailed;
+
+  UnitSession session(target.address, units.timeout_ms);
+  if (!session.open() || !session.send(text.toStdString())) {
+    report(command, target.given + QStringLiteral(": ") + session.error());
+    return kUnitFailed;
+  }
+  const std::vector<std::string> replies = session.collect(quiet_ms);
+  session.close();
+
+  if (parser.isSet(common.json)) {
+    QJsonArray lines;
+    for (const std::string& line : replies) lines.append(text_of(line));
+    print_json(QJsonObject{{"unit", target.given}, {"sent", text}, {"replies", lines}});
+  } else {
+    for (const std::string& line : replies) std::printf("%s\n", qPrintable(text_of(line)));
+    std::fflush(stdout);
+  }
+  return kOk;
+}
+
+}  // namespace cli

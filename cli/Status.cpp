@@ -1,0 +1,102 @@
+#include "Status.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "CommandLine.h"
+#include "Output.h"
+#include "Progress.h"
+#include "Targets.h"
+#include "UnitSession.h"
+
+namespace cli {
+
+bool read_status(UnitSession& session, std::vector<Value>& values) {
+  for (const StatusRead& read : status_reads()) {
+    if (!session.send(read.query)) return false;
+    const auto line = session.await_reply(*read.reply);
+    if (!line) return false;
+    for (Value& value : decode_reply(read, *line)) values.push_back(std::move(value));
+  }
+  return true;
+}
+
+std::vector<Value> read_unit(const QString& address, int timeout_ms, QString& error) {
+  UnitSession session(address, timeout_ms);
+  std::vector<Value> values;
+  if (!session.open() || !read_status(session, values)) {
+    error = session.error();
+    return {};
+  }
+  session.close();
+  return values;
+}
+
+int run_status(const QStringList& arguments) {
+  const QString command = arguments.first();
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Reads power, ID number, bezel, firmware, network, resolution, OSD, mute and the sixteen "
+      "picture values of each unit over its port 23."));
+  parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
+                               command + QStringLiteral(" UNIT... | --all-found"));
+  const CommonOptions common;
+  const QCommandLineOption all_found{"all-found", "Every unit that answers a discovery search."};
+  parser.addOptions({all_found, common.timeout, common.seconds, common.json});
+  QStringList operands;
+  if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
+  if (parser.isSet(all_found) == !operands.isEmpty())
+    return usage_error(command, QStringLiteral("name the units, or give --all-found"));
+  UnitOptions units;
+  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
+  if (parser.isSet(all_found)) {
+    units.targets = found_targets(find_units(command, units.search_ms));
+    // An empty table with exit code 0 would tell a script that every unit is fine.
+    if (units.targets.empty()) {
+      report(command, QStringLiteral("no unit answered the discovery search"));
+      return kUnitFailed;
+    }
+  } else {
+    complete_targets(command, units.targets, units.search_ms, false);
+  }
+
+  int code = kOk;
+  QList<QStringList> columns;  // one per unit, the heading first
+  QJsonArray list;
+  {
+    Progress progress(command, int(units.targets.size()));
+    for (std::size_t i = 0; i < units.targets.size(); ++i) {
+      const Target& target = units.targets[i];
+      progress.unit(int(i), target.given);
+      std::vector<Value> values;
+      QString failure = kNotFound;
+      if (!target.address.isEmpty()) values = read_unit(target.address, units.timeout_ms, failure);
+      QJsonObject entry{{"unit", target.given}};
+      if (values.empty()) {
+        report(command, target.given + QStringLiteral(": ") + failure);
+        entry.insert("error", failure);
+        code = kUnitFailed;
+      } else {
+        entry.insert("values", json_of(values));
+      }
+      list.append(entry);
+      QStringList column = {target.given};
+      for (const Value& value : values) column << text_of(value.text);
+      columns.append(column);
+    }
+  }
+  if (parser.isSet(common.json)) {
+    print_json(list);
+    return code;
+  }
+  // One row per value, one column per unit; a unit that failed shows "-".
+  QList<QStringList> rows = {{"VALUE"}};
+  for (const StatusRead& read : status_reads())
+    for (const std::string& name : read.names) rows.append({text_of(name)});
+  for (const QStringList& column : columns)
+    for (qsizetype r = 0; r < rows.size(); ++r) rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));
+  print_table(rows);
+  return code;
+}
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "UnitValues.h"
+
+namespace cli {
+
+class UnitSession;
+
+// Every status value of a unit over an open session, one query after the other's reply.
+// False, with the session's error, when a reply does not come.
+bool read_status(UnitSession& session, std::vector<Value>& values);
+
+// Connects to `address`, reads every status value and closes. Empty `error` on success.
+std::vector<Value> read_unit(const QString& address, int timeout_ms, QString& error);
+
+// status UNIT... | --all-found [--timeout S] [--json]
+int run_status(const QStringList& arguments);
+
+}  // namespace cli

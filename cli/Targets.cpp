@@ -1,0 +1,82 @@
+#include "Targets.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "DottedAddress.h"
+
+namespace cli {
+
+namespace {
+
+QString mac_text(const halvex::Discovery& unit) { return QString::fromLatin1(unit.MACText.c_str()); }
+
+bool missing(const Target& target, bool want_macs) {
+  return target.address.isEmpty() || (want_macs && target.mac.isEmpty());
+}
+
+}  // namespace
+
+std::optional<std::vector<Target>> parse_targets(const QStringList& units, QString& error) {
+  static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
+  std::vector<Target> targets;
+  for (const QString& unit : units) {
+    Target target{unit, {}, {}};
+    if (mosaic::is_dotted_address(unit.toStdString())) {
+      target.address = plain_address(unit.toStdString());
+    } else if (mac.match(unit).hasMatch()) {
+      target.mac = unit.toUpper().replace(QLatin1Char('-'), QLatin1Char(':'));
+    } else {
+      error = QStringLiteral("\"%1\" is neither an IPv4 address nor a MAC").arg(unit);
+      return std::nullopt;
+    }
+    targets.push_back(target);
+  }
+  return targets;
+}
+
+void complete_targets(const QString& command, std::vector<Target>& targets, int ms, bool want_macs) {
+  const auto all_known = [&] {
+    return std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return missing(t, want_macs); });
+  };
+  if (all_known()) return;
+  find_units(command, ms, [&](const FoundUnits& found) {
+    const halvex::Discovery& unit = found.back();
+    const QString address = plain_address(unit.IPAddress);
+    for (Target& target : targets) {
+      if (target.address.isEmpty() && target.mac == mac_text(unit)) target.address = address;
+      if (target.mac.isEmpty() && target.address == address) target.mac = mac_text(unit);
+    }
+    return all_known();
+  });
+}
+
+bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
+                       const QStringList& units, UnitOptions& options) {
+  QString error;
+  const auto timeout_ms = milliseconds(parser, common.timeout, error);
+  const auto search_ms = milliseconds(parser, common.seconds, error);
+  auto targets = timeout_ms && search_ms ? parse_targets(units, error) : std::nullopt;
+  if (!targets) {
+    usage_error(command, error);
+    return false;
+  }
+  options = {*timeout_ms, *search_ms, std::move(*targets)};
+  return true;
+}
+
+bool has_address(const QString& command, const Target& target) {
+  if (target.address.isEmpty()) report(command, target.given + QStringLiteral(": ") + kNotFound);
+  return !target.address.isEmpty();
+}
+
+std::vector<Target> found_targets(const FoundUnits& units) {
+  std::vector<Target> targets;
+  for (const halvex::Discovery& unit : units) {
+    const QString address = plain_address(unit.IPAddress);
+    targets.push_back({address, address, mac_text(unit)});
+  }
+  return targets;
+}
+
+}  // namespace cli

@@ -1,0 +1,50 @@
+#pragma once
+// The units a command names: by IPv4 address or by MAC. A MAC is looked up with a
+// discovery search; so is the MAC of a unit named by address when it is wanted.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "CommandLine.h"
+#include "UnitFinder.h"
+
+namespace cli {
+
+struct Target {
+  QString given;    // as on the command line
+  QString address;  // plain dotted IPv4; empty while a MAC is not found
+  QString mac;      // "02:00:00:00:00:01"; empty while not known
+};
+
+// Each text as a target; nothing, with `error` naming the text, when one is neither a
+// dotted IPv4 address nor a MAC ("02:00:00:00:00:01" or "02-00-00-00-00-01").
+std::optional<std::vector<Target>> parse_targets(const QStringList& units, QString& error);
+
+// Fills the addresses of the targets named by MAC (and, with `want_macs`, the MACs of
+// those named by address) from one discovery search of up to `ms`, which ends early
+// once every one is found. Nothing is searched when nothing is missing.
+void complete_targets(const QString& command, std::vector<Target>& targets, int ms, bool want_macs);
+
+// What a subcommand that talks to units reads from its command line.
+struct UnitOptions {
+  int timeout_ms = 0;  // --timeout
+  int search_ms = 0;   // --seconds
+  std::vector<Target> targets;
+};
+
+// Reads --timeout and --seconds and parses the unit texts. False, with the usage error
+// reported, when one is bad.
+bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
+                       const QStringList& units, UnitOptions& options);
+
+// Why a target named by MAC has no address.
+inline const QString kNotFound = QStringLiteral("not found by the discovery search");
+
+// True when the target has an address; otherwise reports it as not found.
+bool has_address(const QString& command, const Target& target);
+
+// Every unit of a search, by address.
+std::vector<Target> found_targets(const FoundUnits& units);
+
+}  // namespace cli

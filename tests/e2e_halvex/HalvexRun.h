@@ -60,8 +60,8 @@ struct HalvexCommand {
 };
 
 // `built_exe`, unless the test machine names another build in E2E_HALVEX_EXE and
-// the program that runs it in E2E_HALVEX_LAUNCHER (scripts/test runs the Windows
-// build under Wine so).
+// the program that runs it in E2E_HALVEX_LAUNCHER (tests/wine-tests runs the
+// Windows build under Wine so).
 HalvexCommand HalvexUnderTest(const std::filesystem::path& built_exe);
 
 // Copies the executable into `folder` and runs the copy with `timeout` as hang

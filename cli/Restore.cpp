@@ -117,6 +117,9 @@ int run_restore(const QStringList& arguments) {
     QList<QStringList> rows = {{"VALUE", "SAVED", "UNIT"}};
     for (const Difference& d : left) rows.append({d.name, d.saved, d.read});
     print_table(rows);
+  } else {
+    // Silence would leave the operator guessing whether anything happened.
+    std::printf("%s: restored; every value reads back as saved\n", qPrintable(target.given));
   }
   if (!left.empty()) {
     report(command, target.given + QStringLiteral(": %1 values differ after the restore").arg(left.size()));

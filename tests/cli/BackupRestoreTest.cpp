@@ -39,6 +39,7 @@ TEST(CliBackupRestore, RestoredUnitReadsBackLikeTheOneBackedUp) {
   const CliResult restore = run_cli({"restore", unit_ip_text(1), "-i", file});
   ASSERT_TRUE(restore.finished);
   EXPECT_EQ(restore.code, 0) << restore.err.toStdString() << restore.out.toStdString();
+  EXPECT_EQ(restore.out, QByteArray(qPrintable(unit_ip_text(1) + ": restored; every value reads back as saved\n")));
 
   QJsonObject expected = custom_values(0);
   QJsonObject restored = status_values(unit_ip_text(1));

@@ -4,6 +4,10 @@
 // them) and ignores the accessible name there, so a screen reader would say "Static"
 // where it should say "IP Mode". This one gives the accessible name (or the label
 // that has the list as its buddy) and keeps the item as the value.
+// Its children are those of Qt's own interface: the popup's list view (one item per
+// entry, the current one selected), then an editable list's text field, so that a
+// screen reader and UI automation can read and pick items without the popup.
+// A disabled list offers no actions.
 #include <QAccessibleWidget>
 
 class QComboBox;
@@ -17,6 +21,10 @@ class AccessibleList : public QAccessibleWidget {
   QString text(QAccessible::Text kind) const override;
   QStringList actionNames() const override;
   void doAction(const QString& action) override;
+
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
 
  private:
   QComboBox* List() const;

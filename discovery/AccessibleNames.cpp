@@ -1,9 +1,12 @@
 // HALVEX's accessible names, by objectName. Controls without a caption take the label
 // beside them. The value labels of the settings panel keep their value as their name,
 // so that a screen reader speaks the value; the caption beside them becomes their
-// buddy, which screen readers report as "labelled by".
+// buddy, which screen readers report as "labelled by". A list's item view carries the
+// list's name too.
 #include "AccessibleNames.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -61,6 +64,8 @@ void NameControls(QWidget* root) {
   for (const AccessibleName& entry : kNames) {
     if (QWidget* control = Find(root, entry.objectName)) {
       control->setAccessibleName(QLatin1String(entry.name));
+      if (auto* list = qobject_cast<QComboBox*>(control))
+        list->view()->setAccessibleName(control->accessibleName());
       LabelBy(control, control->accessibleName());
     }
   }

@@ -4,6 +4,10 @@
 // among them) and ignores the accessible name there, so a screen reader would say
 // "STATIC" where it should say "Address Type". This one gives the accessible name
 // (or the label that has the list as its buddy) and keeps the entry as the value.
+// Its children are those of Qt's own interface: the popup's list view (one item per
+// entry, the current one selected), then an editable list's text field, so that a
+// screen reader and UI automation can read and pick entries without the popup.
+// A disabled list offers no actions.
 #include <QAccessibleWidget>
 
 class QComboBox;
@@ -15,6 +19,10 @@ class AccessibleList : public QAccessibleWidget {
   QString text(QAccessible::Text kind) const override;
   QStringList actionNames() const override;
   void doAction(const QString& action) override;
+
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
 
  private:
   QComboBox* list() const;

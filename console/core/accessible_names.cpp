@@ -4,10 +4,11 @@
 // what the control belongs to in parentheses, so that every name is unique within its
 // frame and still starts with what the eye reads.
 // A label beside the control whose caption is the whole name becomes the control's buddy,
-// which screen readers report as "labelled by". An editable list's text field, where
-// the keyboard focus goes, carries the list's name too.
+// which screen readers report as "labelled by". A list's entry view and an editable
+// list's text field, where the keyboard focus goes, carry the list's name too.
 #include "core/accessible_names.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,8 +124,11 @@ void name_controls(QWidget* window) {
     auto* control = window->findChild<QWidget*>(QLatin1String(entry.object_name));
     if (control == nullptr) continue;
     control->setAccessibleName(QLatin1String(entry.name));
-    if (auto* list = qobject_cast<QComboBox*>(control); list != nullptr && list->lineEdit() != nullptr)
-      list->lineEdit()->setAccessibleName(control->accessibleName());
+    if (auto* list = qobject_cast<QComboBox*>(control); list != nullptr) {
+      list->view()->setAccessibleName(control->accessibleName());
+      if (list->lineEdit() != nullptr)
+        list->lineEdit()->setAccessibleName(control->accessibleName());
+    }
     label_by_caption(control);
   }
 }

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 #include "ConsoleFixture.h"
@@ -128,31 +129,82 @@ class AccessibilityBus {
     return reply ? reply->toString() : QString();
   }
 
+  bool selected(const BusObject& object) {
+    const auto reply = call(object, kAccessible, QStringLiteral("GetState"));
+    if (!reply) return false;
+    const auto states = qdbus_cast<QList<uint>>(qvariant_cast<QDBusArgument>(*reply));
+    return states.size() > 0 && (states[0] & (1u << kStateSelected)) != 0;
+  }
+
  private:
+  static constexpr int kStateSelected = 23;  // ATSPI_STATE_SELECTED
+
   std::optional<QDBusConnection> bus_;
 };
 
-using AccessibilityBusTest = ConsoleTest;
+// An object of the window's tree as the bus gives it.
+struct Seen {
+  QString role;
+  QString name;
+  BusObject object;
+};
 
-TEST_F(AccessibilityBusTest, ScreenReaderGetsTheNames) {
-  AccessibilityBus bus;
-  ASSERT_TRUE(bus.connected()) << "no accessibility bus on the session bus";
-  window->show();
-  control<QPushButton>("opt_image")->click();
-  control<QComboBox>("cbo_ip_type")->setCurrentIndex(0);  // shows "STATIC"
-
-  std::optional<BusObject> application = bus.find_application();
-  ASSERT_TRUE(application) << "the window's application never appeared on the bus";
-
-  // Every (role, name) under the application.
-  QSet<QString> seen;
-  std::vector<BusObject> pending{*application};
+// Every object under `root`, without the entries of lists.
+std::vector<Seen> accessible_tree(AccessibilityBus& bus, const BusObject& root) {
+  std::vector<Seen> seen;
+  std::vector<BusObject> pending{root};
   while (!pending.empty()) {
     const BusObject object = pending.back();
     pending.pop_back();
-    seen.insert(bus.role_name(object) + QStringLiteral(": ") + bus.name(object));
+    seen.push_back({bus.role_name(object), bus.name(object), object});
+    if (seen.back().role == QLatin1String("list")) continue;
     for (const BusObject& child : bus.children(object)) pending.push_back(child);
   }
+  return seen;
+}
+
+// A drop-down list's entries as its first child, the list, holds them.
+struct Entries {
+  QString role;  // of the first child
+  QStringList names;
+  QList<int> selected;
+};
+
+Entries entries(AccessibilityBus& bus, const BusObject& list) {
+  Entries found;
+  const std::vector<BusObject> parts = bus.children(list);
+  if (parts.empty()) return found;
+  found.role = bus.role_name(parts.front());
+  const std::vector<BusObject> items = bus.children(parts.front());
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    found.names << bus.name(items[k]);
+    if (bus.selected(items[k])) found.selected << static_cast<int>(k);
+  }
+  return found;
+}
+
+class AccessibilityBusTest : public ConsoleTest {
+ protected:
+  // The window shown and its tree read over the bus.
+  std::vector<Seen> read_window() {
+    EXPECT_TRUE(bus.connected()) << "no accessibility bus on the session bus";
+    if (!bus.connected()) return {};
+    window->show();
+    std::optional<BusObject> application = bus.find_application();
+    EXPECT_TRUE(application) << "the window's application never appeared on the bus";
+    return application ? accessible_tree(bus, *application) : std::vector<Seen>{};
+  }
+
+  AccessibilityBus bus;
+};
+
+TEST_F(AccessibilityBusTest, ScreenReaderGetsTheNames) {
+  control<QPushButton>("opt_image")->click();
+  control<QComboBox>("cbo_ip_type")->setCurrentIndex(0);  // shows "STATIC"
+
+  QSet<QString> seen;
+  for (const Seen& object : read_window())
+    seen.insert(object.role + QStringLiteral(": ") + object.name);
   const char* expected[] = {
       "combo box: Address Type",        "combo box: MAC :",
       "combo box: Brightness OUT A",    "combo box: Hue OUT D",
@@ -161,6 +213,32 @@ TEST_F(AccessibilityBusTest, ScreenReaderGetsTheNames) {
       "push button: Search MAC",
   };
   for (const char* entry : expected) EXPECT_TRUE(seen.contains(QLatin1String(entry))) << entry;
+}
+
+// The device list, "Address Type" and a picture list give their entries, the current
+// one selected, while their popups are closed.
+TEST_F(AccessibilityBusTest, ScreenReaderReadsTheListEntries) {
+  set_units(
+      {QStringLiteral("10.77.0.11"), QStringLiteral("10.77.0.12"), QStringLiteral("10.77.0.13")},
+      1);
+  control<QComboBox>("cbo_ip_type")->setCurrentIndex(1);
+  control<QComboBox>("cbo_image_bri(1)")->setCurrentIndex(37);
+
+  const std::vector<Seen> tree = read_window();
+  for (const char* object_name : {"cbo_ipaddr", "cbo_ip_type", "cbo_image_bri(1)"}) {
+    SCOPED_TRACE(object_name);
+    const auto* list = control<QComboBox>(object_name);
+    const auto found = std::find_if(tree.begin(), tree.end(), [list](const Seen& object) {
+      return object.role == QLatin1String("combo box") && object.name == list->accessibleName();
+    });
+    ASSERT_NE(found, tree.end());
+    const Entries read = entries(bus, found->object);
+    EXPECT_EQ(read.role, QStringLiteral("list"));
+    QStringList texts;
+    for (int k = 0; k < list->count(); ++k) texts << list->itemText(k);
+    EXPECT_EQ(read.names, texts);
+    EXPECT_EQ(read.selected, QList<int>{list->currentIndex()});
+  }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 // Every control of the window has an accessible name that screen readers and UI
 // automation can use: not empty, starting with the control's caption, unique in its frame.
+// A list shows its entries to them, and a disabled list cannot be opened through them.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QTest>
 
 #include "AccessibleControls.h"
+#include "AccessibleLists.h"
 #include "ConsoleFixture.h"
 
 namespace {
@@ -45,6 +50,39 @@ TEST_F(AccessibleNamesTest, ListNameStaysWhenAnEntryIsPicked) {
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Address Type"));
   EXPECT_EQ(face->text(QAccessible::Value), list->currentText());
   EXPECT_EQ(face->role(), QAccessible::ComboBox);
+}
+
+// A list gives its entries to screen readers, the current one selected, also after
+// another is picked.
+TEST_F(AccessibleNamesTest, ListsShowTheirEntries) {
+  set_units(
+      {QStringLiteral("10.77.0.11"), QStringLiteral("10.77.0.12"), QStringLiteral("10.77.0.13")},
+      0);
+  const std::pair<const char*, int> picks[] = {
+      {"cbo_ipaddr", 2}, {"cbo_ip_type", 1}, {"cbo_image_bri(1)", 37}};
+  for (const auto& [object_name, pick] : picks) {
+    auto* list = control<QComboBox>(object_name);
+    EXPECT_EQ(entry_faults(list), QStringList{}) << object_name;
+    list->setCurrentIndex(pick);
+    EXPECT_EQ(entry_faults(list), QStringList{}) << object_name << " after a pick";
+  }
+}
+
+// "Address Type" is disabled until a unit is connected: it offers no action and cannot
+// be opened. Once enabled, its action opens the popup and Escape closes it.
+TEST_F(AccessibleNamesTest, DisabledListCannotBeOpened) {
+  auto* list = control<QComboBox>("cbo_ip_type");
+  window->show();
+  ASSERT_FALSE(list->isEnabled());
+  EXPECT_EQ(disabled_list_faults(list), QStringList{});
+
+  window->net_config->setEnabled(true);
+  QAccessibleActionInterface* actions =
+      QAccessible::queryAccessibleInterface(list)->actionInterface();
+  actions->doAction(QAccessibleActionInterface::showMenuAction());
+  ASSERT_TRUE(list->view()->isVisible());
+  QTest::keyClick(list->view(), Qt::Key_Escape);
+  EXPECT_FALSE(list->view()->isVisible());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "AccessibleControls.h"
+#include "AccessibleLists.h"
 #include "GuiTestSupport.h"
 #include "LinkLabel.h"
 
@@ -48,6 +49,18 @@ TEST_F(AccessibleNamesTest, EveryControlHasAUsableName) {
   const auto toolControls = accessible_controls(&info, {QStringLiteral("halvex::DeviceSettingsPanel")}, {});
   EXPECT_EQ(toolControls.size(), 1u + 15u + 15u + 2u);  // panel, captions, values, buttons
   EXPECT_EQ(naming_faults(toolControls), QStringList{});
+}
+
+// "IP Mode" gives its items to screen readers, the current one selected; disabled, it
+// cannot be opened through them.
+TEST_F(AccessibleNamesTest, ListShowsItsItemsAndStaysShutWhenDisabled) {
+  ShowUnitInToolWindow();
+  QComboBox* list = form.Pn_DeviceSettings->CB_IPMode;
+  EXPECT_EQ(entry_faults(list), QStringList{});
+  list->setCurrentIndex(0);
+  EXPECT_EQ(entry_faults(list), QStringList{});
+  list->setEnabled(false);
+  EXPECT_EQ(disabled_list_faults(list), QStringList{});
 }
 
 TEST_F(AccessibleNamesTest, NamesSayWhatTheControlIsFor) {

@@ -106,6 +106,8 @@ constexpr AccessibleName kNames[] = {
     {"Chk_img(1)", "ALL IP (Contrast)"},
     {"Chk_img(2)", "ALL IP (Saturation)"},
     {"Chk_img(3)", "ALL IP (Hue)"},
+    // Below the client area: the reply box
+    {"TextInfo", "Last reply chunk"},
 };
 
 void label_by_caption(QWidget* control) {

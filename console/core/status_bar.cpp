@@ -19,11 +19,18 @@ namespace {
 
 constexpr int kStatusBarHeight = 26;
 
-QLabel* status_label(QWidget* bar, const char* object_name, const QString& accessible_name) {
+QLabel* status_label(QWidget* bar, const char* object_name) {
   auto* label = new QLabel(bar);
   label->setObjectName(QLatin1String(object_name));
-  label->setAccessibleName(accessible_name);
   return label;
+}
+
+// Shows `text` in a field. Screen readers speak a label's name and, in their usual
+// reading, nothing else of it, so the name is what the field is followed by what it says:
+// "Selected unit: 10.77.0.11 connected".
+void show_field(QLabel* field, const QString& what, const QString& text) {
+  field->setText(text);
+  field->setAccessibleName(QStringLiteral("%1: %2").arg(what, text));
 }
 
 QString stamped(const QString& what, const QString& line) {
@@ -53,10 +60,10 @@ void Form1::wire_status_bar() {
   status_bar->setAccessibleName(QStringLiteral("Status bar"));
   status_bar->setFrameShape(QFrame::StyledPanel);
   status_bar->setGeometry(0, client_height, width(), kStatusBarHeight);
-  lbl_status_link = status_label(status_bar, "lbl_status_link", QStringLiteral("Selected unit"));
-  lbl_status_links = status_label(status_bar, "lbl_status_links", QStringLiteral("Links open"));
-  lbl_status_sent = status_label(status_bar, "lbl_status_sent", QStringLiteral("Last command sent"));
-  lbl_status_reply = status_label(status_bar, "lbl_status_reply", QStringLiteral("Last reply"));
+  lbl_status_link = status_label(status_bar, "lbl_status_link");
+  lbl_status_links = status_label(status_bar, "lbl_status_links");
+  lbl_status_sent = status_label(status_bar, "lbl_status_sent");
+  lbl_status_reply = status_label(status_bar, "lbl_status_reply");
   btn_log = new QPushButton(QStringLiteral("Log"), status_bar);
   btn_log->setObjectName(QStringLiteral("btn_log"));
   btn_log->setToolTip(QStringLiteral("Traffic log (Ctrl+L)"));
@@ -100,14 +107,18 @@ void Form1::refresh_status_bar() {
   QString state = QStringLiteral("not connected");
   if (link != nullptr && link->state() == QAbstractSocket::ConnectedState) state = QStringLiteral("connected");
   else if (link != nullptr && link->state() != QAbstractSocket::UnconnectedState) state = QStringLiteral("connecting…");
-  lbl_status_link->setText(link == nullptr || unit.isEmpty() ? state : unit + QLatin1Char(' ') + state);
+  show_field(lbl_status_link, QStringLiteral("Selected unit"),
+             link == nullptr || unit.isEmpty() ? state : unit + QLatin1Char(' ') + state);
 
   int open = 0;
   for (int k = 0; k < link_count(); ++k) open += link_open(k) ? 1 : 0;
-  lbl_status_links->setText(QStringLiteral("%1 of %2 links open").arg(open).arg(link_count()));
+  show_field(lbl_status_links, QStringLiteral("Links open"),
+             QStringLiteral("%1 of %2 links open").arg(open).arg(link_count()));
 
   const LastLines none;
   const LastLines& last = link != nullptr ? last_lines_[static_cast<std::size_t>(selected)] : none;
-  lbl_status_sent->setText(last.sent.isEmpty() ? QStringLiteral("Sent: –") : last.sent);
-  lbl_status_reply->setText(last.received.isEmpty() ? QStringLiteral("Reply: –") : last.received);
+  show_field(lbl_status_sent, QStringLiteral("Last command sent"),
+             last.sent.isEmpty() ? QStringLiteral("Sent: –") : last.sent);
+  show_field(lbl_status_reply, QStringLiteral("Last reply"),
+             last.received.isEmpty() ? QStringLiteral("Reply: –") : last.received);
 }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QMetaEnum>
 
 namespace {
 
@@ -41,6 +42,19 @@ QString describe(const AccessibleControl& control) {
   return object_name.isEmpty() ? QStringLiteral("label \"%1\"").arg(control.caption) : object_name;
 }
 
+// `where` is the objectName of `face`'s object or, where it has none, of the nearest one
+// above.
+void collect_unnamed(QAccessibleInterface* face, QString where, QStringList& out) {
+  if (face->object() != nullptr && !face->object()->objectName().isEmpty())
+    where = face->object()->objectName();
+  if (face->text(QAccessible::Name).trimmed().isEmpty()) {
+    const char* role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(face->role());
+    out << QStringLiteral("%1 in %2").arg(QLatin1String(role), where);
+  }
+  for (int i = 0; i < face->childCount(); ++i)
+    if (QAccessibleInterface* child = face->child(i)) collect_unnamed(child, where, out);
+}
+
 }  // namespace
 
 std::vector<AccessibleControl> accessible_controls(QWidget* window, const QStringList& panel_classes,
@@ -72,4 +86,10 @@ QStringList naming_faults(const std::vector<AccessibleControl>& controls) {
       first_use.insert(key, who);
   }
   return faults;
+}
+
+QStringList unnamed_objects(QWidget* window) {
+  QStringList unnamed;
+  collect_unnamed(QAccessible::queryAccessibleInterface(window), window->objectName(), unnamed);
+  return unnamed;
 }

@@ -25,3 +25,7 @@ std::vector<AccessibleControl> accessible_controls(QWidget* window, const QStrin
 // caption, a name used twice within one frame. A label that names another control (its
 // buddy) speaks for that control and may share its name.
 QStringList naming_faults(const std::vector<AccessibleControl>& controls);
+
+// Every object of `window`'s accessible tree (the window, its controls and their parts,
+// such as a list's entries) that has no name, one line each: role and objectName.
+QStringList unnamed_objects(QWidget* window);

@@ -210,7 +210,8 @@ TEST_F(AccessibilityBusTest, ScreenReaderGetsTheNames) {
       "combo box: Brightness OUT A",    "combo box: Hue OUT D",
       "text: Hue OUT D",                "text: IP Address",
       "check box: ALL IP (Brightness)", "push button: Reset (Contrast)",
-      "push button: Search MAC",
+      "push button: Search MAC",        "text: Last reply chunk",
+      "label: Selected unit: not connected",
   };
   for (const char* entry : expected) EXPECT_TRUE(seen.contains(QLatin1String(entry))) << entry;
 }

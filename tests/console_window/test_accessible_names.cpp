@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 
 #include "AccessibleControls.h"
@@ -20,10 +21,16 @@ QString name_of(QWidget* widget) {
 }
 
 TEST_F(AccessibleNamesTest, EveryControlHasAUsableName) {
-  // TextInfo lies below the client area and is never seen.
-  const auto controls = accessible_controls(window.get(), {}, {QStringLiteral("TextInfo")});
+  const auto controls = accessible_controls(window.get(), {}, {});
   ASSERT_GT(controls.size(), 150u);
   EXPECT_EQ(naming_faults(controls), QStringList{});
+}
+
+// Whatever a screen reader can reach has a name: the controls in every frame, the
+// status bar's fields, the reply box below the client area, a list's entries.
+TEST_F(AccessibleNamesTest, EverythingOnTheAccessibleTreeHasAName) {
+  set_units({QStringLiteral("10.77.0.11"), QStringLiteral("10.77.0.12")}, 0);
+  EXPECT_EQ(unnamed_objects(window.get()), QStringList{});
 }
 
 // The kinds of name: a repeated caption with what it belongs to, a list by its row and
@@ -50,6 +57,21 @@ TEST_F(AccessibleNamesTest, ListNameStaysWhenAnEntryIsPicked) {
   EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Address Type"));
   EXPECT_EQ(face->text(QAccessible::Value), list->currentText());
   EXPECT_EQ(face->role(), QAccessible::ComboBox);
+}
+
+// A status bar field is read as what it is, then what it shows.
+TEST_F(AccessibleNamesTest, StatusFieldsSayWhatTheyAreAndWhatTheyShow) {
+  set_units({QStringLiteral("10.77.0.11")}, 0);
+  const std::pair<QLabel*, const char*> fields[] = {
+      {window->lbl_status_link, "Selected unit"},
+      {window->lbl_status_links, "Links open"},
+      {window->lbl_status_sent, "Last command sent"},
+      {window->lbl_status_reply, "Last reply"},
+  };
+  EXPECT_EQ(window->lbl_status_link->text(), QStringLiteral("10.77.0.11 not connected"));
+  for (const auto& [field, what] : fields)
+    EXPECT_EQ(name_of(field), QStringLiteral("%1: %2").arg(QLatin1String(what), field->text()))
+        << what;
 }
 
 // A list gives its entries to screen readers, the current one selected, also after

@@ -10,8 +10,8 @@ class ErrorReporter {
   virtual void ShowError(const QString& text) = 0;
 };
 
-// The program's general error box: modal, critical icon, OK button, over the
-// window the operator is working in.
+// The program's general error box: modal, critical icon, plain text, OK button, over
+// the window the operator is working in.
 class MessageBoxReporter : public ErrorReporter {
  public:
   void ShowError(const QString& text) override;

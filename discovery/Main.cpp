@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "AccessibleNames.h"
+#include "ControlGuards.h"
 #include "DiscoverySockets.h"
 #include "ErrorReporter.h"
 #include "Fonts.h"
@@ -167,6 +168,7 @@ TMainForm::TMainForm(const QString& handOffFolder, ErrorReporter* reporter)
   sockets_ = new DiscoverySockets(this);
   sockets_->setObjectName(QStringLiteral("DiscoverySockets"));
   NameControls(this);
+  GuardControls(this);  // the settings panel's labels and list among them
 
   connect(Bn_Find, &QPushButton::clicked, this, &TMainForm::Bn_FindClick);
   // Moving the current cell (mouse or keys) selects it; a press selects the

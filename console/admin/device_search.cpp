@@ -48,9 +48,20 @@ QString remove_earlier_result(const QString& folder) {
 }
 
 std::optional<std::vector<std::string>> read_lines(const QString& path, Prompter& prompter) {
-  auto lines = mosaic::read_text_lines(std::filesystem::path(path.toStdU16String()));
-  if (!lines) prompter.show(BoxIcon::Exclamation, QStringLiteral("Cannot read the search result %1 !").arg(native(path)));
-  return lines;
+  mosaic::TextLines read = mosaic::read_text_lines(std::filesystem::path(path.toStdU16String()));
+  switch (read.status) {
+    case mosaic::ReadStatus::Read:
+      return std::move(read.lines);
+    case mosaic::ReadStatus::CannotOpen:
+      prompter.show(BoxIcon::Exclamation,
+                    QStringLiteral("Cannot read the search result %1 !").arg(native(path)));
+      break;
+    case mosaic::ReadStatus::TooLarge:
+      prompter.show(BoxIcon::Exclamation,
+                    QStringLiteral("The search result %1 is too large !").arg(native(path)));
+      break;
+  }
+  return std::nullopt;
 }
 
 struct HandoffPair {
@@ -141,14 +152,23 @@ void Form1::btn_sys_search_Click() {
       run_discovery_program() ? read_handoff_pair(common::HandOffFolder(program_folder), prompter()) : std::nullopt;
   // Filled afresh: a search started while this one waited has filled the list
   // already; a failed search leaves it empty.
-  fill_device_list(found ? mosaic::keep_local_units(found->macs, found->ips, own_nets_)
-                         : std::vector<mosaic::FoundUnit>{});
+  const std::vector<mosaic::FoundUnit> units =
+      found ? mosaic::keep_local_units(found->macs, found->ips, own_nets_)
+            : std::vector<mosaic::FoundUnit>{};
+  fill_device_list(units);
   if (!found) return;
   if (cbo_ipaddr->count() == 0) {
     prompter().show(BoxIcon::Exclamation, QStringLiteral("Not Find MAC !"));
     return;
   }
   fill_id_list();
+  // The list holds as many units as there are control links.
+  if (units.size() > static_cast<std::size_t>(cbo_ipaddr->count())) {
+    prompter().show(BoxIcon::Information,
+                    QStringLiteral("%1 units were found; the first %2 are listed !")
+                        .arg(units.size())
+                        .arg(cbo_ipaddr->count()));
+  }
   prompter().show(BoxIcon::Information, QStringLiteral("Search MAC completed !"));
   cbo_ipaddr->setCurrentIndex(0);
   con_interface->setEnabled(true);

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVariant>
 
+#include "core/control_guards.h"
+
 namespace {
 
 // Stands in for every message box once the window is closing: shows nothing and
@@ -28,6 +30,7 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
   wire_window_events();
   init_links();
   wire_features();
+  guard_controls(this);
   Form_Load();
 }
 

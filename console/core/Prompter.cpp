@@ -1,5 +1,5 @@
-// The console's message boxes: modal, titled "MOSAICORE", one OK button, or Yes and
-// No for a question.
+// The console's message boxes: modal, titled "MOSAICORE", in plain text, one OK button,
+// or Yes and No for a question.
 #include "core/Prompter.h"
 
 #include <QMessageBox>
@@ -23,6 +23,7 @@ BoxAnswer MessageBoxPrompter::show(BoxIcon icon, const QString& text) {
   const bool question = icon == BoxIcon::Question;
   QMessageBox box(message_box_icon(icon), QStringLiteral("MOSAICORE"), text,
                   question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent_);
+  box.setTextFormat(Qt::PlainText);  // a text may quote a unit's reply or a file's name
   box.setDefaultButton(question ? QMessageBox::Yes : QMessageBox::Ok);
   const int answer = box.exec();
   if (!question) return BoxAnswer::Ok;

@@ -57,10 +57,10 @@ class Search : public ConsoleTest {
   void stand_in(const QString& body = kLeavesPrepared) {
     write_file(folder.filePath(kProgram), "#!/bin/sh\n" + body.toLatin1() + "\n", kExecutable);
   }
-  // The hand-off files that kLeavesPrepared puts in place.
-  void handoff(const QStringList& macs, const QStringList& ips) {
-    write_file(folder.filePath("prepared-MAC.txt"), crlf_lines(macs));
-    write_file(folder.filePath("prepared-IP.txt"), crlf_lines(ips));
+  // The hand-off files that kLeavesPrepared puts in place, each starting with `lead`.
+  void handoff(const QStringList& macs, const QStringList& ips, const QByteArray& lead = {}) {
+    write_file(folder.filePath("prepared-MAC.txt"), lead + crlf_lines(macs));
+    write_file(folder.filePath("prepared-IP.txt"), lead + crlf_lines(ips));
   }
   void search() { window->btn_sys_search->click(); }
 
@@ -74,41 +74,84 @@ struct ListCase {
   QStringList expected_macs;
   QStringList expected_ips;  // unit_ip of the kept entries
   int expected_count;        // unit_count
+  // The information boxes shown, in order.
+  QStringList expected_boxes = {QStringLiteral("Search MAC completed !")};
+  QByteArray lead = {};  // the first bytes of both files
 };
 
 QStringList macs(int n) {
   QStringList list;
-  for (int i = 0; i < n; ++i) list << QStringLiteral("00:11:22:33:44:%1").arg(i, 2, 10, QLatin1Char('0'));
+  for (int i = 0; i < n; ++i) {
+    list << QStringLiteral("00:11:22:33:%1:%2")
+                .arg(i / 256, 2, 16, QLatin1Char('0'))
+                .arg(i % 256, 2, 16, QLatin1Char('0'))
+                .toUpper();
+  }
   return list;
 }
 
-QStringList local_ips(int n, const QString& format = QStringLiteral("010.077.000.%1")) {
+// Addresses from 10.77.0.50 up, starting over at 10.77.0.50 after 200 of them.
+QStringList local_ips(int n) {
   QStringList list;
-  for (int i = 0; i < n; ++i) list << format.arg(50 + i, 3, 10, QLatin1Char('0'));
+  for (int i = 0; i < n; ++i)
+    list << QStringLiteral("010.077.000.%1").arg(50 + i % 200, 3, 10, QLatin1Char('0'));
   return list;
 }
 
 TEST_F(Search, DeviceListFromTheHandoffFiles) {
   const QStringList m = macs(3);
+  const QStringList first_ten =
+      QStringList(local_ips(10)).replaceInStrings("010.077.000.0", "10.77.0.");
   const std::vector<ListCase> cases = {
-      {"units on the console's network", m, {"010.077.000.050", "192.168.001.007", "010.077.000.051"},
-       {m[0], m[2]}, {"10.77.0.50", "10.77.0.51"}, 2},
-      {"a longer MAC line gives its first 17 characters", {m[0] + " trailing"}, {"010.077.000.011"},
-       {m[0]}, {"10.77.0.11"}, 1},
-      {"an unreadable IP line drops its unit", m, {"010.077.000.300", "010.077.000.012", "10.77.0.13"},
-       {m[1]}, {"10.77.0.12"}, 1},
-      {"more than ten units: the first ten", macs(12), local_ips(12), macs(10),
-       QStringList(local_ips(10)).replaceInStrings("010.077.000.0", "10.77.0."), 10},
+      {"units on the console's network",
+       m,
+       {"010.077.000.050", "192.168.001.007", "010.077.000.051"},
+       {m[0], m[2]},
+       {"10.77.0.50", "10.77.0.51"},
+       2},
+      {"a longer MAC line gives its first 17 characters",
+       {m[0] + " trailing"},
+       {"010.077.000.011"},
+       {m[0]},
+       {"10.77.0.11"},
+       1},
+      {"an unreadable IP line drops its unit",
+       m,
+       {"010.077.000.300", "010.077.000.012", "10.77.0.13"},
+       {m[1]},
+       {"10.77.0.12"},
+       1},
+      {"hand-off files with a byte-order mark",
+       m,
+       {"010.077.000.050", "010.077.000.051", "010.077.000.052"},
+       m,
+       {"10.77.0.50", "10.77.0.51", "10.77.0.52"},
+       3,
+       {"Search MAC completed !"},
+       "\xEF\xBB\xBF"},
+      {"more than ten units: the first ten, and how many were found",
+       macs(12),
+       local_ips(12),
+       macs(10),
+       first_ten,
+       10,
+       {"12 units were found; the first 10 are listed !", "Search MAC completed !"}},
+      {"ten thousand units",
+       macs(10000),
+       local_ips(10000),
+       macs(10),
+       first_ten,
+       10,
+       {"10000 units were found; the first 10 are listed !", "Search MAC completed !"}},
   };
   stand_in();
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
     prompter.boxes.clear();
-    handoff(c.macs, c.ips);
+    handoff(c.macs, c.ips, c.lead);
     search();
-    ASSERT_EQ(prompter.boxes.size(), 1u) << prompter.texts().join(" | ").toStdString();
-    EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Information);
-    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Search MAC completed !"));
+    EXPECT_EQ(prompter.texts(), c.expected_boxes);
+    for (const auto& box : prompter.boxes) EXPECT_EQ(box.icon, BoxIcon::Information);
     EXPECT_EQ(list_entries(window->cbo_ipaddr), c.expected_macs);
     ASSERT_GE(window->unit_ip.size(), static_cast<std::size_t>(c.expected_ips.size()));
     for (int k = 0; k < c.expected_ips.size(); ++k) EXPECT_EQ(window->unit_ip[static_cast<std::size_t>(k)], c.expected_ips[k]);
@@ -185,8 +228,9 @@ TEST_F(Search, DiscoveryProgramThatCannotStartIsNamed) {
   EXPECT_EQ(window->cbo_ipaddr->count(), 0);
 }
 
-// Only the files of this run count: an earlier run's pair, one file alone, or files
-// of unequal length are a failed search, named in an exclamation box, with nothing listed.
+// Only the files of this run count: an earlier run's pair, one file alone, files
+// of unequal length or a file too large are a failed search, named in an exclamation
+// box, with nothing listed.
 struct FailedCase {
   const char* name;
   QString program;           // the stand-in's script
@@ -203,11 +247,27 @@ TEST_F(Search, FailedSearchIsNamedAndListsNothing) {
   const std::vector<FailedCase> cases = {
       {"program ends without writing", "exit 0", true, local_ips(1), {cannot_read + mac_txt}},
       {"program is killed", "kill -KILL $$", true, local_ips(1), {cannot_read + mac_txt}},
-      {"program leaves MAC.txt only", "cp prepared-MAC.txt MAC.txt", true, local_ips(1), {cannot_read + ip_txt}},
-      {"program leaves IP.txt only", "cp prepared-IP.txt IP.txt", true, local_ips(1), {cannot_read + mac_txt}},
-      {"more IP lines than MAC lines", kLeavesPrepared, false, local_ips(3),
+      {"program leaves MAC.txt only",
+       "cp prepared-MAC.txt MAC.txt",
+       true,
+       local_ips(1),
+       {cannot_read + ip_txt}},
+      {"program leaves IP.txt only",
+       "cp prepared-IP.txt IP.txt",
+       true,
+       local_ips(1),
+       {cannot_read + mac_txt}},
+      {"more IP lines than MAC lines",
+       kLeavesPrepared,
+       false,
+       local_ips(3),
        {no_match, mac_txt, ip_txt, "(1 and 3 lines)"}},
       {"no IP line", kLeavesPrepared, false, {}, {no_match, "(1 and 0 lines)"}},
+      {"MAC.txt larger than any search leaves",
+       "head -c 1048577 /dev/zero > MAC.txt; cp prepared-IP.txt IP.txt",
+       false,
+       local_ips(1),
+       {QStringLiteral("The search result %1 is too large !").arg(mac_txt)}},
   };
   for (const FailedCase& c : cases) {
     SCOPED_TRACE(c.name);

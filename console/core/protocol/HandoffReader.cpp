@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "DecimalText.h"
 #include "NumberText.h"
@@ -10,24 +9,41 @@
 
 namespace mosaic {
 
-std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    lines.push_back(std::move(line));
-    line.clear();
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The file's bytes, or nothing when there are more than kMaxFileBytes of them.
+std::optional<std::string> read_bounded(std::ifstream& in) {
+  std::string text;
+  char chunk[4096];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) return std::nullopt;
   }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+  return text;
+}
+
+}  // namespace
+
+TextLines read_text_lines(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {ReadStatus::CannotOpen, {}};
+  const std::optional<std::string> bytes = read_bounded(in);
+  if (!bytes) return {ReadStatus::TooLarge, {}};
+  std::string_view text = *bytes;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+
+  TextLines read;
+  while (!text.empty()) {
+    if (read.lines.size() == kMaxFileLines) return {ReadStatus::TooLarge, {}};
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    read.lines.emplace_back(text.substr(0, std::min(end, kKeptLineLength)));
+    std::size_t next = end;
+    if (next < text.size()) next += text.substr(next, 2) == "\r\n" ? 2 : 1;
+    text.remove_prefix(next);
+  }
+  return read;
 }
 
 std::string mac_entry(std::string_view line) { return std::string(line.substr(0, 17)); }
@@ -54,22 +70,16 @@ std::vector<FoundUnit> keep_local_units(const std::vector<std::string>& mac_line
                                         const std::vector<std::string>& ip_lines,
                                         const std::vector<NetPrefix>& nets) {
   std::vector<FoundUnit> units;
-  for (const std::string& line : mac_lines) units.push_back({mac_entry(line), {}});
-
-  // Line k of IP.txt belongs to the k-th entry still in the list: every unit kept so
-  // far sits before it and every dropped one is already gone.
-  std::size_t kept = 0;
-  for (const std::string& line : ip_lines) {
-    if (kept >= units.size()) break;
-    const std::optional<Address> address = ip_line(line);
+  for (std::size_t k = 0; k < mac_lines.size(); ++k) {
+    if (k >= ip_lines.size()) {
+      units.push_back({mac_entry(mac_lines[k]), {}});
+      continue;
+    }
+    const std::optional<Address> address = ip_line(ip_lines[k]);
     const bool local = address && std::any_of(nets.begin(), nets.end(), [&](const NetPrefix& net) {
                          return std::equal(net.begin(), net.end(), address->begin());
                        });
-    if (local) {
-      units[kept++].ip = dotted(*address);
-    } else {
-      units.erase(units.begin() + static_cast<std::ptrdiff_t>(kept));
-    }
+    if (local) units.push_back({mac_entry(mac_lines[k]), dotted(*address)});
   }
   return units;
 }

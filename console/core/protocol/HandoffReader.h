@@ -2,6 +2,7 @@
 // Reads the hand-off files MAC.txt and IP.txt that the discovery program leaves in the
 // console's folder, and keeps the units that sit on one of the console's networks.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,9 +15,25 @@ namespace mosaic {
 using NetPrefix = std::array<std::uint8_t, 3>;  // the first three numbers of an address
 using Address = std::array<std::uint8_t, 4>;
 
-// The lines of a text file, each without its line end (CR LF, CR or LF); nothing when
-// the file cannot be opened.
-std::optional<std::vector<std::string>> read_text_lines(const std::filesystem::path& file);
+// Bounds of a hand-off file. The discovery program writes at most 255 lines of 17
+// characters; these leave ample room above that and keep a stray or hostile file from
+// taking the console's memory or time.
+inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;  // bytes read of a file
+inline constexpr std::size_t kMaxFileLines = 65536;
+inline constexpr std::size_t kKeptLineLength = 64;  // characters kept of a longer line
+
+enum class ReadStatus { Read, CannotOpen, TooLarge };
+
+struct TextLines {
+  ReadStatus status = ReadStatus::Read;
+  std::vector<std::string> lines;  // empty unless Read
+};
+
+// The lines of a text file, each without its line end (CR LF, CR or LF) and cut to
+// kKeptLineLength characters. A UTF-8 byte-order mark at the start is no part of the
+// first line. TooLarge, without lines, for a file of more than kMaxFileBytes bytes or
+// kMaxFileLines lines: reading stops there.
+TextLines read_text_lines(const std::filesystem::path& file);
 
 // A MAC.txt line's device-list entry: its first 17 characters.
 std::string mac_entry(std::string_view line);

@@ -18,8 +18,9 @@ int run_backup(const QStringList& arguments) {
   const QString command = arguments.first();
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
-      "Reads everything status reads and writes it, with the time, the unit's MAC (from a discovery "
-      "search) and its firmware, as one JSON document."));
+      "Reads everything status reads and writes it, with the time, the unit's MAC (from a "
+      "discovery search) and its firmware, as one JSON document. A value that the unit's reply "
+      "does not give in its proper form refuses the document."));
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
                                command + QStringLiteral(" UNIT [-o FILE]"));
   const CommonOptions common;
@@ -40,10 +41,15 @@ int run_backup(const QStringList& arguments) {
   {
     Progress progress(command, 1);
     progress.unit(0, target.given);
-    document.values = read_unit(target.address, units.timeout_ms, error);
+    document.values = read_unit(target.address, units.reply_ms(), error);
   }
   if (document.values.empty()) {
     report(command, target.given + QStringLiteral(": ") + error);
+    return kUnitFailed;
+  }
+  // A guess at a garbled value would be restored as if the unit had said it.
+  if (report_unreadable(command, target.given, document.values)) {
+    report(command, target.given + QStringLiteral(": no document written"));
     return kUnitFailed;
   }
   document.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "Output.h"
+
 namespace cli {
 
 void report(const QString& command, const QString& text) {
-  std::fprintf(stderr, "mosaicore-cli %s: %s\n", qPrintable(command), qPrintable(text));
+  std::fprintf(stderr, "mosaicore-cli %s: %s\n", qPrintable(shown(command)),
+               qPrintable(shown(text)));
   std::fflush(stderr);
 }
 

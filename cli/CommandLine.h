@@ -11,11 +11,11 @@ namespace cli {
 
 enum ExitCode : int {
   kOk = 0,
-  kUnitFailed = 1,  // a unit failed or did not answer
+  kUnitFailed = 1,  // a unit failed, did not answer or gave an unreadable value
   kUsage = 2,       // bad arguments, settings or document; nothing was sent
 };
 
-// "mosaicore-cli <command>: <text>" on standard error.
+// "mosaicore-cli <command>: <text>" on standard error, shown().
 void report(const QString& command, const QString& text);
 
 // The report, a hint at --help, and kUsage.
@@ -31,7 +31,10 @@ std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringL
 struct CommonOptions {
   const QCommandLineOption json{"json", "Machine-readable output (JSON) instead of a table."};
   const QCommandLineOption timeout{
-      "timeout", "Seconds to wait for a unit's connection and for each reply (default 10).", "S", "10"};
+      "timeout",
+      "Seconds to wait for a unit's connection and for each reply (default 10; 60 for the "
+      "acknowledgements of a power switch and of the network settings).",
+      "S"};
   const QCommandLineOption seconds{
       "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).", "S", "1"};
 };

@@ -40,25 +40,25 @@ int run_discover(const QStringList& arguments) {
                               "DESCRIPTION", "SERIAL", "FIRMWARE", "HARDWARE"}};
   QJsonArray list;
   for (const halvex::Discovery& unit : units) {
-    const QStringList row = {text_of(unit.MACText),         plain_address(unit.IPAddress),
-                             plain_address(unit.SubnetMask), plain_address(unit.Gateway),
-                             mode_name(unit.IPMode),         QString::number(unit.WebPort),
-                             QString::number(unit.TelnetPort), text_of(unit.ProductName),
-                             text_of(unit.Description),      text_of(unit.SerialNo),
-                             text_of(unit.FirmwareVersion),  text_of(unit.HardwareVersion)};
-    rows.append(row);
-    list.append(QJsonObject{{"mac", row[0]},
-                            {"address", row[1]},
-                            {"mask", row[2]},
-                            {"gateway", row[3]},
-                            {"mode", row[4]},
+    const QString address = plain_address(unit.IPAddress), mask = plain_address(unit.SubnetMask),
+                  gateway = plain_address(unit.Gateway);
+    // The unit's texts as bytes: shown() escapes what is not printable UTF-8.
+    rows.append({shown(unit.MACText), shown(address), shown(mask), shown(gateway),
+                 mode_name(unit.IPMode), QString::number(unit.WebPort),
+                 QString::number(unit.TelnetPort), shown(unit.ProductName), shown(unit.Description),
+                 shown(unit.SerialNo), shown(unit.FirmwareVersion), shown(unit.HardwareVersion)});
+    list.append(QJsonObject{{"mac", text_of(unit.MACText)},
+                            {"address", address},
+                            {"mask", mask},
+                            {"gateway", gateway},
+                            {"mode", mode_name(unit.IPMode)},
                             {"web_port", unit.WebPort},
                             {"telnet_port", unit.TelnetPort},
-                            {"product", row[7]},
-                            {"description", row[8]},
-                            {"serial", row[9]},
-                            {"firmware", row[10]},
-                            {"hardware", row[11]}});
+                            {"product", text_of(unit.ProductName)},
+                            {"description", text_of(unit.Description)},
+                            {"serial", text_of(unit.SerialNo)},
+                            {"firmware", text_of(unit.FirmwareVersion)},
+                            {"hardware", text_of(unit.HardwareVersion)}});
   }
   if (parser.isSet(common.json)) print_json(list);
   else print_table(rows);

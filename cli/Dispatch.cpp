@@ -5,6 +5,7 @@
 #include "Backup.h"
 #include "CommandLine.h"
 #include "Discover.h"
+#include "Output.h"
 #include "Restore.h"
 #include "Send.h"
 #include "Set.h"
@@ -35,7 +36,10 @@ void print_usage(std::FILE* to) {
              "       mosaicore-cli --version\n\nCommands:\n",
              to);
   for (const Subcommand& s : kSubcommands) std::fprintf(to, "  %-10s %s\n", s.name, s.summary);
-  std::fputs("\nExit codes: 0 success, 1 a unit failed or did not answer, 2 a usage error.\n", to);
+  std::fputs(
+      "\nExit codes: 0 success, 1 a unit failed, did not answer or gave an unreadable value,\n"
+      "2 a usage error.\n",
+      to);
 }
 
 }  // namespace
@@ -56,7 +60,7 @@ int run(const QStringList& arguments) {
   }
   for (const Subcommand& s : kSubcommands)
     if (first == QLatin1String(s.name)) return s.run(arguments);
-  std::fprintf(stderr, "mosaicore-cli: unknown command \"%s\"\n\n", qPrintable(first));
+  std::fprintf(stderr, "mosaicore-cli: unknown command \"%s\"\n\n", qPrintable(shown(first)));
   print_usage(stderr);
   return kUsage;
 }

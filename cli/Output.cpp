@@ -5,22 +5,37 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Escape.h"
+
 namespace cli {
 
+QString shown(std::string_view bytes) { return QString::fromStdString(escaped(bytes)); }
+
+QString shown(const QString& text) { return shown(text.toStdString()); }
+
 void print_table(const QList<QStringList>& rows) {
+  QList<QStringList> cells;
   QList<qsizetype> widths;
   for (const QStringList& row : rows) {
+    QStringList line;
     for (qsizetype i = 0; i < row.size(); ++i) {
+      line << shown(row[i]);
       if (i == widths.size()) widths.append(0);
-      widths[i] = std::max(widths[i], row[i].size());
+      widths[i] = std::max(widths[i], line.back().size());
     }
+    cells.append(line);
   }
-  for (const QStringList& row : rows) {
+  for (const QStringList& row : cells) {
     QString line;
     for (qsizetype i = 0; i < row.size(); ++i)
       line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
     std::printf("%s\n", qPrintable(line));
   }
+  std::fflush(stdout);
+}
+
+void print_line(const QString& text) {
+  std::printf("%s\n", qPrintable(shown(text)));
   std::fflush(stdout);
 }
 
@@ -33,6 +48,7 @@ void print_json(const QJsonValue& value) {
 QString text_of(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
 QJsonValue json_of(const Value& value) {
+  if (!value.readable) return QJsonValue(QJsonValue::Null);
   if (value.is_number) return QJsonValue(text_of(value.text).toLongLong());
   return QJsonValue(text_of(value.text));
 }
@@ -41,6 +57,11 @@ QJsonObject json_of(const std::vector<Value>& values) {
   QJsonObject object;
   for (const Value& value : values) object.insert(text_of(value.name), json_of(value));
   return object;
+}
+
+QString cell_of(const Value& value) {
+  if (value.readable) return shown(value.text);
+  return QStringLiteral("unreadable \"%1\"").arg(shown(value.text));
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Output.h"
 #include "Terminal.h"
 
 namespace cli {
@@ -17,7 +18,8 @@ Progress::~Progress() {
 
 void Progress::unit(int index, const QString& label) {
   if (!shown_) return;
-  const QString line = QStringLiteral("%1 %2/%3 %4").arg(command_).arg(index + 1).arg(total_).arg(label);
+  const QString line =
+      QStringLiteral("%1 %2/%3 %4").arg(command_).arg(index + 1).arg(total_).arg(shown(label));
   // Blanks over what is left of a longer line before.
   std::fprintf(stderr, "\r%-*s", width_, qPrintable(line));
   std::fflush(stderr);

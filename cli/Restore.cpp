@@ -10,10 +10,8 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "RestorePlan.h"
-#include "Set.h"
-#include "Status.h"
+#include "RestoreRun.h"
 #include "Targets.h"
-#include "UnitSession.h"
 
 namespace cli {
 
@@ -41,20 +39,51 @@ bool read_input(const QCommandLineParser& parser, const QCommandLineOption& inpu
 struct Difference {
   QString name;
   QString saved;
-  QString read;  // "-" when the read-back lacks it
+  const Value* read;  // nothing when the read-back lacks it
 };
 
-// The saved values that the unit does not show now; the network values are left out
-// (they are not restored, or the unit takes them only after its re-link).
+// The saved values that the unit does not show now, an unreadable one among them; the
+// network values are left out (they are not restored, or the unit takes them only after
+// its re-link).
 std::vector<Difference> differences(const std::vector<Value>& saved, const std::vector<Value>& now) {
   std::vector<Difference> list;
   for (const Value& value : saved) {
     if (value.name == "firmware" || is_network_value(value.name)) continue;
     const auto it = std::find_if(now.begin(), now.end(), [&](const Value& v) { return v.name == value.name; });
-    if (it == now.end() || it->text != value.text)
-      list.push_back({text_of(value.name), text_of(value.text), it == now.end() ? QStringLiteral("-") : text_of(it->text)});
+    const Value* read = it == now.end() ? nullptr : &*it;
+    if (!read || !read->readable || read->text != value.text)
+      list.push_back({text_of(value.name), text_of(value.text), read});
   }
   return list;
+}
+
+// What a restore's JSON report holds besides the run: the differences once read back.
+QJsonObject json_report(const Target& target, const RestoreRun& run,
+                        const std::vector<Difference>& left) {
+  QJsonObject report = json_of(run);
+  report.insert("unit", target.given);
+  if (!run.error.isEmpty()) report.insert("error", run.error);
+  if (run.read_back == ReadBack::Done) {
+    QJsonArray list;
+    for (const Difference& d : left)
+      list.append(QJsonObject{{"value", d.name},
+                              {"saved", d.saved},
+                              {"unit", d.read ? json_of(*d.read) : QJsonValue()}});
+    report.insert("differences", list);
+  }
+  return report;
+}
+
+void print_differences(const Target& target, const std::vector<Difference>& left) {
+  if (left.empty()) {
+    // Silence would leave the operator guessing whether anything happened.
+    print_line(target.given + QStringLiteral(": restored; every value reads back as saved"));
+    return;
+  }
+  QList<QStringList> rows = {{"VALUE", "SAVED", "UNIT"}};
+  for (const Difference& d : left)
+    rows.append({d.name, d.saved, d.read ? cell_of(*d.read) : QStringLiteral("-")});
+  print_table(rows);
 }
 
 }  // namespace
@@ -64,9 +93,11 @@ int run_restore(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Sends the settings that bring the unit to a backup document's values, reads it back and "
-      "lists every value that still differs. The document is checked whole before anything is sent: "
-      "another format version or a value out of range refuses it. Network settings are sent only "
-      "with --network, after the read-back, followed by the re-link (SREL)."));
+      "lists every value that still differs. The document is checked whole before anything is "
+      "sent: another format version or a value out of range refuses it. Network settings are "
+      "sent only with --network, after the read-back, followed by the re-link (SREL). When the "
+      "run is cut short, the report lists each setting as acknowledged, sent, unconfirmed (sent, "
+      "but the unit answered nothing after it), in flight or not sent."));
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
                                command + QStringLiteral(" UNIT [-i FILE]"));
   const CommonOptions common;
@@ -90,37 +121,24 @@ int run_restore(const QStringList& arguments) {
 
   if (parser.isSet(dry_run)) {
     for (const auto* part : {&plan.settings, &plan.network})
-      for (const SettingCommand& c : *part) std::printf("%s\n", qPrintable(text_of(c.text)));
-    std::fflush(stdout);
+      for (const SettingCommand& c : *part) print_line(text_of(c.text));
     return kOk;
   }
 
   complete_targets(command, units.targets, units.search_ms, false);
   const Target& target = units.targets.front();
   if (!has_address(command, target)) return kUnitFailed;
-  UnitSession session(target.address, units.timeout_ms);
-  std::vector<Value> now;
-  const bool ok = session.open() && send_commands(session, plan.settings) && read_status(session, now) &&
-                  send_commands(session, plan.network);
-  if (!ok) {
-    report(command, target.given + QStringLiteral(": ") + session.error());
+  const RestoreRun run = restore_unit(target.address, plan, units);
+  const std::vector<Difference> left = differences(document->values, run.now);
+  const bool json = parser.isSet(common.json);
+  if (json) print_json(json_report(target, run, left));
+  if (!run.error.isEmpty()) {
+    // What the unit has been sent, and what not, for the operator to pick up from.
+    if (!json) print_table(table_of(run));
+    report(command, target.given + QStringLiteral(": ") + run.error);
     return kUnitFailed;
   }
-  session.close();
-
-  const std::vector<Difference> left = differences(document->values, now);
-  if (parser.isSet(common.json)) {
-    QJsonArray list;
-    for (const Difference& d : left) list.append(QJsonObject{{"value", d.name}, {"saved", d.saved}, {"unit", d.read}});
-    print_json(QJsonObject{{"unit", target.given}, {"differences", list}});
-  } else if (!left.empty()) {
-    QList<QStringList> rows = {{"VALUE", "SAVED", "UNIT"}};
-    for (const Difference& d : left) rows.append({d.name, d.saved, d.read});
-    print_table(rows);
-  } else {
-    // Silence would leave the operator guessing whether anything happened.
-    std::printf("%s: restored; every value reads back as saved\n", qPrintable(target.given));
-  }
+  if (!json) print_differences(target, left);
   if (!left.empty()) {
     report(command, target.given + QStringLiteral(": %1 values differ after the restore").arg(left.size()));
     return kUnitFailed;

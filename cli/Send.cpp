@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
-#include <cstdio>
 
 #include "CommandLine.h"
 #include "Output.h"
@@ -51,7 +50,7 @@ int run_send(const QStringList& arguments) {
   const Target& target = units.targets.front();
   if (!has_address(command, target)) return kUnitFailed;
 
-  UnitSession session(target.address, units.timeout_ms);
+  UnitSession session(target.address, units.reply_ms());
   if (!session.open() || !session.send(text.toStdString())) {
     report(command, target.given + QStringLiteral(": ") + session.error());
     return kUnitFailed;
@@ -64,8 +63,7 @@ int run_send(const QStringList& arguments) {
     for (const std::string& line : replies) lines.append(text_of(line));
     print_json(QJsonObject{{"unit", target.given}, {"sent", text}, {"replies", lines}});
   } else {
-    for (const std::string& line : replies) std::printf("%s\n", qPrintable(text_of(line)));
-    std::fflush(stdout);
+    for (const std::string& line : replies) print_line(shown(line));
   }
   return kOk;
 }

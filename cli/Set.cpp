@@ -5,15 +5,29 @@
 
 #include "CommandLine.h"
 #include "Output.h"
+#include "ReplyLimits.h"
 #include "Targets.h"
 #include "UnitSession.h"
 
 namespace cli {
 
-bool send_commands(UnitSession& session, const std::vector<SettingCommand>& commands) {
-  for (const SettingCommand& command : commands) {
+bool send_steps(UnitSession& session, std::vector<Step>& steps, std::optional<int> timeout_ms) {
+  for (Step& step : steps) {
+    const SettingCommand& command = step.command;
     if (!session.send(command.text)) return false;
-    if (command.ack && !session.await_reply(*command.ack)) return false;
+    if (!command.ack) {
+      step.delivery = Delivery::Unconfirmed;
+      continue;
+    }
+    step.delivery = Delivery::InFlight;
+    if (!session.await_reply(*command.ack, reply_limit_ms(command.text, timeout_ms))) {
+      if (is_long_operation(command.text))
+        session.add_to_error(
+            QStringLiteral("; \"%1\" may still take effect").arg(text_of(command.text)));
+      return false;
+    }
+    confirm_written(steps);
+    step.delivery = Delivery::Acknowledged;
   }
   return true;
 }
@@ -23,7 +37,8 @@ int run_set(const QStringList& arguments) {
   QCommandLineParser parser;
   QString description = QStringLiteral(
       "Checks every setting, then sends them in the order given to each unit, waiting for the "
-      "acknowledgement of those that have one. A bad value stops the call before anything is sent.\n\n"
+      "acknowledgement of those that have one (power: up to 60 s unless --timeout is given). A bad "
+      "value stops the call before anything is sent.\n\n"
       "Settings:");
   for (const std::string& line : setting_key_help()) description += QStringLiteral("\n  ") + text_of(line);
   parser.setApplicationDescription(description);
@@ -53,11 +68,12 @@ int run_set(const QStringList& arguments) {
   QList<QStringList> rows = {{"UNIT", "RESULT"}};
   QJsonArray list;
   for (const Target& target : units.targets) {
-    QString failure = kNotFound;
+    QString failure = no_address_reason(target);
     bool ok = false;
     if (!target.address.isEmpty()) {
-      UnitSession session(target.address, units.timeout_ms);
-      ok = session.open() && send_commands(session, plan.commands);
+      UnitSession session(target.address, units.reply_ms());
+      std::vector<Step> steps = steps_of(plan.commands);
+      ok = session.open() && send_steps(session, steps, units.timeout_ms);
       if (ok) session.close();
       else failure = session.error();
     }

@@ -32,6 +32,16 @@ std::vector<Value> read_unit(const QString& address, int timeout_ms, QString& er
   return values;
 }
 
+bool report_unreadable(const QString& command, const QString& label,
+                       const std::vector<Value>& values) {
+  const std::vector<Value> unreadable = unreadable_values(values);
+  for (const Value& value : unreadable) {
+    report(command, QStringLiteral("%1: %2 is unreadable: the reply held \"%3\"")
+                        .arg(label, text_of(value.name), shown(value.text)));
+  }
+  return !unreadable.empty();
+}
+
 int run_status(const QStringList& arguments) {
   const QString command = arguments.first();
   QCommandLineParser parser;
@@ -69,8 +79,8 @@ int run_status(const QStringList& arguments) {
       const Target& target = units.targets[i];
       progress.unit(int(i), target.given);
       std::vector<Value> values;
-      QString failure = kNotFound;
-      if (!target.address.isEmpty()) values = read_unit(target.address, units.timeout_ms, failure);
+      QString failure = no_address_reason(target);
+      if (!target.address.isEmpty()) values = read_unit(target.address, units.reply_ms(), failure);
       QJsonObject entry{{"unit", target.given}};
       if (values.empty()) {
         report(command, target.given + QStringLiteral(": ") + failure);
@@ -78,10 +88,16 @@ int run_status(const QStringList& arguments) {
         code = kUnitFailed;
       } else {
         entry.insert("values", json_of(values));
+        // The fields as the unit sent them, for the values shown as null.
+        QJsonObject unreadable;
+        for (const Value& value : unreadable_values(values))
+          unreadable.insert(text_of(value.name), text_of(value.text));
+        if (!unreadable.isEmpty()) entry.insert("unreadable", unreadable);
+        if (report_unreadable(command, target.given, values)) code = kUnitFailed;
       }
       list.append(entry);
       QStringList column = {target.given};
-      for (const Value& value : values) column << text_of(value.text);
+      for (const Value& value : values) column << cell_of(value);
       columns.append(column);
     }
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "DottedAddress.h"
+#include "UnitAddress.h"
 
 namespace cli {
 
@@ -12,7 +13,26 @@ namespace {
 QString mac_text(const halvex::Discovery& unit) { return QString::fromLatin1(unit.MACText.c_str()); }
 
 bool missing(const Target& target, bool want_macs) {
-  return target.address.isEmpty() || (want_macs && target.mac.isEmpty());
+  return (target.address.isEmpty() && target.refused.isEmpty()) ||
+         (want_macs && target.mac.isEmpty());
+}
+
+// Why no unit can have this address, as a phrase; empty for a unit's address.
+QString refusal(const QString& address) {
+  const auto kind = not_a_unit_address(address.toStdString());
+  return kind ? QStringLiteral("it is ") + QString::fromStdString(*kind) : QString();
+}
+
+// The found unit's address for the target, or why it is not used.
+void take_found_address(Target& target, const QString& address) {
+  target.refused = refusal(address);
+  if (target.refused.isEmpty()) {
+    target.address = address;
+  } else {
+    target.refused =
+        QStringLiteral("found by the discovery search at %1, which cannot be a unit: %2")
+            .arg(address, target.refused);
+  }
 }
 
 }  // namespace
@@ -21,9 +41,13 @@ std::optional<std::vector<Target>> parse_targets(const QStringList& units, QStri
   static const QRegularExpression mac(QStringLiteral("^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$"));
   std::vector<Target> targets;
   for (const QString& unit : units) {
-    Target target{unit, {}, {}};
+    Target target{unit, {}, {}, {}};
     if (mosaic::is_dotted_address(unit.toStdString())) {
       target.address = plain_address(unit.toStdString());
+      if (const QString why = refusal(target.address); !why.isEmpty()) {
+        error = QStringLiteral("\"%1\" cannot be a unit: %2").arg(unit, why);
+        return std::nullopt;
+      }
     } else if (mac.match(unit).hasMatch()) {
       target.mac = unit.toUpper().replace(QLatin1Char('-'), QLatin1Char(':'));
     } else {
@@ -44,7 +68,8 @@ void complete_targets(const QString& command, std::vector<Target>& targets, int 
     const halvex::Discovery& unit = found.back();
     const QString address = plain_address(unit.IPAddress);
     for (Target& target : targets) {
-      if (target.address.isEmpty() && target.mac == mac_text(unit)) target.address = address;
+      if (missing(target, false) && target.mac == mac_text(unit))
+        take_found_address(target, address);
       if (target.mac.isEmpty() && target.address == address) target.mac = mac_text(unit);
     }
     return all_known();
@@ -54,19 +79,27 @@ void complete_targets(const QString& command, std::vector<Target>& targets, int 
 bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
                        const QStringList& units, UnitOptions& options) {
   QString error;
-  const auto timeout_ms = milliseconds(parser, common.timeout, error);
+  const bool timeout_given = parser.isSet(common.timeout);
+  const auto timeout_ms =
+      timeout_given ? milliseconds(parser, common.timeout, error) : std::nullopt;
   const auto search_ms = milliseconds(parser, common.seconds, error);
-  auto targets = timeout_ms && search_ms ? parse_targets(units, error) : std::nullopt;
+  auto targets =
+      (timeout_ms || !timeout_given) && search_ms ? parse_targets(units, error) : std::nullopt;
   if (!targets) {
     usage_error(command, error);
     return false;
   }
-  options = {*timeout_ms, *search_ms, std::move(*targets)};
+  options = {timeout_ms, *search_ms, std::move(*targets)};
   return true;
 }
 
+QString no_address_reason(const Target& target) {
+  return target.refused.isEmpty() ? kNotFound : target.refused;
+}
+
 bool has_address(const QString& command, const Target& target) {
-  if (target.address.isEmpty()) report(command, target.given + QStringLiteral(": ") + kNotFound);
+  if (target.address.isEmpty())
+    report(command, target.given + QStringLiteral(": ") + no_address_reason(target));
   return !target.address.isEmpty();
 }
 
@@ -74,7 +107,9 @@ std::vector<Target> found_targets(const FoundUnits& units) {
   std::vector<Target> targets;
   for (const halvex::Discovery& unit : units) {
     const QString address = plain_address(unit.IPAddress);
-    targets.push_back({address, address, mac_text(unit)});
+    Target target{address, {}, mac_text(unit), {}};
+    take_found_address(target, address);
+    targets.push_back(target);
   }
   return targets;
 }

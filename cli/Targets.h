@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ReplyLimits.h"
 #include "UnitFinder.h"
 
 namespace cli {
@@ -15,22 +16,28 @@ struct Target {
   QString given;    // as on the command line
   QString address;  // plain dotted IPv4; empty while a MAC is not found
   QString mac;      // "02:00:00:00:00:01"; empty while not known
+  QString refused;  // why the address a search found for it is not used; empty if none
 };
 
 // Each text as a target; nothing, with `error` naming the text, when one is neither a
-// dotted IPv4 address nor a MAC ("02:00:00:00:00:01" or "02-00-00-00-00-01").
+// dotted IPv4 address nor a MAC ("02:00:00:00:00:01" or "02-00-00-00-00-01"), or is an
+// address that no unit can have (0.0.0.0/8, loopback, broadcast, multicast, reserved).
 std::optional<std::vector<Target>> parse_targets(const QStringList& units, QString& error);
 
 // Fills the addresses of the targets named by MAC (and, with `want_macs`, the MACs of
 // those named by address) from one discovery search of up to `ms`, which ends early
-// once every one is found. Nothing is searched when nothing is missing.
+// once every one is found. Nothing is searched when nothing is missing. A found address
+// that no unit can have is not taken: the target says why in `refused`.
 void complete_targets(const QString& command, std::vector<Target>& targets, int ms, bool want_macs);
 
 // What a subcommand that talks to units reads from its command line.
 struct UnitOptions {
-  int timeout_ms = 0;  // --timeout
-  int search_ms = 0;   // --seconds
+  std::optional<int> timeout_ms;  // --timeout, when given
+  int search_ms = 0;              // --seconds
   std::vector<Target> targets;
+
+  // The limit for a connection and for a reply other than a long operation's.
+  int reply_ms() const { return timeout_ms.value_or(kReplyLimitMs); }
 };
 
 // Reads --timeout and --seconds and parses the unit texts. False, with the usage error
@@ -41,10 +48,13 @@ bool read_unit_options(const QString& command, const QCommandLineParser& parser,
 // Why a target named by MAC has no address.
 inline const QString kNotFound = QStringLiteral("not found by the discovery search");
 
-// True when the target has an address; otherwise reports it as not found.
+// Why a target has no address: not found, or found at an address that is refused.
+QString no_address_reason(const Target& target);
+
+// True when the target has an address; otherwise reports why not.
 bool has_address(const QString& command, const Target& target);
 
-// Every unit of a search, by address.
+// Every unit of a search, by address (one found at a refused address has none).
 std::vector<Target> found_targets(const FoundUnits& units);
 
 }  // namespace cli

@@ -60,6 +60,10 @@ bool UnitSession::send(const std::string& text) {
 }
 
 std::optional<std::string> UnitSession::await_reply(const mosaic::ReplyLayout& layout) {
+  return await_reply(layout, timeout_ms_);
+}
+
+std::optional<std::string> UnitSession::await_reply(const mosaic::ReplyLayout& layout, int ms) {
   std::optional<std::string> found;
   auto take_match = [&] {
     while (!found && !lines_.empty()) {
@@ -68,12 +72,13 @@ std::optional<std::string> UnitSession::await_reply(const mosaic::ReplyLayout& l
     }
     return found.has_value();
   };
-  if (wait_until(take_match, timeout_ms_)) return found;
-  error_ = socket_.state() == QAbstractSocket::ConnectedState
-               ? QStringLiteral("no \"%1\" reply within %2 s")
-                     .arg(QString::fromLatin1(layout.keyword.data(), qsizetype(layout.keyword.size())))
-                     .arg(timeout_ms_ / 1000.0)
-               : QStringLiteral("the unit closed the link");
+  if (wait_until(take_match, ms)) return found;
+  error_ =
+      socket_.state() == QAbstractSocket::ConnectedState
+          ? QStringLiteral("no \"%1\" reply within %2 s")
+                .arg(QString::fromLatin1(layout.keyword.data(), qsizetype(layout.keyword.size())))
+                .arg(ms / 1000.0)
+          : QStringLiteral("the unit closed the link");
   return std::nullopt;
 }
 

@@ -34,8 +34,9 @@ class UnitSession : public QObject {
   bool send(const std::string& text);
 
   // The next reply line that carries the layout's keyword; lines before it are dropped.
-  // Nothing, with error() set, when it does not come within the time-out.
+  // Nothing, with error() set, when it does not come within the time-out (or `ms`).
   std::optional<std::string> await_reply(const mosaic::ReplyLayout& layout);
+  std::optional<std::string> await_reply(const mosaic::ReplyLayout& layout, int ms);
 
   // Every line that arrives until the unit has been quiet for `quiet_ms` (or the
   // time-out has passed), an unended last line included.
@@ -45,6 +46,8 @@ class UnitSession : public QObject {
   void close();
 
   const QString& error() const { return error_; }
+  // Adds what the caller knows about the failure to error().
+  void add_to_error(const QString& text) { error_ += text; }
 
  signals:
   void changed();  // bytes arrived, or the link's state moved

@@ -1,9 +1,11 @@
 #include "RestorePlan.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "Commands.h"
 #include "DottedAddress.h"
+#include "Escape.h"
 
 namespace cli {
 
@@ -26,26 +28,28 @@ std::vector<std::string> read_names() {
 std::vector<SettingCommand> network_commands(const std::vector<Value>& values, std::string& error) {
   const Value* mode = find_value(values, "ip-mode");
   if (mode->text != "static" && mode->text != "dhcp") {
-    error = "bad value \"" + mode->text + "\" for ip-mode (static|dhcp)";
+    error = "bad value \"" + escaped(mode->text) + "\" for ip-mode (static|dhcp)";
     return {};
   }
   const bool dhcp = mode->text == "dhcp";
-  std::vector<SettingCommand> commands = {{mosaic::set_ip_mode(dhcp), &mosaic::reply("IPMD")}};
+  std::vector<SettingCommand> commands = {
+      {mosaic::set_ip_mode(dhcp), &mosaic::reply("IPMD"), "ip-mode=" + mode->text}};
   if (!dhcp) {
-    const std::pair<const char*, SettingCommand (*)(const std::string&)> addresses[] = {
-        {"ip", [](const std::string& a) { return SettingCommand{mosaic::set_ip_address(a), &mosaic::reply("IPA0")}; }},
-        {"mask", [](const std::string& a) { return SettingCommand{mosaic::set_net_mask(a), &mosaic::reply("MAA0")}; }},
-        {"gateway", [](const std::string& a) { return SettingCommand{mosaic::set_gateway(a), &mosaic::reply("GAA0")}; }}};
-    for (const auto& [name, build] : addresses) {
+    const std::tuple<const char*, std::string (*)(const std::string&), const mosaic::ReplyLayout*>
+        addresses[] = {{"ip", mosaic::set_ip_address, &mosaic::reply("IPA0")},
+                       {"mask", mosaic::set_net_mask, &mosaic::reply("MAA0")},
+                       {"gateway", mosaic::set_gateway, &mosaic::reply("GAA0")}};
+    for (const auto& [name, build, ack] : addresses) {
       const Value* address = find_value(values, name);
       if (!mosaic::is_dotted_address(address->text)) {
-        error = "bad value \"" + address->text + "\" for " + name + " (a dotted IPv4 address)";
+        error =
+            "bad value \"" + escaped(address->text) + "\" for " + name + " (a dotted IPv4 address)";
         return {};
       }
-      commands.push_back(build(address->text));
+      commands.push_back({build(address->text), ack, name + ("=" + address->text)});
     }
   }
-  commands.push_back({mosaic::relink()});
+  commands.push_back({mosaic::relink(), nullptr, "relink"});
   return commands;
 }
 
@@ -56,7 +60,7 @@ RestorePlan plan_restore(const std::vector<Value>& values, bool with_network) {
   const std::vector<std::string> names = read_names();
   for (const Value& value : values) {
     if (std::find(names.begin(), names.end(), value.name) == names.end()) {
-      plan.error = "unknown value \"" + value.name + "\"";
+      plan.error = "unknown value \"" + escaped(value.name) + "\"";
       return plan;
     }
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Commands.h"
+#include "Escape.h"
 #include "SplitDotted.h"
 #include "UnitValues.h"
 #include "ValueNames.h"
@@ -153,12 +154,8 @@ const Key* find_key(std::string_view name) {
   return nullptr;
 }
 
-// Quoted for a message, with anything unprintable shown as "?".
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
-  return out + "\"";
-}
+// Quoted for a message, control characters escaped.
+std::string quoted(std::string_view text) { return "\"" + escaped(text) + "\""; }
 
 }  // namespace
 
@@ -192,6 +189,7 @@ SettingsPlan plan_settings(const std::vector<std::string>& arguments) {
       break;
     }
     plan.commands.push_back(*command);
+    plan.commands.back().setting = argument;
   }
   if (!plan.error.empty()) plan.commands.clear();
   return plan;

@@ -10,10 +10,12 @@
 
 namespace cli {
 
-// One command line and the reply that acknowledges it (none for most settings).
+// One command line, the reply that acknowledges it (none for most settings), and the
+// setting it carries out as the operator would name it ("bezel-h=20").
 struct SettingCommand {
   std::string text;
   const mosaic::ReplyLayout* ack = nullptr;
+  std::string setting{};
 
   bool operator==(const SettingCommand&) const = default;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "Commands.h"
 #include "DecimalText.h"
 #include "NumberText.h"
+#include "SplitDotted.h"
 
 namespace cli {
 
@@ -35,14 +37,27 @@ Value named_pair(const std::string& name, long long n, const char* zero, const c
   return number_value(name, n);
 }
 
-// "IP00" fields first..first+3 as a plain dotted address ("010" -> "10").
-std::string address_from(std::string_view line, int first) {
-  std::string text;
+// A reply's number field: exactly three decimal digits.
+bool is_number_field(std::string_view field) {
+  return field.size() == 3 && halvex::IsDigitsOnly(field);
+}
+
+// "IP00" fields first..first+3 as a plain dotted address ("010" -> "10"); unreadable,
+// with the fields as sent, when one is not three digits up to 255.
+Value address_from(const std::string& name, std::string_view line, int first) {
+  std::string fields, plain;
+  bool readable = true;
   for (int i = first; i < first + 4; ++i) {
-    if (i > first) text += '.';
-    text += mosaic::plain_number(mosaic::field_number(mosaic::value_text(line, reply("IP00"), i)));
+    const std::string field = mosaic::value_text(line, reply("IP00"), i);
+    if (i > first) {
+      fields += '.';
+      plain += '.';
+    }
+    fields += field;
+    readable = readable && is_number_field(field) && mosaic::field_number(field) <= 255;
+    plain += mosaic::plain_number(mosaic::field_number(field));
   }
-  return text;
+  return readable ? Value{name, plain, false} : Value{name, fields, false, false};
 }
 
 std::vector<StatusRead> build_reads() {
@@ -84,8 +99,13 @@ const std::vector<StatusRead>& status_reads() {
 }
 
 std::vector<Value> decode_reply(const StatusRead& read, std::string_view line) {
+  if (read.decode == Decode::Addresses) {
+    return {address_from(read.names[0], line, 0), address_from(read.names[1], line, 4),
+            address_from(read.names[2], line, 8)};
+  }
   const std::string& name = read.names.front();
   const std::string field = mosaic::value_text(line, *read.reply);
+  if (!is_number_field(field)) return {{name, field, false, false}};
   const long long n = mosaic::field_number(field);
   switch (read.decode) {
     case Decode::Number: return {number_value(name, n)};
@@ -93,13 +113,19 @@ std::vector<Value> decode_reply(const StatusRead& read, std::string_view line) {
     case Decode::OnIf001: return {{name, field == "001" ? "on" : "off", false}};
     case Decode::OffOn: return {named_pair(name, n, "off", "on")};
     case Decode::StaticDhcp: return {named_pair(name, n, "static", "dhcp")};
-    case Decode::Version: return {{name, field.substr(0, 1) + "." + field.substr(std::min<std::size_t>(1, field.size())), false}};
+    case Decode::Version:
+      return {{name, field.substr(0, 1) + "." + field.substr(1), false}};
     case Decode::Addresses:
-      return {{read.names[0], address_from(line, 0), false},
-              {read.names[1], address_from(line, 4), false},
-              {read.names[2], address_from(line, 8), false}};
+      break;
   }
   return {};
+}
+
+std::vector<Value> unreadable_values(const std::vector<Value>& values) {
+  std::vector<Value> list;
+  std::copy_if(values.begin(), values.end(), std::back_inserter(list),
+               [](const Value& v) { return !v.readable; });
+  return list;
 }
 
 bool is_network_value(std::string_view name) {

@@ -10,11 +10,15 @@
 
 namespace cli {
 
-// One named value as it is shown and stored: "on", "2.05", "10.77.0.11", "50".
+// One named value as it is shown and stored: "on", "2.05", "10.77.0.11", "50". A value
+// whose reply field does not have the reply's form (three digits; in "IP00" twelve
+// fields of three digits, each up to 255) is unreadable: its text is then the field as
+// the unit sent it ("1x0.077.000.011" for an address), never a guess at the number.
 struct Value {
   std::string name;
   std::string text;
   bool is_number = false;  // written as a number in JSON
+  bool readable = true;
 
   bool operator==(const Value&) const = default;
 };
@@ -40,8 +44,12 @@ struct StatusRead {
 // Every query of a status read, in the order they are sent.
 const std::vector<StatusRead>& status_reads();
 
-// The values of one reply line that carries the read's keyword.
+// The values of one reply line that carries the read's keyword; a field of the wrong
+// form gives an unreadable value.
 std::vector<Value> decode_reply(const StatusRead& read, std::string_view line);
+
+// The values that could not be read.
+std::vector<Value> unreadable_values(const std::vector<Value>& values);
 
 // The names of the network values, restored only on request.
 bool is_network_value(std::string_view name);

@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include "EventPump.h"
+
 namespace {
 constexpr int kGuardMs = 60000;
 }
@@ -13,7 +15,8 @@ CliResult run_cli(const QStringList& arguments, const QByteArray& input) {
   if (!process.waitForStarted(kGuardMs)) return result;
   process.write(input);
   process.closeWriteChannel();
-  result.finished = process.waitForFinished(kGuardMs);
+  // Events run meanwhile: a stand-in unit of the test answers on this thread.
+  result.finished = pump_until([&] { return process.state() == QProcess::NotRunning; }, kGuardMs);
   if (!result.finished) {
     process.kill();
     process.waitForFinished(kGuardMs);

@@ -1,0 +1,88 @@
+#include "RestoreRun.h"
+
+#include <QJsonArray>
+
+#include "Output.h"
+#include "Set.h"
+#include "Status.h"
+#include "UnitSession.h"
+
+namespace cli {
+
+namespace {
+
+// Reads every status value back. Any answer there confirms every setting written before.
+bool read_back(UnitSession& session, RestoreRun& run) {
+  run.read_back = ReadBack::Cut;
+  const bool done = read_status(session, run.now);
+  if (!run.now.empty()) confirm_written(run.settings);
+  if (done) run.read_back = ReadBack::Done;
+  return done;
+}
+
+QString read_back_name(ReadBack state) {
+  switch (state) {
+    case ReadBack::NotStarted:
+      return QStringLiteral("not started");
+    case ReadBack::Cut:
+      return QStringLiteral("cut");
+    case ReadBack::Done:
+      return QStringLiteral("done");
+  }
+  return {};
+}
+
+QString state_of(const Step& step) {
+  const std::string_view name = delivery_name(step.delivery);
+  return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+QJsonArray steps_json(const std::vector<Step>& steps) {
+  QJsonArray list;
+  for (const Step& step : steps) {
+    list.append(QJsonObject{{"setting", text_of(step.command.setting)},
+                            {"command", text_of(step.command.text)},
+                            {"state", state_of(step)}});
+  }
+  return list;
+}
+
+void append_rows(QList<QStringList>& rows, const std::vector<Step>& steps) {
+  for (const Step& step : steps)
+    rows.append({text_of(step.command.setting), text_of(step.command.text), state_of(step)});
+}
+
+}  // namespace
+
+RestoreRun restore_unit(const QString& address, const RestorePlan& plan, const UnitOptions& units) {
+  RestoreRun run{steps_of(plan.settings), ReadBack::NotStarted, {}, steps_of(plan.network), {}};
+  UnitSession session(address, units.reply_ms());
+  const bool ok = session.open() && send_steps(session, run.settings, units.timeout_ms) &&
+                  read_back(session, run) && send_steps(session, run.network, units.timeout_ms);
+  if (ok) {
+    session.close();
+  } else {
+    run.error = session.error();
+  }
+  return run;
+}
+
+QJsonObject json_of(const RestoreRun& run) {
+  QJsonObject object{{"settings", steps_json(run.settings)},
+                     {"read_back", read_back_name(run.read_back)}};
+  if (!run.network.empty()) object.insert("network", steps_json(run.network));
+  return object;
+}
+
+QList<QStringList> table_of(const RestoreRun& run) {
+  QList<QStringList> rows = {{"SETTING", "COMMAND", "STATE"}};
+  append_rows(rows, run.settings);
+  const std::vector<StatusRead>& reads = status_reads();
+  rows.append({QStringLiteral("read-back"),
+               text_of(reads.front().query) + QStringLiteral(" .. ") + text_of(reads.back().query),
+               read_back_name(run.read_back)});
+  append_rows(rows, run.network);
+  return rows;
+}
+
+}  // namespace cli

@@ -6,6 +6,17 @@ namespace {
 
 bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// Format characters that reorder or break the text around them on a terminal: the
+// directional marks, embeddings, overrides and isolates, and the line and paragraph
+// separators. A description holding U+202E could otherwise show a forged address.
+bool moves_text(std::string_view sequence) {
+  if (sequence.size() != 3 || static_cast<unsigned char>(sequence[0]) != 0xE2) return false;
+  const unsigned code = 0x2000 + ((static_cast<unsigned char>(sequence[1]) & 0x3F) << 6) +
+                        (static_cast<unsigned char>(sequence[2]) & 0x3F);
+  return code == 0x200E || code == 0x200F || (code >= 0x2028 && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
 // The length of the valid UTF-8 sequence at the start of `bytes` that encodes a printable
 // character; 0 when it is not one (a control, a stray byte, an overlong or cut sequence,
 // a surrogate, or beyond U+10FFFF).
@@ -32,7 +43,7 @@ std::size_t printable_sequence(std::string_view bytes) {
   if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
   for (std::size_t i = 2; i < length; ++i)
     if (!is_continuation(byte(i))) return 0;
-  return length;
+  return moves_text(bytes.substr(0, length)) ? 0 : length;
 }
 
 }  // namespace

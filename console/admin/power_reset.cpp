@@ -33,7 +33,7 @@ void Form1::power_ctl_Click(int Index) {
     send_selected(command);
   // The "POWE" reply shows the new state and moves the step to 2; a step set back to 0
   // meanwhile ("Power" clicked) ends the wait as well.
-  wait_reply([this] { return sys_read_step == 2 || sys_read_step == 0; });
+  wait_reply([this] { return sys_read_step >= 2 || sys_read_step == 0; });
   sys_read_step = 0;
   power_ctl(Index)->setEnabled(true);
   // A unit switched on starts afresh: the operator connects again.

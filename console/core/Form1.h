@@ -268,8 +268,8 @@ class Form1 : public QWidget {
   void send_line(int k, const QString& text);
   void send_selected(const QString& text);
   void send_all(const QString& text);
-  // True when step_var reached target; false when the wait ended otherwise (links
-  // dropped, reply time-out, read-back abandoned, window closing).
+  // True when step_var reached or passed target; false when the wait ended otherwise
+  // (links dropped, reply time-out, read-back abandoned, window closing).
   bool wait_step(const uint8_t& step_var, uint8_t target);
   void report_link_loss();
   void drop_links();

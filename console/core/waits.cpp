@@ -46,5 +46,7 @@ bool Form1::wait_reply(const std::function<bool()>& arrived) {
 }
 
 bool Form1::wait_step(const uint8_t& step_var, uint8_t target) {
-  return wait_reply([&step_var, target] { return step_var == target; });
+  // Reached or passed: every line of a read is examined before the wait looks again, so
+  // a line that came unasked with the reply may have moved the step on already.
+  return wait_reply([&step_var, target] { return step_var >= target; });
 }

@@ -130,6 +130,42 @@ TEST_F(StatusRefresh, SilentUnitEndsTheReadBackWithoutSuccess) {
   }
 }
 
+// A unit that sends an unasked line after every reply, in the same read, the line that
+// answers the last query of one read-back: that line moves the step past the one
+// awaited before the wait looks, which must still end it. Every query still goes out,
+// the status read-back's and then the sixteen of "Image Adjust"'s "Refresh".
+TEST_F(StatusRefresh, UnaskedLineAfterEveryReplyStallsNoReadBack) {
+  struct Case {
+    const char* read_back;
+    const char* unasked;
+  };
+  const Case cases[] = {
+      {"system", "VERS205"},
+      {"network",
+       "IP00010    077    000    011    255    255    255    000    010    077    000    001"},
+      {"bezel values", "BVV007"},
+      {"I/O", "MUTE000"},
+      {"image", "OUTPUT4HUEV050"},
+  };
+  const QStringList image_queries = {"RBRI 1", "RBRI 2", "RBRI 3", "RBRI 4", "RCON 1", "RCON 2",
+                                     "RCON 3", "RCON 4", "RSAT 1", "RSAT 2", "RSAT 3", "RSAT 4",
+                                     "RHUE 1", "RHUE 2", "RHUE 3", "RHUE 4"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read_back);
+    start(0, {{"unasked_line", c.unasked}});
+    connect_units();
+    EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
+    EXPECT_EQ(sim->texts(0, "tcp-rx"), connect_commands());
+    expect_long_readback_ended();
+    prompter.boxes.clear();
+    window->btn_img_rst(5)->click();
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+    EXPECT_EQ(sim->texts(0, "tcp-rx").mid(connect_commands().size()), image_queries);
+    EXPECT_EQ(window->img_read_step, 0);
+    EXPECT_TRUE(window->is_connected);
+  }
+}
+
 TEST_F(StatusRefresh, EscAbandonsTheReadBackAndKeepsTheLinks) {
   start(0, {{"silent_commands", QJsonArray{"RBH"}}});
   window->show();

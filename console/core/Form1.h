@@ -458,7 +458,8 @@ class Form1 : public QWidget {
   // end: bar hidden, panels unlocked.
   void begin_long_readback();
   void end_long_readback();
-  // The read-back cannot go on: the links were dropped or the operator abandoned it.
+  // The read-back cannot go on: the links were dropped, the operator abandoned it or the
+  // window is closing.
   bool readback_cut() const;
 
   // Option-button groups (exclusive, none checked at start).

@@ -17,6 +17,7 @@
 #include "ConsoleFixture.h"
 #include "EventPump.h"
 #include "Wallsim.h"
+#include "core/ControlLink.h"
 
 namespace {
 
@@ -164,6 +165,22 @@ TEST_F(StatusRefresh, UnaskedLineAfterEveryReplyStallsNoReadBack) {
     EXPECT_EQ(window->img_read_step, 0);
     EXPECT_TRUE(window->is_connected);
   }
+}
+
+// The window closed while the read-back waits for its first reply: no further query
+// goes out, not even the first of each later stage.
+TEST_F(StatusRefresh, ClosingTheWindowSendsNoFurtherQuery) {
+  start(0, {{"slow_commands", QJsonObject{{"RPOW", 300}}}});
+  QObject::connect(window->wsk_client(0), &ControlLink::traffic, window.get(),
+                   [this](ControlLink::Direction direction, const QByteArray& bytes) {
+                     if (direction == ControlLink::Direction::Sent && bytes == "RPOW\r\n")
+                       window->close();
+                   });
+  connect_units();
+  EXPECT_TRUE(window->window_closing);
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "POWE000"));  // answered, so everything sent has come
+  EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", "RPOW"}));
 }
 
 TEST_F(StatusRefresh, EscAbandonsTheReadBackAndKeepsTheLinks) {

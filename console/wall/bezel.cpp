@@ -47,6 +47,10 @@ void Form1::btn_H_Bezel_send_Click() {
   if (!link_check()) return;
   // A second press while one runs would wait for an acknowledgement that never comes.
   if (wall_reset_flag != 0 || bezel_read_step != 0 || bezel_send_running_) return;
+  // While a power switch or a read-back holds sys_read_step no value may go out, and a
+  // value that does not go out is not awaited: nothing is sent. Whatever a press starts
+  // during this send's waits has given the step back by the time they end.
+  if (sys_read_step != 0) return;
   const int horizontal = cbo_val_H(1)->currentIndex();
   const int vertical = cbo_val_V(1)->currentIndex();
   if (horizontal < 0 || vertical < 0) {  // before the first read-back the lists show nothing
@@ -55,10 +59,10 @@ void Form1::btn_H_Bezel_send_Click() {
   }
   bezel_send_running_ = true;
   bezel_send_step = 1;
-  if (sys_read_step == 0) send_to_bezel_units(*this, mosaic::set_bezel_h(horizontal));
+  send_to_bezel_units(*this, mosaic::set_bezel_h(horizontal));
   bool acknowledged = wait_step(bezel_send_step, 5);
   if (acknowledged) {
-    if (sys_read_step == 0) send_to_bezel_units(*this, mosaic::set_bezel_v(vertical));
+    send_to_bezel_units(*this, mosaic::set_bezel_v(vertical));
     acknowledged = wait_step(bezel_send_step, 9);
   }
   bezel_send_step = 0;

@@ -156,11 +156,14 @@ TEST_F(StatusRefresh, UnaskedLineAfterEveryReplyStallsNoReadBack) {
     start(0, {{"unasked_line", c.unasked}});
     connect_units();
     EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
+    // The last query's wait may have ended before the query arrived.
+    ASSERT_TRUE(sim->wait_for(0, "tcp-rx", "RMUTE"));
     EXPECT_EQ(sim->texts(0, "tcp-rx"), connect_commands());
     expect_long_readback_ended();
     prompter.boxes.clear();
     window->btn_img_rst(5)->click();
     EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+    ASSERT_TRUE(sim->wait_for(0, "tcp-rx", "RHUE 4"));
     EXPECT_EQ(sim->texts(0, "tcp-rx").mid(connect_commands().size()), image_queries);
     EXPECT_EQ(window->img_read_step, 0);
     EXPECT_TRUE(window->is_connected);

@@ -81,8 +81,8 @@ void Form1::btn_ip_set_Click() {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const auto acknowledged = static_cast<uint8_t>(i + 2);  // "IPMD" moves the step to 2, ...
     send_selected(command_text(steps[i].command));
-    // A wait ended by lost links leaves the rest unsent.
-    if (!wait_step(net_set_step, acknowledged)) break;
+    // A wait ended by lost links, its time-out or Esc leaves the rest unsent.
+    if (!wait_long_step(net_set_step, acknowledged, ProgressBar2)) break;
     if (steps[i].progress != 0) ProgressBar2->setValue(steps[i].progress);
   }
   ProgressBar2->hide();
@@ -108,7 +108,7 @@ void Form1::send_ip_mode(bool dhcp) {
   uint8_t& step = dhcp ? net_dhcp_step : net_set_step;
   step = 1;
   send_selected(command_text(mosaic::set_ip_mode(dhcp)));
-  wait_step(step, 2);
+  wait_long_step(step, 2, ProgressBar2);
   step = 0;
 }
 

@@ -29,6 +29,7 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
   init_links();
   wire_features();
   Form_Load();
+  read_reply_limits();
 }
 
 void Form1::wire_features() {

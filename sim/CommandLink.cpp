@@ -57,7 +57,7 @@ CommandLink::CommandLink(QTcpSocket* socket, Unit& unit, EventLog& log, QObject*
                                                   greeting.size()));
   }
   if (faults.floodBytes > 0) {
-    queueChunk(0, Latin1(FloodText(faults.floodBytes, random_)), "tcp-junk",
+    queueChunk(0, Latin1(FloodText(faults.floodBytes, random_, faults.floodOneLine)), "tcp-junk",
                "flood " + std::to_string(faults.floodBytes) + " bytes");
   }
   pump();
@@ -87,8 +87,11 @@ void CommandLink::handleLine(const std::string& line) {
   ++commands_;
   const std::vector<std::string> answers = unit_.state.answer(line);
   const CommandFaults& faults = unit_.tcpFaults;
-  if (!faults.silent && !faults.silentCommands.contains(KeywordOf(line))) {
-    for (const std::string& answer : answers) queueAnswer(answer);
+  const std::string keyword = KeywordOf(line);
+  if (!faults.silent && !faults.silentCommands.contains(keyword)) {
+    const auto slow = faults.slowCommands.find(keyword);
+    const int extraDelayMs = slow != faults.slowCommands.end() ? slow->second : 0;
+    for (const std::string& answer : answers) queueAnswer(answer, extraDelayMs);
   }
   if (unit_.state.takeRelink()) {
     draining_ = true;
@@ -99,10 +102,10 @@ void CommandLink::handleLine(const std::string& line) {
   }
 }
 
-void CommandLink::queueAnswer(const std::string& answer) {
+void CommandLink::queueAnswer(const std::string& answer, int extraDelayMs) {
   const CommandFaults& faults = unit_.tcpFaults;
   const qint64 now = clock_.elapsed();
-  qint64 due = now + faults.replyDelayMs;
+  qint64 due = now + faults.replyDelayMs + extraDelayMs;
   // Coalesced answers wait for the window opened by the first one held.
   if (faults.coalesceReplies)
     due = std::max(due, queue_.empty() ? now + kCoalesceWindowMs : lastDue_);
@@ -110,7 +113,8 @@ void CommandLink::queueAnswer(const std::string& answer) {
     const std::string junk = JunkLine(random_);
     queueChunk(due, Latin1(junk + "\r\n"), "tcp-junk", junk);
   }
-  const QByteArray bytes = Latin1(faults.unendedReplies ? answer : answer + "\r\n");
+  QByteArray bytes = Latin1(faults.unendedReplies ? answer : answer + "\r\n");
+  if (!faults.unaskedLine.empty()) bytes += Latin1(faults.unaskedLine + "\r\n");
   if (faults.splitReplies) {
     const qsizetype cut = faults.splitAt > 0 ? std::min(static_cast<qsizetype>(faults.splitAt), bytes.size())
                                              : bytes.size() / 2;

@@ -43,7 +43,8 @@ class CommandLink : public QObject {
 
   void readCommands();
   void handleLine(const std::string& line);
-  void queueAnswer(const std::string& answer);
+  // `extraDelayMs` on top of the unit's reply delay.
+  void queueAnswer(const std::string& answer, int extraDelayMs);
   // Queues behind everything already queued; returns when the chunk is due.
   qint64 queueChunk(qint64 due, QByteArray bytes, const char* channel, std::string text);
   void pump();

@@ -31,12 +31,12 @@ std::string JunkLine(std::mt19937& random) {
   return line;
 }
 
-std::string FloodText(std::size_t size, std::mt19937& random) {
+std::string FloodText(std::size_t size, std::mt19937& random, bool oneLine) {
   std::string text;
   text.reserve(size);
   while (text.size() < size) {
     text += JunkLine(random);
-    text += "\r\n";
+    if (!oneLine) text += "\r\n";
   }
   text.resize(size);
   // A cut line still ends with a line end, so what follows starts a line.

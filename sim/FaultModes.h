@@ -19,8 +19,9 @@ Bytes Truncated(Bytes frame);
 // case letters, digits and punctuation, so it never starts with a reply keyword.
 std::string JunkLine(std::mt19937& random);
 
-// Junk lines, each ended by CR LF, exactly `size` bytes in all.
-std::string FloodText(std::size_t size, std::mt19937& random);
+// Junk lines, each ended by CR LF, exactly `size` bytes in all; with `oneLine`, the
+// same junk without line ends but for the final CR LF.
+std::string FloodText(std::size_t size, std::mt19937& random, bool oneLine = false);
 
 // What a telnet server says first: IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD,
 // IAC DO SUPPRESS-GO-AHEAD, IAC DO NAWS.

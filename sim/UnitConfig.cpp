@@ -215,7 +215,8 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
       {"bad_crc", "answer_twice", "reply_delay_ms", "truncated", "udp_silent", "tcp_silent",
        "silent_commands", "reply_delay_ms_tcp", "close_after", "refuse_tcp", "garbage_lines",
        "telnet_greeting", "split_replies", "split_at", "split_gap_ms", "unended_replies",
-       "coalesce_replies", "out_of_range", "flood_bytes"});
+       "coalesce_replies", "out_of_range", "flood_bytes", "slow_commands", "flood_one_line",
+       "unasked_line"});
   DiscoveryFaults& udp = unit.udpFaults;
   f.read("bad_crc", udp.badCrc);
   f.read("answer_twice", udp.answerTwice);
@@ -233,6 +234,17 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
     }
   }
   f.read("reply_delay_ms_tcp", tcp.replyDelayMs, 0, kMaxDelayMs);
+  if (f.has("slow_commands")) {
+    const QJsonValue delays = f.value("slow_commands");
+    if (!delays.isObject()) f.fail("slow_commands", "must map command keywords to delays in ms");
+    const QJsonObject keywords = delays.toObject();
+    const Fields slow(keywords, where + " slow_commands", keywords.keys());
+    for (const QString& keyword : keywords.keys()) {
+      const QByteArray key = keyword.toLatin1();
+      tcp.slowCommands[key.toStdString()] =
+          static_cast<int>(slow.number(key.constData(), 0, kMaxDelayMs));
+    }
+  }
   f.read("close_after", tcp.closeAfter, 0, 1e9);
   f.read("refuse_tcp", tcp.refuse);
   f.read("garbage_lines", tcp.garbageLines);
@@ -244,6 +256,11 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
   f.read("coalesce_replies", tcp.coalesceReplies);
   f.read("out_of_range", tcp.outOfRange);
   f.read("flood_bytes", tcp.floodBytes, 0, kMaxFloodBytes);
+  f.read("flood_one_line", tcp.floodOneLine);
+  f.read("unasked_line", tcp.unaskedLine);
+  if (tcp.unaskedLine.size() > kMaxSplitAt ||
+      tcp.unaskedLine.find_first_of("\r\n") != std::string::npos)
+    f.fail("unasked_line", "must be one line of up to 4096 characters, without CR or LF");
 }
 
 UnitSetup ReadUnit(const QJsonValue& v, int index) {

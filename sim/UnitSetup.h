@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ struct CommandFaults {
   bool silent = false;                   // accept, never answer
   std::set<std::string> silentCommands;  // keywords never answered
   int replyDelayMs = 0;
+  std::map<std::string, int> slowCommands;  // keyword -> ms its answers come later still
   int closeAfter = 0;   // close after this many received commands, 0 = never
   bool refuse = false;  // no listener at all
   bool garbageLines = false;
@@ -102,6 +104,8 @@ struct CommandFaults {
   bool coalesceReplies = false;
   bool outOfRange = false;
   std::size_t floodBytes = 0;
+  bool floodOneLine = false;  // the flood is one line: no line end before its last CR LF
+  std::string unaskedLine;    // sent after every answer, in the same write; empty = none
 };
 
 struct UnitSetup {

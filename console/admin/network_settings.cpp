@@ -35,13 +35,15 @@ void Form1::btn_ip_get_Click() {
   // net_read_step at 1 and sends nothing.
   net_read_step = 1;
   send_selected(command_text(mosaic::read_ip_mode()));
-  wait_step(net_read_step, 2);
-  if (net_read_step == 2) {
+  if (wait_step(net_read_step, 2)) {
     // A reply naming the entry already shown raises no selection event.
     enable_address_boxes(ip_mode_choice != 1);
-    txt_ip->clear();
-    txt_net->clear();
-    txt_gate->clear();
+    // Emptied for the "IP00" reply to come, unless one came already with "IPMD".
+    if (net_read_step == 2) {
+      txt_ip->clear();
+      txt_net->clear();
+      txt_gate->clear();
+    }
     send_selected(command_text(mosaic::read_link()));
     wait_step(net_read_step, 3);
   }
@@ -79,9 +81,8 @@ void Form1::btn_ip_set_Click() {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const auto acknowledged = static_cast<uint8_t>(i + 2);  // "IPMD" moves the step to 2, ...
     send_selected(command_text(steps[i].command));
-    wait_step(net_set_step, acknowledged);
-    // A wait ended by lost links leaves the rest unsent.
-    if (net_set_step != acknowledged) break;
+    // A wait ended by lost links, its time-out or Esc leaves the rest unsent.
+    if (!wait_long_step(net_set_step, acknowledged, ProgressBar2)) break;
     if (steps[i].progress != 0) ProgressBar2->setValue(steps[i].progress);
   }
   ProgressBar2->hide();
@@ -107,7 +108,7 @@ void Form1::send_ip_mode(bool dhcp) {
   uint8_t& step = dhcp ? net_dhcp_step : net_set_step;
   step = 1;
   send_selected(command_text(mosaic::set_ip_mode(dhcp)));
-  wait_step(step, 2);
+  wait_long_step(step, 2, ProgressBar2);
   step = 0;
 }
 

@@ -1,7 +1,9 @@
 // Switching units on and off, and their factory reset; each "ALL IP" box sends the
-// command to every unit, while only the selected unit's acknowledgement is awaited.
+// command to every unit, while only the selected unit's acknowledgement is awaited, as
+// long as a unit may take to carry the command out.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "core/Form1.h"
@@ -33,7 +35,7 @@ void Form1::power_ctl_Click(int Index) {
     send_selected(command);
   // The "POWE" reply shows the new state and moves the step to 2; a step set back to 0
   // meanwhile ("Power" clicked) ends the wait as well.
-  wait_reply([this] { return sys_read_step == 2 || sys_read_step == 0; });
+  wait_long_reply([this] { return sys_read_step >= 2 || sys_read_step == 0; }, ProgressBar1);
   sys_read_step = 0;
   power_ctl(Index)->setEnabled(true);
   // A unit switched on starts afresh: the operator connects again.
@@ -49,8 +51,9 @@ void Form1::btn_sys_fac_rst_Click() {
       send_all(command);
     else
       send_selected(command);
-    // Without "DEFA" the wait ended because the links were dropped: no reset to report.
-    const bool reset_done = wait_step(factory_reset_flag, 2);
+    // Without "DEFA" no reset is reported done: the wait ended with the links dropped,
+    // or it was cut and has said that the reset may still take effect.
+    const bool reset_done = wait_long_step(factory_reset_flag, 2, ProgressBar1);
     drop_links();
     if (reset_done)
       prompter().show(BoxIcon::Information, QStringLiteral("Reset completed ! Please reconnect the ethernet !"));

@@ -32,6 +32,7 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
   wire_features();
   guard_controls(this);
   Form_Load();
+  read_reply_limits();
 }
 
 void Form1::wire_features() {

@@ -235,11 +235,11 @@ class Form1 : public QWidget {
   // Set by closeEvent: ends every wait at its next pass and silences message boxes.
   bool window_closing = false;
 
-  // ---- long read-backs (status read-back, favourite recall) ----
-  // True while one runs with the panels locked; Esc then abandons it.
+  // ---- long read-backs (status read-back, favourite recall) and long waits ----
+  // True while one runs (a read-back with the panels locked); Esc then abandons it.
   bool readback_running = false;
-  // Set by Esc during a long read-back: its waits end, it sends nothing more and
-  // reports nothing; the links stay open.
+  // Set by Esc during a long read-back or a long wait: its waits end and it sends
+  // nothing more; the links stay open.
   bool readback_abandoned = false;
 
   // ======================================================================
@@ -268,8 +268,8 @@ class Form1 : public QWidget {
   void send_line(int k, const QString& text);
   void send_selected(const QString& text);
   void send_all(const QString& text);
-  // True when step_var reached target; false when the wait ended otherwise (links
-  // dropped, reply time-out, read-back abandoned, window closing).
+  // True when step_var reached or passed target; false when the wait ended otherwise
+  // (links dropped, reply time-out, read-back abandoned, window closing).
   bool wait_step(const uint8_t& step_var, uint8_t target);
   void report_link_loss();
   void drop_links();
@@ -458,7 +458,8 @@ class Form1 : public QWidget {
   // end: bar hidden, panels unlocked.
   void begin_long_readback();
   void end_long_readback();
-  // The read-back cannot go on: the links were dropped or the operator abandoned it.
+  // The read-back cannot go on: the links were dropped, the operator abandoned it or the
+  // window is closing.
   bool readback_cut() const;
 
   // Option-button groups (exclusive, none checked at start).
@@ -473,6 +474,9 @@ class Form1 : public QWidget {
  public:
   // A wait for a unit's reply that lasts this long (ms) counts as a lost link.
   int reply_timeout_ms = 10000;
+  // The same for the acknowledgement of a command that a unit may take long to carry
+  // out: factory reset, power switch, favourite recall, network write.
+  int long_reply_timeout_ms = 60000;
   // The folder of the discovery program, and the one that decides where its hand-off
   // files go (common::HandOffFolder); the console's own folder unless a test points it
   // elsewhere.
@@ -480,15 +484,26 @@ class Form1 : public QWidget {
 
  private:
   enum class WaitEnd { Done, LinksDown, Closing, LinkLost, TimedOut, Abandoned };
+  // Raises both reply limits to what the operator's settings file asks, within bounds.
+  void read_reply_limits();
   // The one wait of the console: lets events run (blocking until the next one) until
   // done() holds, the window closes, the links are dropped (if stop_on_links_down),
   // link_lost() holds (if given) or timeout_ms passes (-1: no limit).
   WaitEnd wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down,
                      const std::function<bool()>& link_lost = nullptr);
+  // A wait for the selected unit's reply, up to timeout_ms; when the unit closes its
+  // link meanwhile, the link-loss report. A time-out is logged, not reported.
+  WaitEnd wait_for_unit(const std::function<bool()>& arrived, int timeout_ms);
   // A wait for a unit's reply: when the selected unit closes its link, or after
   // reply_timeout_ms without the reply, the link counts as lost (link-loss report).
   // True when the reply came.
   bool wait_reply(const std::function<bool()>& arrived);
+  // A wait for the acknowledgement of a long command: up to long_reply_timeout_ms, with
+  // `bar` shown and Esc abandoning it. Cut by its time-out (the links are then dropped)
+  // or by Esc, it tells the operator that the command may still take effect.
+  bool wait_long_reply(const std::function<bool()>& arrived, QProgressBar* bar);
+  // wait_long_reply until step_var has reached or passed target.
+  bool wait_long_step(const uint8_t& step_var, uint8_t target, QProgressBar* bar);
   // Device-list entries that have a link: the first ten.
   int link_count() const;
   // Starts connecting link k to the address of entry k, with a fresh reply stream.

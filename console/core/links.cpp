@@ -77,6 +77,8 @@ bool Form1::link_check() {
 }
 
 void Form1::send_line(int k, const QString& text) {
+  // A handler still running while the window closes sends nothing more.
+  if (window_closing) return;
   if (ControlLink* link = wsk_client(k)) link->send_text(text);
 }
 

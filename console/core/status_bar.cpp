@@ -37,13 +37,19 @@ QString stamped(const QString& what, const QString& line) {
   return QStringLiteral("%1 %2: %3").arg(what, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line);
 }
 
+// A longer reply line shows its start and "…": a unit that sends megabytes without a
+// line end would otherwise have the label lay out every read in full.
+constexpr qsizetype kMaxShownReply = 120;
+
 // The last line of received bytes that holds more than white space, without its line
 // end, its control bytes made visible.
 QString last_line(const QByteArray& bytes) {
   const QList<QByteArray> lines = bytes.split('\n');
   for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
     const QByteArray line = it->trimmed();
-    if (!line.isEmpty()) return visible_bytes(line);
+    if (line.isEmpty()) continue;
+    if (line.size() <= kMaxShownReply) return visible_bytes(line);
+    return visible_bytes(line.left(kMaxShownReply)) + QChar(0x2026);
   }
   return QString();
 }

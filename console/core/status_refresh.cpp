@@ -43,7 +43,7 @@ void Form1::end_long_readback() {
   unlock_panels();
 }
 
-bool Form1::readback_cut() const { return links_down == 1 || readback_abandoned; }
+bool Form1::readback_cut() const { return links_down == 1 || readback_abandoned || window_closing; }
 
 void Form1::abandon_readback() {
   if (readback_running) readback_abandoned = true;
@@ -53,7 +53,8 @@ void Form1::status_refresh() {
   if (!link_check()) return;
   begin_long_readback();
   // Each stage makes its own link check and waits for its own replies; once the links
-  // are gone or the operator pressed Esc no further stage runs and nothing claims success.
+  // are gone, the operator pressed Esc or the window is closing no further stage runs and
+  // nothing claims success.
   const std::pair<void (Form1::*)(), int> stages[] = {{&Form1::system_refresh, 30},
                                                       {&Form1::btn_ip_get_Click, 60},
                                                       {&Form1::btn_tvwall_refresh_Click, 85},

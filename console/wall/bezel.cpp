@@ -47,6 +47,10 @@ void Form1::btn_H_Bezel_send_Click() {
   if (!link_check()) return;
   // A second press while one runs would wait for an acknowledgement that never comes.
   if (wall_reset_flag != 0 || bezel_read_step != 0 || bezel_send_running_) return;
+  // While a power switch or a read-back holds sys_read_step no value may go out, and a
+  // value that does not go out is not awaited: nothing is sent. Whatever a press starts
+  // during this send's waits has given the step back by the time they end.
+  if (sys_read_step != 0) return;
   const int horizontal = cbo_val_H(1)->currentIndex();
   const int vertical = cbo_val_V(1)->currentIndex();
   if (horizontal < 0 || vertical < 0) {  // before the first read-back the lists show nothing
@@ -55,11 +59,11 @@ void Form1::btn_H_Bezel_send_Click() {
   }
   bezel_send_running_ = true;
   bezel_send_step = 1;
-  if (sys_read_step == 0) send_to_bezel_units(*this, mosaic::set_bezel_h(horizontal));
-  bool acknowledged = wait_reply([this] { return bezel_send_step == 5; });
+  send_to_bezel_units(*this, mosaic::set_bezel_h(horizontal));
+  bool acknowledged = wait_step(bezel_send_step, 5);
   if (acknowledged) {
-    if (sys_read_step == 0) send_to_bezel_units(*this, mosaic::set_bezel_v(vertical));
-    acknowledged = wait_reply([this] { return bezel_send_step == 9; });
+    send_to_bezel_units(*this, mosaic::set_bezel_v(vertical));
+    acknowledged = wait_step(bezel_send_step, 9);
   }
   bezel_send_step = 0;
   if (acknowledged) {
@@ -67,7 +71,7 @@ void Form1::btn_H_Bezel_send_Click() {
     send_to_bezel_units(*this, mosaic::read_bezel());
     // The selected unit's "BEZE" sets the switch (step 5); a preset or a wall reset
     // meanwhile sets the step back to 0, which ends the read as well.
-    wait_reply([this] { return sys_read_step == 5 || sys_read_step == 0; });
+    wait_reply([this] { return sys_read_step >= 5 || sys_read_step == 0; });
     sys_read_step = 0;
   }
   bezel_send_running_ = false;
@@ -77,9 +81,9 @@ void Form1::btn_tvwall_refresh_Click() {
   if (!link_check()) return;
   bezel_read_step = 1;
   send_selected(QString::fromStdString(mosaic::read_bezel_h()));
-  if (wait_reply([this] { return bezel_read_step == 5; })) {
+  if (wait_step(bezel_read_step, 5)) {
     send_selected(QString::fromStdString(mosaic::read_bezel_v()));
-    wait_reply([this] { return bezel_read_step == 9; });
+    wait_step(bezel_read_step, 9);
   }
   bezel_read_step = 0;
 }

@@ -30,7 +30,7 @@ void Form1::btn_recall_Click(int Index) {
   for (int k = 0; k < link_count(); ++k)
     if (link_open(k)) send_line(k, command);
   // Any slot's acknowledgement from the selected unit will do.
-  const bool acknowledged = wait_step(recall_flag, 2);
+  const bool acknowledged = wait_long_step(recall_flag, 2, ProgressBar1);
   recall_flag = 0;
   if (acknowledged) wall_refresh();
   // After a lost link or Esc the recall claims nothing.

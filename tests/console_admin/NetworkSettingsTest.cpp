@@ -232,6 +232,7 @@ TEST_P(CutShort, SendsNothingFurtherAndReportsNoMore) {
   prompter.boxes.clear();
   if (c.end == LinkEnd::ReplyTimeout) {
     window->reply_timeout_ms = 300;
+    window->long_reply_timeout_ms = 300;  // the write's acknowledgements
   } else {
     when_received(0, c.last_sent, [this] { window->btn_discon->click(); },
                   sim->texts(0, "tcp-rx").count(c.last_sent) + 1);
@@ -251,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"btn_ip_get", "RLINK", "RLINK", LinkEnd::Disconnect, {}},
                       CutCase{"btn_ip_set", "SMAA", "SMAA " + kUnitMask, LinkEnd::Disconnect, {}},
                       CutCase{"btn_ip_set", "SIPA", "SIPA " + kUnitIp, LinkEnd::ReplyTimeout,
-                              {"Ethernet is disconnected !"}}));
+                              {"The unit has not confirmed within 0.3 s. The command may still "
+                               "take effect. Ethernet is disconnected !"}}));
 
 // ---- "Re-Link" ----
 

@@ -129,18 +129,22 @@ TEST_P(FactoryReset, ResetsTheChosenUnitsThenDisconnects) {
 
 INSTANTIATE_TEST_SUITE_P(AllIp, FactoryReset, ::testing::Bool());
 
-// A unit that never acknowledges: the reset is not reported as done.
+// A unit that never acknowledges: the reset is not reported as done; its time-out says
+// that the reset may still take effect.
 TEST_F(PowerReset, FactoryResetWithoutAcknowledgementReportsOnlyTheLostLink) {
   struct EndCase {
     bool by_timeout;
     QStringList boxes;
   };
-  for (const EndCase& c : {EndCase{false, {}}, EndCase{true, {"Ethernet is disconnected !"}}}) {
+  const QString timed_out = QStringLiteral(
+      "The unit has not confirmed within 0.3 s. The command may still take effect. Ethernet is "
+      "disconnected !");
+  for (const EndCase& c : {EndCase{false, {}}, EndCase{true, {timed_out}}}) {
     SCOPED_TRACE(c.by_timeout ? "reply time-out" : "Disconnect");
     sim.reset();
     ASSERT_NO_FATAL_FAILURE(start_three({}, {{"silent_commands", QJsonArray{"SDEF"}}}));
     prompter.boxes.clear();
-    window->reply_timeout_ms = c.by_timeout ? 300 : 10000;
+    window->long_reply_timeout_ms = c.by_timeout ? 300 : 60000;
     if (!c.by_timeout) when_received(kSelected, QStringLiteral("SDEF"), [this] { window->btn_discon->click(); });
     window->btn_sys_fac_rst->click();
     EXPECT_EQ(prompter.texts(), c.boxes);

@@ -7,8 +7,9 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -296,6 +297,33 @@ TEST_F(Links, FloodOnAnUnselectedLinkIsReadAndDropped) {
   if (!kFreedMemoryIsKept) {
     EXPECT_LT(growth_kib, 6 * 1024);  // the flood is 10 MiB
   }
+}
+
+// A unit that sends megabytes without a line end before its replies: the status bar
+// shows a bounded piece of each read, so the connect's exchange and read-back still
+// finish within their reply time-outs, the window shown.
+TEST_F(Links, FloodWithoutALineEndOnTheSelectedLinkStillConnects) {
+  constexpr qint64 kFlood = 10 * 1024 * 1024;
+  sim = std::make_unique<Wallsim>(
+      QJsonArray{unit_json(0, {{"flood_bytes", kFlood}, {"flood_one_line", true}})});
+  ASSERT_TRUE(sim->ready());
+  set_units({unit_ip_text(0)}, 0);
+  window->show();
+  qint64 arrived = 0;
+  qsizetype longest_shown = 0;
+  // Connected after the status bar's own slot, so it sees the text that slot has set.
+  QObject::connect(window->wsk_client(0), &ControlLink::traffic, window.get(),
+                   [&](ControlLink::Direction direction, const QByteArray& bytes) {
+                     if (direction != ControlLink::Direction::Received) return;
+                     arrived += bytes.size();
+                     longest_shown =
+                         std::max(longest_shown, window->lbl_status_reply->text().size());
+                   });
+  connect_units();
+  EXPECT_TRUE(window->is_connected);
+  EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
+  EXPECT_GT(arrived, kFlood);
+  EXPECT_LE(longest_shown, 200);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ConsoleFixture.h"
 #include "EventPump.h"
 #include "Wallsim.h"
+#include "core/ControlLink.h"
 
 namespace {
 
@@ -128,6 +129,61 @@ TEST_F(StatusRefresh, SilentUnitEndsTheReadBackWithoutSuccess) {
     expect_disconnected_state();
     EXPECT_FALSE(window->frame_control(0)->isEnabled());
   }
+}
+
+// A unit that sends an unasked line after every reply, in the same read, the line that
+// answers the last query of one read-back: that line moves the step past the one
+// awaited before the wait looks, which must still end it. Every query still goes out,
+// the status read-back's and then the sixteen of "Image Adjust"'s "Refresh".
+TEST_F(StatusRefresh, UnaskedLineAfterEveryReplyStallsNoReadBack) {
+  struct Case {
+    const char* read_back;
+    const char* unasked;
+  };
+  const Case cases[] = {
+      {"system", "VERS205"},
+      {"network",
+       "IP00010    077    000    011    255    255    255    000    010    077    000    001"},
+      {"bezel values", "BVV007"},
+      {"I/O", "MUTE000"},
+      {"image", "OUTPUT4HUEV050"},
+  };
+  const QStringList image_queries = {"RBRI 1", "RBRI 2", "RBRI 3", "RBRI 4", "RCON 1", "RCON 2",
+                                     "RCON 3", "RCON 4", "RSAT 1", "RSAT 2", "RSAT 3", "RSAT 4",
+                                     "RHUE 1", "RHUE 2", "RHUE 3", "RHUE 4"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read_back);
+    start(0, {{"unasked_line", c.unasked}});
+    connect_units();
+    EXPECT_EQ(prompter.texts(), QStringList{"Refresh completed !"});
+    // The last query's wait may have ended before the query arrived.
+    ASSERT_TRUE(sim->wait_for(0, "tcp-rx", "RMUTE"));
+    EXPECT_EQ(sim->texts(0, "tcp-rx"), connect_commands());
+    expect_long_readback_ended();
+    prompter.boxes.clear();
+    window->btn_img_rst(5)->click();
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+    ASSERT_TRUE(sim->wait_for(0, "tcp-rx", "RHUE 4"));
+    EXPECT_EQ(sim->texts(0, "tcp-rx").mid(connect_commands().size()), image_queries);
+    EXPECT_EQ(window->img_read_step, 0);
+    EXPECT_TRUE(window->is_connected);
+  }
+}
+
+// The window closed while the read-back waits for its first reply: no further query
+// goes out, not even the first of each later stage.
+TEST_F(StatusRefresh, ClosingTheWindowSendsNoFurtherQuery) {
+  start(0, {{"slow_commands", QJsonObject{{"RPOW", 300}}}});
+  QObject::connect(window->wsk_client(0), &ControlLink::traffic, window.get(),
+                   [this](ControlLink::Direction direction, const QByteArray& bytes) {
+                     if (direction == ControlLink::Direction::Sent && bytes == "RPOW\r\n")
+                       window->close();
+                   });
+  connect_units();
+  EXPECT_TRUE(window->window_closing);
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "POWE000"));  // answered, so everything sent has come
+  EXPECT_EQ(sim->texts(0, "tcp-rx"), (QStringList{"SOSDI", "RPOW"}));
 }
 
 TEST_F(StatusRefresh, EscAbandonsTheReadBackAndKeepsTheLinks) {

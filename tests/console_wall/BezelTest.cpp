@@ -186,6 +186,33 @@ TEST_F(Bezel, PressesDuringARunningSendAreIgnored) {
   EXPECT_EQ(received(0).size(), 6);
 }
 
+// "Send" pressed while a power switch waits for its "POWE" (which holds sys_read_step):
+// no value may go out then, so nothing is sent and nothing awaited; the switch ends as
+// usual and the links stay up.
+TEST_F(Bezel, SendDuringAPowerSwitchSendsAndAwaitsNothing) {
+  start({unit_json(0, {{"slow_commands", QJsonObject{{"SPOW", 500}}}})}, 0);
+  window->reply_timeout_ms = 2000;
+  choose_values(20, 30);
+  bool returned_during_the_switch = false;
+  act_when([this] { return window->sys_read_step == 1; },
+           [this, &returned_during_the_switch] {
+             window->btn_H_Bezel_send->click();
+             returned_during_the_switch = window->sys_read_step == 1;
+           });
+  window->power_ctl(1)->click();  // "Power ON": switches the unit off
+  EXPECT_TRUE(returned_during_the_switch);
+  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  EXPECT_TRUE(window->is_connected);
+  EXPECT_FALSE(window->power_ctl(2)->isHidden());
+  EXPECT_EQ(window->bezel_send_step, 0);
+  EXPECT_EQ(window->sys_read_step, 0);
+  pump_for(200);
+  EXPECT_EQ(received(0), QStringList{"SPOW 0"});
+  // Afterwards "Send" sends in full.
+  window->btn_H_Bezel_send->click();
+  EXPECT_EQ(received(0), (QStringList{"SPOW 0", "SBH 20", "SBV 30", "RBEZ"}));
+}
+
 // A preset or a wall reset during the closing "RBEZ" read sets the read step back
 // to 0, which ends the send; the link stays up and the next send runs in full.
 enum class Interrupt { Preset, WallReset };

@@ -59,9 +59,11 @@ TEST_F(Favourites, RecallReadsTheRecalledBezelSettingsBack) {
 
 TEST_F(Favourites, RecallThatLosesItsUnitClaimsNothing) {
   start({unit_json(0, {{"silent_commands", QJsonArray{"RFAVE"}}})});
-  window->reply_timeout_ms = 300;
+  window->long_reply_timeout_ms = 300;
   window->btn_recall(1)->click();
-  EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});
+  EXPECT_EQ(prompter.texts(),
+            QStringList{"The unit has not confirmed within 0.3 s. The command may still "
+                        "take effect. Ethernet is disconnected !"});
   EXPECT_EQ(received(0), QStringList{"RFAVE 1"});
   expect_long_readback_ended();
   expect_disconnected_state();
@@ -73,7 +75,9 @@ TEST_F(Favourites, EscAbandonsARecall) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   QTimer::singleShot(300, window.get(), [this] { QTest::keyClick(window.get(), Qt::Key_Escape); });
   window->btn_recall(5)->click();
-  EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
+  EXPECT_EQ(
+      prompter.texts(),
+      QStringList{"No longer waiting for the unit to confirm. The command may still take effect."});
   EXPECT_EQ(received(0), QStringList{"RFAVE 5"});
   expect_long_readback_ended();
   EXPECT_TRUE(window->is_connected);

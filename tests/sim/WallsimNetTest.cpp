@@ -299,6 +299,50 @@ TEST(Wallsim, SplitAndUnendedAnswersOnTheWire) {
   EXPECT_TRUE(sim.stop());
 }
 
+// A slow command's answer leaves its delay after the command came; an unasked line
+// follows every answer in the same read; a one-line flood has no line end before its last
+// two bytes.
+TEST(Wallsim, SlowCommandsUnaskedLinesAndOneLineFloodOnTheWire) {
+  QTemporaryDir dir;
+  const QString config = WriteFile(dir, "units.json", R"({"units": [
+    {"mac": "00:11:22:33:44:55", "ip": "10.77.0.11",
+     "faults": {"slow_commands": {"RMDN": 400}, "unasked_line": "MUTE000"}},
+    {"mac": "00:11:22:33:44:66", "ip": "10.77.0.12",
+     "faults": {"flood_bytes": 5000, "flood_one_line": true}}
+  ]})");
+  const QString logPath = dir.filePath("wallsim.log");
+  Wallsim sim({"--config", config, "--log", logPath});
+  ASSERT_TRUE(sim.ready());
+
+  Console console("10.77.0.11");
+  ASSERT_TRUE(console.connected());
+  console.send("RPOW");
+  EXPECT_EQ(console.readUntil("MUTE000\r\n"), "POWE001\r\nMUTE000\r\n");
+  console.send("RMDN");
+  EXPECT_EQ(console.readUntil("MODN000\r\nMUTE000\r\n"),
+            "POWE001\r\nMUTE000\r\nMODN000\r\nMUTE000\r\n");
+
+  Console flooded("10.77.0.12");
+  ASSERT_TRUE(flooded.connected());
+  const QByteArray flood = flooded.readUntil("\r\n");
+  EXPECT_EQ(flood.size(), 5000);
+  EXPECT_EQ(flood.indexOf('\r'), 4998);
+  EXPECT_EQ(flood.indexOf('\n'), 4999);
+
+  EXPECT_TRUE(sim.stop());
+  // The times of the command and of its answer, from the event log.
+  auto logged_ms = [log = LogLines(logPath)](const QString& unitChannelText) {
+    const QRegularExpression pattern("^(\\d+) " + QRegularExpression::escape(unitChannelText) + "$");
+    for (const QString& line : log)
+      if (const auto match = pattern.match(line); match.hasMatch()) return match.captured(1).toLongLong();
+    return -1LL;
+  };
+  const long long asked = logged_ms("0 tcp-rx RMDN");
+  const long long answered = logged_ms("0 tcp-tx MODN000");
+  ASSERT_GE(asked, 0);
+  EXPECT_GE(answered - asked, 400);
+}
+
 TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
   QTemporaryDir dir;
   auto writeFile = [&](const char* name, const QByteArray& text) { return WriteFile(dir, name, text); };
@@ -324,6 +368,12 @@ TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
            "ip":"10.77.0.11","faults":{"bad_crc":"yes"}}]})")},
       {"--config", writeFile("badsplit.json", R"({"units":[{"mac":"00:11:22:33:44:55",
            "ip":"10.77.0.11","faults":{"split_replies":true,"split_at":0}}]})")},
+      {"--config", writeFile("badslow.json", R"({"units":[{"mac":"00:11:22:33:44:55",
+           "ip":"10.77.0.11","faults":{"slow_commands":{"SDEF":-1}}}]})")},
+      {"--config", writeFile("slowlist.json", R"({"units":[{"mac":"00:11:22:33:44:55",
+           "ip":"10.77.0.11","faults":{"slow_commands":["SDEF"]}}]})")},
+      {"--config", writeFile("twolines.json", R"({"units":[{"mac":"00:11:22:33:44:55",
+           "ip":"10.77.0.11","faults":{"unasked_line":"MUTE000\r\nOSDI"}}]})")},
       {"--config", writeFile("toolong.json", R"({"units":[{"mac":"00:11:22:33:44:55",
            "ip":"10.77.0.11","description":")" + QByteArray(250, 'x') +
                                                  R"("}]})")},

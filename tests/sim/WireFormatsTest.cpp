@@ -196,6 +196,10 @@ TEST(FaultModes, JunkNeverLooksLikeAReply) {
     for (char c : line) EXPECT_FALSE((c >= 'A' && c <= 'Z') || c == '\r' || c == '\n') << line;
   }
   for (char c : flood) EXPECT_FALSE(c >= 'A' && c <= 'Z');
+  const std::string oneLine = FloodText(1000, random, true);
+  EXPECT_EQ(oneLine.size(), 1000u);
+  EXPECT_EQ(oneLine.find_first_of("\r\n"), 998u);
+  for (char c : oneLine) EXPECT_FALSE(c >= 'A' && c <= 'Z');
 }
 
 TEST(EventLog, HexIsUpperCaseAndSpaced) {

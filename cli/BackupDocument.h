@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "UnitValues.h"
+#include "protocol/settings/UnitValues.h"
 
 namespace cli {
 

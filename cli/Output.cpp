@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Escape.h"
+#include "protocol/settings/Escape.h"
 
 namespace cli {
 

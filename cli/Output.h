@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "UnitValues.h"
+#include "protocol/settings/UnitValues.h"
 
 namespace cli {
 

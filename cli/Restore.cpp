@@ -9,9 +9,9 @@
 #include "BackupDocument.h"
 #include "CommandLine.h"
 #include "Output.h"
-#include "RestorePlan.h"
 #include "RestoreRun.h"
 #include "Targets.h"
+#include "protocol/settings/RestorePlan.h"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 #include "Output.h"
 #include "Set.h"
 #include "Status.h"
-#include "UnitSession.h"
+#include "links/UnitSession.h"
 
 namespace cli {
 

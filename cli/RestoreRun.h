@@ -8,10 +8,10 @@
 #include <QStringList>
 #include <vector>
 
-#include "Delivery.h"
-#include "RestorePlan.h"
 #include "Targets.h"
-#include "UnitValues.h"
+#include "protocol/settings/Delivery.h"
+#include "protocol/settings/RestorePlan.h"
+#include "protocol/settings/UnitValues.h"
 
 namespace cli {
 

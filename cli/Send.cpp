@@ -7,7 +7,7 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "Targets.h"
-#include "UnitSession.h"
+#include "links/UnitSession.h"
 
 namespace cli {
 

@@ -5,9 +5,9 @@
 
 #include "CommandLine.h"
 #include "Output.h"
-#include "ReplyLimits.h"
 #include "Targets.h"
-#include "UnitSession.h"
+#include "links/UnitSession.h"
+#include "protocol/settings/ReplyLimits.h"
 
 namespace cli {
 

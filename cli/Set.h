@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "Delivery.h"
+#include "protocol/settings/Delivery.h"
 
 namespace cli {
 

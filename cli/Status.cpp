@@ -7,7 +7,7 @@
 #include "Output.h"
 #include "Progress.h"
 #include "Targets.h"
-#include "UnitSession.h"
+#include "links/UnitSession.h"
 
 namespace cli {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "UnitValues.h"
+#include "protocol/settings/UnitValues.h"
 
 namespace cli {
 

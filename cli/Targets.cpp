@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "DottedAddress.h"
-#include "UnitAddress.h"
+#include "protocol/control/DottedAddress.h"
+#include "protocol/settings/UnitAddress.h"
 
 namespace cli {
 

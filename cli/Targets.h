@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "ReplyLimits.h"
 #include "UnitFinder.h"
+#include "protocol/settings/ReplyLimits.h"
 
 namespace cli {
 

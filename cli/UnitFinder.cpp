@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "CommandLine.h"
-#include "DiscoverySockets.h"
-#include "Frame.h"
-#include "ParseReply.h"
-#include "SplitDotted.h"
+#include "links/DiscoverySockets.h"
+#include "protocol/discovery/Frame.h"
+#include "protocol/discovery/ParseReply.h"
+#include "protocol/discovery/SplitDotted.h"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Discovery.h"
+#include "protocol/discovery/Discovery.h"
 
 namespace cli {
 

@@ -1,7 +1,7 @@
 // MOSAICORE: the wall console.
 #include <QApplication>
 
-#include "core/Form1.h"
+#include "window/Form1.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -4,8 +4,8 @@
 #include <QFrame>
 #include <QWidget>
 
-#include "protocol/Discovery.h"
-#include "protocol/SettingsWrite.h"
+#include "protocol/discovery/Discovery.h"
+#include "protocol/discovery/SettingsWrite.h"
 
 class QComboBox;
 class QLabel;

@@ -21,18 +21,18 @@
 
 #include "AccessibleNames.h"
 #include "ControlGuards.h"
-#include "DiscoverySockets.h"
 #include "ErrorReporter.h"
 #include "Fonts.h"
 #include "GridCellDrawer.h"
+#include "HandOffFolder.h"
 #include "Info.h"
 #include "LinkLabel.h"
 #include "Text8.h"
-#include "HandOffFolder.h"
-#include "protocol/HandoffFiles.h"
-#include "protocol/ParseReply.h"
-#include "protocol/SettingsWrite.h"
-#include "protocol/VersionText.h"
+#include "links/DiscoverySockets.h"
+#include "protocol/discovery/HandoffFiles.h"
+#include "protocol/discovery/ParseReply.h"
+#include "protocol/discovery/SettingsWrite.h"
+#include "protocol/discovery/VersionText.h"
 
 #ifndef HALVEX_FILE_VERSION
 #define HALVEX_FILE_VERSION ""  // no version information: the caption shows none

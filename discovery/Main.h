@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "protocol/Discovery.h"
-#include "protocol/Frame.h"
+#include "protocol/discovery/Discovery.h"
+#include "protocol/discovery/Frame.h"
 
 class QLabel;
 class QListWidget;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Crc16.h"
+#include "protocol/discovery/Crc16.h"
 
 namespace wallsim {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "Frame.h"
 #include "UnitSetup.h"
+#include "protocol/discovery/Frame.h"
 
 namespace wallsim {
 

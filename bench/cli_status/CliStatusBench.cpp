@@ -16,7 +16,7 @@
 #include "EventDispatcher.h"
 #include "HalvexRun.h"
 #include "Status.h"
-#include "UnitValues.h"
+#include "protocol/settings/UnitValues.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BenchCommon.h"
-#include "core/Prompter.h"
+#include "window/Prompter.h"
 
 class Form1;
 

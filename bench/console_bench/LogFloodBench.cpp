@@ -17,9 +17,9 @@
 
 #include "ConsoleBench.h"
 #include "HalvexRun.h"
-#include "core/ControlLink.h"
-#include "core/Form1.h"
-#include "core/TrafficLogModel.h"
+#include "control_links/ControlLink.h"
+#include "traffic_log/TrafficLogModel.h"
+#include "window/Form1.h"
 
 namespace {
 

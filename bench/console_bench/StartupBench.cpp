@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ConsoleBench.h"
-#include "core/Form1.h"
+#include "window/Form1.h"
 
 extern char** environ;
 

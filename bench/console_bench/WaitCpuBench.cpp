@@ -12,7 +12,7 @@
 
 #include "ConsoleBench.h"
 #include "HalvexRun.h"
-#include "core/Form1.h"
+#include "window/Form1.h"
 
 namespace {
 

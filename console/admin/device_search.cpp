@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "HandOffFolder.h"
-#include "core/Form1.h"
-#include "core/protocol/HandoffReader.h"
+#include "protocol/control/HandoffReader.h"
+#include "window/Form1.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

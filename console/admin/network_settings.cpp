@@ -10,9 +10,9 @@
 #include <array>
 #include <initializer_list>
 
-#include "core/Form1.h"
-#include "core/protocol/Commands.h"
-#include "core/protocol/DottedAddress.h"
+#include "protocol/control/Commands.h"
+#include "protocol/control/DottedAddress.h"
+#include "window/Form1.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "core/Form1.h"
-#include "core/protocol/Commands.h"
+#include "protocol/control/Commands.h"
+#include "window/Form1.h"
 
 void Form1::wire_power_reset() {
   for (int i = 0; i <= 2; ++i)

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "core/Form1.h"
-#include "core/protocol/Commands.h"
+#include "protocol/control/Commands.h"
+#include "window/Form1.h"
 
 namespace {
 

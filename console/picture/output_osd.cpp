@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-#include "core/Form1.h"
-#include "core/KeyDownFilter.h"
-#include "core/protocol/Commands.h"
+#include "protocol/control/Commands.h"
+#include "window/Form1.h"
+#include "window/KeyDownFilter.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "core/Form1.h"
-#include "core/protocol/DecimalText.h"
+#include "protocol/control/DecimalText.h"
+#include "window/Form1.h"
 
 void Form1::send_by_all_ip(const QCheckBox* all_ip, const std::string& command) {
   const QString text = QString::fromStdString(command);

@@ -5,8 +5,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "core/Form1.h"
-#include "core/protocol/Commands.h"
+#include "protocol/control/Commands.h"
+#include "window/Form1.h"
 
 void Form1::wire_favourites() {
   for (int slot = ControlArray<QPushButton, 1, 5>::first; slot <= ControlArray<QPushButton, 1, 5>::last; ++slot) {

@@ -2,8 +2,8 @@
 // list, not only the selected one; nothing is awaited or read back.
 #include <QPushButton>
 
-#include "core/Form1.h"
-#include "core/protocol/Commands.h"
+#include "protocol/control/Commands.h"
+#include "window/Form1.h"
 
 void Form1::wire_wall_presets() {
   for (int i = 0; i <= 23; ++i)

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/Form1.h"
-#include "core/protocol/Commands.h"
-#include "core/protocol/DecimalText.h"
+#include "protocol/control/Commands.h"
+#include "protocol/control/DecimalText.h"
+#include "window/Form1.h"
 
 namespace {
 

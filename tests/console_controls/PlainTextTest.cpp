@@ -11,8 +11,8 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
-#include "core/Prompter.h"
-#include "core/TrafficLogWindow.h"
+#include "traffic_log/TrafficLogWindow.h"
+#include "window/Prompter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "ConsoleFixture.h"
 #include "EventPump.h"
-#include "core/TrafficLogWindow.h"
+#include "traffic_log/TrafficLogWindow.h"
 
 namespace {
 

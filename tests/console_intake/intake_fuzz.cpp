@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/Form1.h"
-#include "core/protocol/ReplyStream.h"
+#include "protocol/control/ReplyStream.h"
+#include "window/Form1.h"
 
 namespace {
 

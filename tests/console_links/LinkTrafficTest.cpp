@@ -17,7 +17,7 @@
 #include "ConsoleFixture.h"
 #include "EventPump.h"
 #include "Wallsim.h"
-#include "core/ControlLink.h"
+#include "control_links/ControlLink.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ScriptedPrompter.h"
-#include "core/Form1.h"
+#include "window/Form1.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ConsoleFixture.h"
 #include "EventPump.h"
 #include "Wallsim.h"
-#include "core/TrafficLogModel.h"
+#include "traffic_log/TrafficLogModel.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "AccessibleControls.h"
 #include "ConsoleFixture.h"
-#include "core/TrafficLogModel.h"
-#include "core/TrafficLogWindow.h"
+#include "traffic_log/TrafficLogModel.h"
+#include "traffic_log/TrafficLogWindow.h"
 
 namespace {
 

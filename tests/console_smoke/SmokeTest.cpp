@@ -12,7 +12,7 @@
 
 #include "QStringPrinter.h"
 #include "ScriptedPrompter.h"
-#include "core/Form1.h"
+#include "window/Form1.h"
 
 namespace {
 

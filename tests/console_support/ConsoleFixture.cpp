@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Wallsim.h"
-#include "core/protocol/HandoffReader.h"
+#include "protocol/control/HandoffReader.h"
 
 void ConsoleTest::set_units(const QStringList& ips, int selected) {
   std::vector<mosaic::FoundUnit> units;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/Prompter.h"
+#include "window/Prompter.h"
 
 struct ShownBox {
   BoxIcon icon;

@@ -9,7 +9,7 @@
 
 #include "EventPump.h"
 #include "WallFixture.h"
-#include "core/ControlLink.h"
+#include "control_links/ControlLink.h"
 
 namespace {
 

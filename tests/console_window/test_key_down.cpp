@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/KeyDownFilter.h"
-#include "core/layout_controls.h"
+#include "window/KeyDownFilter.h"
+#include "window/layout_controls.h"
 
 TEST(KeyDownFilter, WindowsKeyCodes) {
   struct Row {

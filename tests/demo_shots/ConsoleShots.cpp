@@ -17,10 +17,10 @@
 #include <deque>
 #include <functional>
 
-#include "core/Form1.h"
-#include "core/Prompter.h"
-#include "core/TrafficLogWindow.h"
 #include "SaveWindow.h"
+#include "traffic_log/TrafficLogWindow.h"
+#include "window/Form1.h"
+#include "window/Prompter.h"
 
 namespace {
 

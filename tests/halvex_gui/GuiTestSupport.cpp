@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "protocol/Frame.h"
+#include "protocol/discovery/Frame.h"
 
 namespace halvex::test {
 

@@ -22,8 +22,8 @@
 #include "ErrorReporter.h"
 #include "Info.h"
 #include "Main.h"
-#include "protocol/Discovery.h"
-#include "protocol/Frame.h"
+#include "protocol/discovery/Discovery.h"
+#include "protocol/discovery/Frame.h"
 
 namespace halvex::test {
 

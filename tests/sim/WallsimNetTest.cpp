@@ -15,9 +15,9 @@
 #include <map>
 #include <string>
 
-#include "Discovery.h"
-#include "Frame.h"
-#include "ParseReply.h"
+#include "protocol/discovery/Discovery.h"
+#include "protocol/discovery/Frame.h"
+#include "protocol/discovery/ParseReply.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "Discovery.h"
 #include "DiscoveryFrames.h"
 #include "EventLog.h"
 #include "FaultModes.h"
 #include "LineReader.h"
-#include "ParseReply.h"
 #include "TextValues.h"
 #include "UnitSetup.h"
+#include "protocol/discovery/Discovery.h"
+#include "protocol/discovery/ParseReply.h"
 
 namespace wallsim {
 namespace {

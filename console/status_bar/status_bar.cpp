@@ -1,0 +1,130 @@
+// The status bar below the client area: the selected unit and its link, how many links
+// are open, the last command sent to and the last reply from the selected unit, and
+// "Log". The window grows by the bar's height; TextInfo moves down with it, staying
+// out of sight.
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
+
+#include "control_links/ControlLink.h"
+#include "traffic_log/TrafficLogModel.h"
+#include "window/Form1.h"
+
+namespace {
+
+constexpr int kStatusBarHeight = 26;
+
+QLabel* status_label(QWidget* bar, const char* object_name) {
+  auto* label = new QLabel(bar);
+  label->setObjectName(QLatin1String(object_name));
+  return label;
+}
+
+// Shows `text` in a field. Screen readers speak a label's name and, in their usual
+// reading, nothing else of it, so the name is what the field is followed by what it says:
+// "Selected unit: 10.77.0.11 connected".
+void show_field(QLabel* field, const QString& what, const QString& text) {
+  field->setText(text);
+  field->setAccessibleName(QStringLiteral("%1: %2").arg(what, text));
+}
+
+QString stamped(const QString& what, const QString& line) {
+  return QStringLiteral("%1 %2: %3").arg(what, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line);
+}
+
+// A longer reply line shows its start and "…": a unit that sends megabytes without a
+// line end would otherwise have the label lay out every read in full.
+constexpr qsizetype kMaxShownReply = 120;
+
+// The last line of received bytes that holds more than white space, without its line
+// end, its control bytes made visible.
+QString last_line(const QByteArray& bytes) {
+  const QList<QByteArray> lines = bytes.split('\n');
+  for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+    const QByteArray line = it->trimmed();
+    if (line.isEmpty()) continue;
+    if (line.size() <= kMaxShownReply) return visible_bytes(line);
+    return visible_bytes(line.left(kMaxShownReply)) + QChar(0x2026);
+  }
+  return QString();
+}
+
+}  // namespace
+
+void Form1::wire_status_bar() {
+  const int client_height = height();
+  setFixedSize(width(), client_height + kStatusBarHeight);
+  TextInfo->move(TextInfo->x(), TextInfo->y() + kStatusBarHeight);
+
+  status_bar = new QFrame(this);
+  status_bar->setObjectName(QStringLiteral("status_bar"));
+  status_bar->setAccessibleName(QStringLiteral("Status bar"));
+  status_bar->setFrameShape(QFrame::StyledPanel);
+  status_bar->setGeometry(0, client_height, width(), kStatusBarHeight);
+  lbl_status_link = status_label(status_bar, "lbl_status_link");
+  lbl_status_links = status_label(status_bar, "lbl_status_links");
+  lbl_status_sent = status_label(status_bar, "lbl_status_sent");
+  lbl_status_reply = status_label(status_bar, "lbl_status_reply");
+  btn_log = new QPushButton(QStringLiteral("Log"), status_bar);
+  btn_log->setObjectName(QStringLiteral("btn_log"));
+  btn_log->setToolTip(QStringLiteral("Traffic log (Ctrl+L)"));
+  auto* layout = new QHBoxLayout(status_bar);
+  layout->setContentsMargins(6, 0, 2, 0);
+  layout->setSpacing(16);
+  layout->addWidget(lbl_status_link);
+  layout->addWidget(lbl_status_links);
+  layout->addWidget(lbl_status_sent, 1);
+  layout->addWidget(lbl_status_reply, 1);
+  layout->addWidget(btn_log);
+  connect(btn_log, &QPushButton::clicked, this, &Form1::show_traffic_log);
+
+  for (int k = 0; k < wsk_client.size(); ++k) {
+    ControlLink* link = wsk_client(k);
+    connect(link, &QAbstractSocket::stateChanged, this, &Form1::refresh_status_bar);
+    connect(link, &ControlLink::traffic, this, [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
+      LastLines& last = last_lines_[static_cast<std::size_t>(k)];
+      if (direction == ControlLink::Direction::Sent) {
+        last.sent = stamped(QStringLiteral("Sent"), visible_bytes(bytes.trimmed()));
+      } else {
+        const QString line = last_line(bytes);
+        if (line.isEmpty()) return;
+        last.received = stamped(QStringLiteral("Reply"), line);
+      }
+      if (k == cbo_ipaddr->currentIndex()) refresh_status_bar();
+    });
+  }
+  connect(cbo_ipaddr, &QComboBox::currentIndexChanged, this, &Form1::refresh_status_bar);
+  QAbstractItemModel* entries = cbo_ipaddr->model();
+  connect(entries, &QAbstractItemModel::rowsInserted, this, &Form1::refresh_status_bar);
+  connect(entries, &QAbstractItemModel::rowsRemoved, this, &Form1::refresh_status_bar);
+  connect(entries, &QAbstractItemModel::modelReset, this, &Form1::refresh_status_bar);
+  refresh_status_bar();
+}
+
+void Form1::refresh_status_bar() {
+  const int selected = cbo_ipaddr->currentIndex();
+  const ControlLink* link = wsk_client(selected);
+  const QString unit = link_unit(selected);
+  QString state = QStringLiteral("not connected");
+  if (link != nullptr && link->state() == QAbstractSocket::ConnectedState) state = QStringLiteral("connected");
+  else if (link != nullptr && link->state() != QAbstractSocket::UnconnectedState) state = QStringLiteral("connecting…");
+  show_field(lbl_status_link, QStringLiteral("Selected unit"),
+             link == nullptr || unit.isEmpty() ? state : unit + QLatin1Char(' ') + state);
+
+  int open = 0;
+  for (int k = 0; k < link_count(); ++k) open += link_open(k) ? 1 : 0;
+  show_field(lbl_status_links, QStringLiteral("Links open"),
+             QStringLiteral("%1 of %2 links open").arg(open).arg(link_count()));
+
+  const LastLines none;
+  const LastLines& last = link != nullptr ? last_lines_[static_cast<std::size_t>(selected)] : none;
+  show_field(lbl_status_sent, QStringLiteral("Last command sent"),
+             last.sent.isEmpty() ? QStringLiteral("Sent: –") : last.sent);
+  show_field(lbl_status_reply, QStringLiteral("Last reply"),
+             last.received.isEmpty() ? QStringLiteral("Reply: –") : last.received);
+}

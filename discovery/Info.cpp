@@ -64,7 +64,7 @@ void ShowInEdit(QLineEdit* edit, const QString& text, int typingLimit) {
 
 DeviceSettingsPanel::DeviceSettingsPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Pn_DeviceSettings"));
-  InstallAccessibleLists();
+  common::InstallAccessibleLists();
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setFixedSize(409, 505);
   setFont(ConsoleFont());

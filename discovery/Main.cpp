@@ -168,7 +168,7 @@ TMainForm::TMainForm(const QString& handOffFolder, ErrorReporter* reporter)
   sockets_ = new DiscoverySockets(this);
   sockets_->setObjectName(QStringLiteral("DiscoverySockets"));
   NameControls(this);
-  GuardControls(this);  // the settings panel's labels and list among them
+  common::GuardControls(this);  // the settings panel's labels and list among them
 
   connect(Bn_Find, &QPushButton::clicked, this, &TMainForm::Bn_FindClick);
   // Moving the current cell (mouse or keys) selects it; a press selects the

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVariant>
 
-#include "window/control_guards.h"
+#include "ControlGuards.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ Form1::Form1(Prompter* prompter, QWidget* parent)
   wire_window_events();
   init_links();
   wire_features();
-  guard_controls(this);
+  common::GuardControls(this);
   Form_Load();
   read_reply_limits();
 }

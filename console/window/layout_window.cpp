@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "accessibility/AccessibleList.h"
+#include "AccessibleList.h"
 #include "accessibility/accessible_names.h"
 #include "window/Form1.h"
 #include "window/layout_controls.h"
@@ -25,7 +25,7 @@ QFont sized_font(const QFont& base, qreal points) {
 
 void Form1::build_layout() {
   setObjectName(QStringLiteral("Form1"));
-  install_accessible_lists();
+  common::InstallAccessibleLists();
   setFixedSize(kClientWidth, kClientHeight);
   build_top_frames();
   build_page_buttons();

@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 
-namespace halvex {
+namespace common {
 
 namespace {
 
@@ -30,4 +30,4 @@ void GuardControls(QWidget* root) {
   for (QComboBox* list : root->findChildren<QComboBox*>()) list->installEventFilter(wheelBlocker);
 }
 
-}  // namespace halvex
+}  // namespace common

@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-namespace halvex {
+namespace common {
 
 namespace {
 
@@ -79,4 +79,4 @@ void InstallAccessibleLists() {
   (void)installed;
 }
 
-}  // namespace halvex
+}  // namespace common

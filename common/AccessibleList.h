@@ -1,8 +1,8 @@
 #pragma once
-// The accessibility interface of HALVEX's drop-down lists. Qt's own interface for a
-// QComboBox gives the current item as the list's name on some platforms (Linux among
-// them) and ignores the accessible name there, so a screen reader would say "Static"
-// where it should say "IP Mode". This one gives the accessible name (or the label
+// The accessibility interface of the drop-down lists of both windows. Qt's own interface
+// for a QComboBox gives the current item as the list's name on some platforms (Linux
+// among them) and ignores the accessible name there, so a screen reader would say
+// "STATIC" where it should say "Address Type". This one gives the accessible name (or the label
 // that has the list as its buddy) and keeps the item as the value.
 // Its children are those of Qt's own interface: the popup's list view (one item per
 // entry, the current one selected), then an editable list's text field, so that a
@@ -12,7 +12,7 @@
 
 class QComboBox;
 
-namespace halvex {
+namespace common {
 
 class AccessibleList : public QAccessibleWidget {
  public:
@@ -35,4 +35,4 @@ class AccessibleList : public QAccessibleWidget {
 // A second call changes nothing.
 void InstallAccessibleLists();
 
-}  // namespace halvex
+}  // namespace common

@@ -36,13 +36,14 @@ struct StatusCase {
 };
 
 // The label's text as it came, "Reply 12:01:02: <its whole tail>", or, where the label is
-// too narrow for it, its start and "…".
+// too narrow for it, its start, markup and all, and "…".
 bool shows_as_it_came(const QLabel* label, const QString& tail) {
   const QString text = label->text();
   const QString whole = text.left(text.indexOf(QStringLiteral(": "))) + tail;
   if (text == whole) return true;
-  return text.endsWith(QChar(0x2026)) && text.size() > whole.size() - tail.size() + 4 &&
-         whole.startsWith(text.chopped(1));
+  const QString start = text.chopped(1);
+  return text.endsWith(QChar(0x2026)) && whole.startsWith(start) &&
+         start.contains(QStringLiteral("<b>"));
 }
 
 TEST_F(PlainText, StatusBarShowsMarkupFromAUnitAndInACommandAsItCame) {

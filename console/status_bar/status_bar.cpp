@@ -1,7 +1,9 @@
 // The status bar below the client area: the selected unit and its link, how many links
 // are open, the last command sent to and the last reply from the selected unit, and
 // "Log". The window grows by the bar's height; TextInfo moves down with it, staying
-// out of sight.
+// out of sight. The bar shows the state 100 ms after it changed, however often it changed
+// meanwhile, and its fields have fixed sizes: a read-back's lines neither lay out the bar
+// nor repaint it at each reply.
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QFrame>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
 
 #include "control_links/ControlLink.h"
 #include "traffic_log/TrafficLogModel.h"
@@ -18,6 +21,7 @@
 namespace {
 
 constexpr int kStatusBarHeight = 26;
+constexpr int kStatusBarPeriodMs = 100;
 
 QLabel* status_label(QWidget* bar, const char* object_name) {
   auto* label = new QLabel(bar);
@@ -25,12 +29,35 @@ QLabel* status_label(QWidget* bar, const char* object_name) {
   return label;
 }
 
-// Shows `text` in a field. Screen readers speak a label's name and, in their usual
-// reading, nothing else of it, so the name is what the field is followed by what it says:
-// "Selected unit: 10.77.0.11 connected".
+// Shows `text` in a field, with "…" in place of what does not fit its width. Screen
+// readers speak a label's name and, in their usual reading, nothing else of it, so the
+// name is what the field is followed by what it shows: "Selected unit: 10.77.0.11 connected".
 void show_field(QLabel* field, const QString& what, const QString& text) {
-  field->setText(text);
-  field->setAccessibleName(QStringLiteral("%1: %2").arg(what, text));
+  const QString shown =
+      field->fontMetrics().elidedText(text, Qt::ElideRight, field->contentsRect().width());
+  if (shown == field->text()) return;
+  field->setText(shown);
+  field->setAccessibleName(QStringLiteral("%1: %2").arg(what, shown));
+}
+
+constexpr int kLeftMargin = 6;
+constexpr int kRightMargin = 2;
+constexpr int kSpacing = 16;
+
+// Gives each field a fixed size, so that a new text repaints its field alone, without a
+// new layout of the bar: the unit and the link count fit their longest texts, the last
+// lines share what the "Log" button leaves.
+void fix_field_sizes(QFrame* bar, QLabel* link, QLabel* links, QLabel* sent, QLabel* reply,
+                     const QWidget* log) {
+  const QFontMetrics metrics = link->fontMetrics();
+  const QRect room = bar->contentsRect();
+  link->setFixedSize(metrics.horizontalAdvance(QStringLiteral("000.000.000.000 not connected")),
+                     room.height());
+  links->setFixedSize(metrics.horizontalAdvance(QStringLiteral("10 of 10 links open")),
+                      room.height());
+  const int rest = room.width() - kLeftMargin - kRightMargin - 4 * kSpacing - link->width() -
+                   links->width() - log->sizeHint().width();
+  for (QLabel* line : {sent, reply}) line->setFixedSize(rest / 2, room.height());
 }
 
 QString stamped(const QString& what, const QString& line) {
@@ -73,15 +100,22 @@ void Form1::wire_status_bar() {
   btn_log = new QPushButton(QStringLiteral("Log"), status_bar);
   btn_log->setObjectName(QStringLiteral("btn_log"));
   btn_log->setToolTip(QStringLiteral("Traffic log (Ctrl+L)"));
+  fix_field_sizes(status_bar, lbl_status_link, lbl_status_links, lbl_status_sent, lbl_status_reply,
+                  btn_log);
   auto* layout = new QHBoxLayout(status_bar);
-  layout->setContentsMargins(6, 0, 2, 0);
-  layout->setSpacing(16);
+  layout->setContentsMargins(kLeftMargin, 0, kRightMargin, 0);
+  layout->setSpacing(kSpacing);
   layout->addWidget(lbl_status_link);
   layout->addWidget(lbl_status_links);
-  layout->addWidget(lbl_status_sent, 1);
-  layout->addWidget(lbl_status_reply, 1);
+  layout->addWidget(lbl_status_sent);
+  layout->addWidget(lbl_status_reply);
   layout->addWidget(btn_log);
   connect(btn_log, &QPushButton::clicked, this, &Form1::show_traffic_log);
+
+  status_bar_timer_ = new QTimer(this);
+  status_bar_timer_->setSingleShot(true);
+  status_bar_timer_->setInterval(kStatusBarPeriodMs);
+  connect(status_bar_timer_, &QTimer::timeout, this, &Form1::show_status_bar);
 
   for (int k = 0; k < wsk_client.size(); ++k) {
     ControlLink* link = wsk_client(k);
@@ -103,10 +137,14 @@ void Form1::wire_status_bar() {
   connect(entries, &QAbstractItemModel::rowsInserted, this, &Form1::refresh_status_bar);
   connect(entries, &QAbstractItemModel::rowsRemoved, this, &Form1::refresh_status_bar);
   connect(entries, &QAbstractItemModel::modelReset, this, &Form1::refresh_status_bar);
-  refresh_status_bar();
+  show_status_bar();
 }
 
 void Form1::refresh_status_bar() {
+  if (!status_bar_timer_->isActive()) status_bar_timer_->start();
+}
+
+void Form1::show_status_bar() {
   const int selected = cbo_ipaddr->currentIndex();
   const ControlLink* link = wsk_client(selected);
   const QString unit = link_unit(selected);

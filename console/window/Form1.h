@@ -413,7 +413,10 @@ class Form1 : public QWidget {
     QString received;
   };
   std::array<LastLines, 10> last_lines_;
+  // Has the bar show the state 100 ms from the first of such calls, once for all of them.
   void refresh_status_bar();
+  void show_status_bar();
+  QTimer* status_bar_timer_ = nullptr;  // single-shot: its end shows the state
   // The address of the unit of link k, for the log.
   QString link_unit(int k) const;
 

@@ -32,15 +32,26 @@ TEST_F(PlainText, EveryLabelOfTheConsolesWindowsShowsPlainText) {
 struct StatusCase {
   const char* name;
   QLabel* Form1::*label;
-  QString shown;  // the end of the label's text
+  QString shown;  // the end of the label's text, where the label is wide enough
 };
+
+// The label's text as it came, "Reply 12:01:02: <its whole tail>", or, where the label is
+// too narrow for it, its start, markup and all, and "…".
+bool shows_as_it_came(const QLabel* label, const QString& tail) {
+  const QString text = label->text();
+  const QString whole = text.left(text.indexOf(QStringLiteral(": "))) + tail;
+  if (text == whole) return true;
+  const QString start = text.chopped(1);
+  return text.endsWith(QChar(0x2026)) && whole.startsWith(start) &&
+         start.contains(QStringLiteral("<b>"));
+}
 
 TEST_F(PlainText, StatusBarShowsMarkupFromAUnitAndInACommandAsItCame) {
   const QJsonObject markup_version{{"fw", kMarkup}};
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0, {}, markup_version)}, 0));
   window->send_selected(QStringLiteral("RVER ") + kMarkup);
   ASSERT_TRUE(pump_until([&] {
-    return window->lbl_status_reply->text().endsWith(QStringLiteral("VERS") + kMarkup);
+    return shows_as_it_came(window->lbl_status_reply, QStringLiteral(": VERS") + kMarkup);
   })) << window->lbl_status_reply->text().toStdString();
   const StatusCase cases[] = {
       {"the unit's reply", &Form1::lbl_status_reply, QStringLiteral(": VERS") + kMarkup},
@@ -49,7 +60,7 @@ TEST_F(PlainText, StatusBarShowsMarkupFromAUnitAndInACommandAsItCame) {
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.name);
     const QLabel* label = window.get()->*c.label;
-    EXPECT_TRUE(label->text().endsWith(c.shown)) << label->text().toStdString();
+    EXPECT_TRUE(shows_as_it_came(label, c.shown)) << label->text().toStdString();
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
   }
 }

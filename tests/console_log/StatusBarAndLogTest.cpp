@@ -44,18 +44,23 @@ class StatusBarAndLog : public ConsoleTest {
     const auto rows = rows_of(row.unit);
     return std::find(rows.begin(), rows.end(), row) != rows.end();
   }
-  void expect_bar(const QString& link, const QString& links, const QString& sent, const QString& reply) const {
-    EXPECT_EQ(window->lbl_status_link->text(), link);
-    EXPECT_EQ(window->lbl_status_links->text(), links);
+  // The bar shows the state within its 100 ms of catching up.
+  void expect_bar(const QString& link, const QString& links, const QString& sent,
+                  const QString& reply) const {
     // "Sent 12:01:02: SOSDI"
     const QString time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Sent %1: %2$").arg(time, sent))
-                    .match(window->lbl_status_sent->text())
-                    .hasMatch())
+    const QRegularExpression sent_line(QStringLiteral("^Sent %1: %2$").arg(time, sent));
+    const QRegularExpression reply_line(QStringLiteral("^Reply %1: %2$").arg(time, reply));
+    pump_until([&] {
+      return window->lbl_status_link->text() == link && window->lbl_status_links->text() == links &&
+             sent_line.match(window->lbl_status_sent->text()).hasMatch() &&
+             reply_line.match(window->lbl_status_reply->text()).hasMatch();
+    });
+    EXPECT_EQ(window->lbl_status_link->text(), link);
+    EXPECT_EQ(window->lbl_status_links->text(), links);
+    EXPECT_TRUE(sent_line.match(window->lbl_status_sent->text()).hasMatch())
         << window->lbl_status_sent->text().toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Reply %1: %2$").arg(time, reply))
-                    .match(window->lbl_status_reply->text())
-                    .hasMatch())
+    EXPECT_TRUE(reply_line.match(window->lbl_status_reply->text()).hasMatch())
         << window->lbl_status_reply->text().toStdString();
   }
 };
@@ -75,8 +80,35 @@ TEST_F(StatusBarAndLog, BarFollowsConnectSwitchAndDrop) {
   EXPECT_EQ(window->lbl_status_link->text(), "10.77.0.12 connected");
 
   window->btn_discon->click();
+  pump_until([&] { return window->lbl_status_links->text() == "0 of 3 links open"; });
   EXPECT_EQ(window->lbl_status_link->text(), "10.77.0.12 not connected");
   EXPECT_EQ(window->lbl_status_links->text(), "0 of 3 links open");
+}
+
+// Lines sent one after another within one pass of the event loop leave the bar as it
+// was, every field where it was, until the bar catches up and shows the last of them and
+// its reply.
+TEST_F(StatusBarAndLog, BarShowsABurstOfLinesOnceItCatchesUp) {
+  start_wallsim({unit_json(0)}, 0);
+  expect_bar("10.77.0.11 connected", "1 of 1 links open", "RMUTE", "MUTE\\d+");
+  const QList<QLabel*> fields = {window->lbl_status_link, window->lbl_status_links,
+                                 window->lbl_status_sent, window->lbl_status_reply};
+  QList<QRect> places;
+  for (const QLabel* field : fields) places << field->geometry();
+  const QString before = window->lbl_status_sent->text();
+
+  QStringList shown_during;
+  for (int line = 0; line < 40; ++line) {
+    window->send_selected(line % 2 == 0 ? QStringLiteral("RPOW") : QStringLiteral("RVER"));
+    shown_during << window->lbl_status_sent->text();
+  }
+  EXPECT_EQ(shown_during.count(before), shown_during.size())
+      << shown_during.join(" | ").toStdString();
+
+  expect_bar("10.77.0.11 connected", "1 of 1 links open", "RVER", "VERS.+");
+  for (qsizetype k = 0; k < fields.size(); ++k) EXPECT_EQ(fields[k]->geometry(), places[k]) << k;
+  EXPECT_EQ(window->lbl_status_sent->accessibleName(),
+            "Last command sent: " + window->lbl_status_sent->text());
 }
 
 TEST_F(StatusBarAndLog, LogShowsEveryLinksLinesAndEventsInOrder) {

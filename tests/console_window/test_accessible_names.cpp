@@ -11,6 +11,7 @@
 #include "AccessibleControls.h"
 #include "AccessibleLists.h"
 #include "ConsoleFixture.h"
+#include "EventPump.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ TEST_F(AccessibleNamesTest, StatusFieldsSayWhatTheyAreAndWhatTheyShow) {
       {window->lbl_status_sent, "Last command sent"},
       {window->lbl_status_reply, "Last reply"},
   };
-  EXPECT_EQ(window->lbl_status_link->text(), QStringLiteral("10.77.0.11 not connected"));
+  EXPECT_TRUE(pump_until([&] {
+    return window->lbl_status_link->text() == "10.77.0.11 not connected";
+  })) << window->lbl_status_link->text().toStdString();
   for (const auto& [field, what] : fields)
     EXPECT_EQ(name_of(field), QStringLiteral("%1: %2").arg(QLatin1String(what), field->text()))
         << what;

@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "Progress.h"
+#include "RunTasks.h"
 #include "Status.h"
 #include "Targets.h"
 
@@ -37,14 +38,14 @@ int run_backup(const QStringList& arguments) {
   if (target.mac.isEmpty()) report(command, target.given + QStringLiteral(": no discovery reply, the MAC stays empty"));
 
   BackupDocument document;
-  QString error;
+  UnitRead read;
   {
     Progress progress(command, 1);
-    progress.unit(0, target.given);
-    document.values = read_unit(target.address, units.reply_ms(), error);
+    read = run_task(read_unit(target, units.reply_ms()));
   }
+  document.values = std::move(read.values);
   if (document.values.empty()) {
-    report(command, target.given + QStringLiteral(": ") + error);
+    report(command, target.given + QStringLiteral(": ") + read.error);
     return kUnitFailed;
   }
   // A guess at a garbled value would be restored as if the unit had said it.

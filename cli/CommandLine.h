@@ -37,7 +37,17 @@ struct CommonOptions {
       "S"};
   const QCommandLineOption seconds{
       "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).", "S", "1"};
+  const QCommandLineOption parallel{
+      "parallel", "Units worked on at once, each over its own link (default 32).", "N", "32"};
 };
+
+// The most --parallel takes: each unit at once holds a link open.
+constexpr int kMaxAtOnce = 1024;
+
+// --parallel: a whole number from 1 to kMaxAtOnce. Nothing, with `error` set, for
+// anything else.
+std::optional<int> units_at_once(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 QString& error);
 
 // The option's value in milliseconds: a number of seconds above 0 and at most one hour,
 // decimals allowed. Nothing, with `error` set, for anything else.

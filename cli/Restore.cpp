@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "RestoreRun.h"
+#include "RunTasks.h"
 #include "Targets.h"
 #include "protocol/settings/RestorePlan.h"
 
@@ -128,7 +129,7 @@ int run_restore(const QStringList& arguments) {
   complete_targets(command, units.targets, units.search_ms, false);
   const Target& target = units.targets.front();
   if (!has_address(command, target)) return kUnitFailed;
-  const RestoreRun run = restore_unit(target.address, plan, units);
+  const RestoreRun run = run_task(restore_unit(target.address, plan, units));
   const std::vector<Difference> left = differences(document->values, run.now);
   const bool json = parser.isSet(common.json);
   if (json) print_json(json_report(target, run, left));

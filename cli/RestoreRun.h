@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Targets.h"
+#include "links/Task.h"
 #include "protocol/settings/Delivery.h"
 #include "protocol/settings/RestorePlan.h"
 #include "protocol/settings/UnitValues.h"
@@ -26,7 +27,7 @@ struct RestoreRun {
 };
 
 // Connects to `address` and carries out the plan, stopping at the first failure.
-RestoreRun restore_unit(const QString& address, const RestorePlan& plan, const UnitOptions& units);
+links::Task<RestoreRun> restore_unit(QString address, RestorePlan plan, UnitOptions units);
 
 // "settings" and "network" as lists of {"setting", "command", "state"} ("network" only
 // when the plan has network steps), "read_back" as "not started", "cut" or "done".

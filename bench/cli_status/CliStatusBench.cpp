@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "EventDispatcher.h"
 #include "HalvexRun.h"
+#include "RunTasks.h"
 #include "Status.h"
 #include "protocol/settings/UnitValues.h"
 
@@ -34,9 +35,10 @@ std::vector<std::string> status_queries() {
 // What `status` does for each unit: connect, read every value, close.
 bool cli_read_all() {
   for (int i = 0; i < kUnits; ++i) {
-    QString error;
-    if (cli::read_unit(bench::sim_ip(i), kTimeoutMs, error).empty()) {
-      std::fprintf(stderr, "%s: unit %d: %s\n", kProgram, i, qPrintable(error));
+    const cli::Target unit{bench::sim_ip(i), bench::sim_ip(i), {}, {}};
+    const cli::UnitRead read = cli::run_task(cli::read_unit(unit, kTimeoutMs));
+    if (read.values.empty()) {
+      std::fprintf(stderr, "%s: unit %d: %s\n", kProgram, i, qPrintable(read.error));
       return false;
     }
   }

@@ -63,12 +63,7 @@ int run_status(const QStringList& arguments) {
   const auto at_once = units_at_once(parser, common.parallel, error);
   if (!at_once) return usage_error(command, error);
   if (parser.isSet(all_found)) {
-    units.targets = found_targets(find_units(command, units.search_ms));
-    // An empty table with exit code 0 would tell a script that every unit is fine.
-    if (units.targets.empty()) {
-      report(command, QStringLiteral("no unit answered the discovery search"));
-      return kUnitFailed;
-    }
+    if (!take_found_targets(command, units)) return kUnitFailed;
   } else {
     complete_targets(command, units.targets, units.search_ms, false);
   }

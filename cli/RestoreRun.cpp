@@ -54,9 +54,10 @@ void append_rows(QList<QStringList>& rows, const std::vector<Step>& steps) {
 
 }  // namespace
 
-links::Task<RestoreRun> restore_unit(QString address, RestorePlan plan, UnitOptions units) {
+links::Task<RestoreRun> restore_unit(Target target, RestorePlan plan, UnitOptions units) {
   RestoreRun run{steps_of(plan.settings), ReadBack::NotStarted, {}, steps_of(plan.network), {}};
-  UnitSession session(address, units.reply_ms());
+  if (target.address.isEmpty()) co_return run;  // nothing sent
+  UnitSession session(target.address, units.reply_ms());
   const bool ok = co_await session.open() &&
                   co_await send_steps(session, run.settings, units.timeout_ms) &&
                   co_await read_back(session, run) &&

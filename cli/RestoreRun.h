@@ -26,8 +26,9 @@ struct RestoreRun {
   QString error;  // empty when every step went through
 };
 
-// Connects to `address` and carries out the plan, stopping at the first failure.
-links::Task<RestoreRun> restore_unit(QString address, RestorePlan plan, UnitOptions units);
+// Connects to the target's address and carries out the plan, stopping at the first
+// failure; nothing is sent to a target without an address.
+links::Task<RestoreRun> restore_unit(Target target, RestorePlan plan, UnitOptions units);
 
 // "settings" and "network" as lists of {"setting", "command", "state"} ("network" only
 // when the plan has network steps), "read_back" as "not started", "cut" or "done".

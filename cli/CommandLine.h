@@ -28,6 +28,11 @@ int usage_error(const QString& command, const QString& reason);
 std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
                                       QStringList& positional);
 
+// Units worked on at once unless --parallel says otherwise, and the most it takes: each
+// unit at once holds a link open.
+constexpr int kDefaultAtOnce = 32;
+constexpr int kMaxAtOnce = 1024;
+
 struct CommonOptions {
   const QCommandLineOption json{"json", "Machine-readable output (JSON) instead of a table."};
   const QCommandLineOption timeout{
@@ -38,11 +43,11 @@ struct CommonOptions {
   const QCommandLineOption seconds{
       "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).", "S", "1"};
   const QCommandLineOption parallel{
-      "parallel", "Units worked on at once, each over its own link (default 32).", "N", "32"};
+      "parallel",
+      QStringLiteral("Units worked on at once, each over its own link (default %1).")
+          .arg(kDefaultAtOnce),
+      "N", QString::number(kDefaultAtOnce)};
 };
-
-// The most --parallel takes: each unit at once holds a link open.
-constexpr int kMaxAtOnce = 1024;
 
 // --parallel: a whole number from 1 to kMaxAtOnce. Nothing, with `error` set, for
 // anything else.

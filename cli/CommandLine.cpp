@@ -45,4 +45,18 @@ std::optional<int> milliseconds(const QCommandLineParser& parser, const QCommand
   return static_cast<int>(seconds * 1000 + 0.5);
 }
 
+std::optional<int> units_at_once(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 QString& error) {
+  bool ok = false;
+  const int count = parser.value(option).toInt(&ok);
+  if (!ok || count < 1 || count > kMaxAtOnce) {
+    error = QStringLiteral("--%1 takes a whole number of units from 1 to %2, not \"%3\"")
+                .arg(option.names().first())
+                .arg(kMaxAtOnce)
+                .arg(parser.value(option));
+    return std::nullopt;
+  }
+  return count;
+}
+
 }  // namespace cli

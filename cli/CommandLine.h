@@ -28,6 +28,11 @@ int usage_error(const QString& command, const QString& reason);
 std::optional<int> parse_command_line(QCommandLineParser& parser, const QStringList& arguments,
                                       QStringList& positional);
 
+// Units worked on at once unless --parallel says otherwise, and the most it takes: each
+// unit at once holds a link open.
+constexpr int kDefaultAtOnce = 32;
+constexpr int kMaxAtOnce = 1024;
+
 struct CommonOptions {
   const QCommandLineOption json{"json", "Machine-readable output (JSON) instead of a table."};
   const QCommandLineOption timeout{
@@ -37,7 +42,17 @@ struct CommonOptions {
       "S"};
   const QCommandLineOption seconds{
       "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).", "S", "1"};
+  const QCommandLineOption parallel{
+      "parallel",
+      QStringLiteral("Units worked on at once, each over its own link (default %1).")
+          .arg(kDefaultAtOnce),
+      "N", QString::number(kDefaultAtOnce)};
 };
+
+// --parallel: a whole number from 1 to kMaxAtOnce. Nothing, with `error` set, for
+// anything else.
+std::optional<int> units_at_once(const QCommandLineParser& parser, const QCommandLineOption& option,
+                                 QString& error);
 
 // The option's value in milliseconds: a number of seconds above 0 and at most one hour,
 // decimals allowed. Nothing, with `error` set, for anything else.

@@ -16,10 +16,11 @@ Progress::~Progress() {
   std::fflush(stderr);
 }
 
-void Progress::unit(int index, const QString& label) {
+void Progress::unit_done(const QString& label) {
+  ++done_;
   if (!shown_) return;
   const QString line =
-      QStringLiteral("%1 %2/%3 %4").arg(command_).arg(index + 1).arg(total_).arg(shown(label));
+      QStringLiteral("%1 %2/%3 %4").arg(command_).arg(done_).arg(total_).arg(shown(label));
   // Blanks over what is left of a longer line before.
   std::fprintf(stderr, "\r%-*s", width_, qPrintable(line));
   std::fflush(stderr);

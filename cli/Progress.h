@@ -1,6 +1,7 @@
 #pragma once
-// "status 3/10 10.77.0.13" on one line of standard error, rewritten per unit, when
-// standard error is a terminal; nothing otherwise.
+// "status 3/10 10.77.0.13" on one line of standard error (three of ten units done, the
+// last one done named), rewritten as each unit is done, when standard error is a
+// terminal; nothing otherwise.
 #include <QString>
 
 namespace cli {
@@ -12,12 +13,13 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // Unit `index` (0-based) is being read.
-  void unit(int index, const QString& label);
+  // One more unit is done.
+  void unit_done(const QString& label);
 
  private:
   QString command_;
   int total_;
+  int done_ = 0;
   bool shown_;
   int width_ = 0;  // characters on the line
 };

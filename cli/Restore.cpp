@@ -9,7 +9,9 @@
 #include "BackupDocument.h"
 #include "CommandLine.h"
 #include "Output.h"
+#include "Progress.h"
 #include "RestoreRun.h"
+#include "RunTasks.h"
 #include "Targets.h"
 #include "protocol/settings/RestorePlan.h"
 
@@ -86,6 +88,35 @@ void print_differences(const Target& target, const std::vector<Difference>& left
   print_table(rows);
 }
 
+// What became of one unit's restore: its report (into `reports` with --json; on
+// standard output otherwise, under the unit's name when there are several) and its
+// exit code.
+int finish_unit(const QString& command, const Target& target, const RestoreRun& run,
+                const std::vector<Value>& saved, bool several, QJsonArray* reports) {
+  if (!has_address(command, target)) {
+    if (reports && several)
+      reports->append(QJsonObject{{"unit", target.given}, {"error", no_address_reason(target)}});
+    return kUnitFailed;
+  }
+  const std::vector<Difference> left = differences(saved, run.now);
+  if (reports) reports->append(json_report(target, run, left));
+  const bool table = !reports && (!run.error.isEmpty() || !left.empty());
+  if (table && several) print_line(target.given + QStringLiteral(":"));
+  if (!run.error.isEmpty()) {
+    // What the unit has been sent, and what not, for the operator to pick up from.
+    if (table) print_table(table_of(run));
+    report(command, target.given + QStringLiteral(": ") + run.error);
+    return kUnitFailed;
+  }
+  if (!reports) print_differences(target, left);
+  if (!left.empty()) {
+    report(command,
+           target.given + QStringLiteral(": %1 values differ after the restore").arg(left.size()));
+    return kUnitFailed;
+  }
+  return kOk;
+}
+
 }  // namespace
 
 int run_restore(const QStringList& arguments) {
@@ -99,20 +130,23 @@ int run_restore(const QStringList& arguments) {
       "run is cut short, the report lists each setting as acknowledged, sent, unconfirmed (sent, "
       "but the unit answered nothing after it), in flight or not sent."));
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
-                               command + QStringLiteral(" UNIT [-i FILE]"));
+                               command + QStringLiteral(" UNIT... [-i FILE]"));
   const CommonOptions common;
   const QCommandLineOption input{{"i", "input"}, "Read the document from FILE (default: standard input).", "FILE"};
   const QCommandLineOption network{"network", "Restore the address type, address, net mask and gateway too."};
   const QCommandLineOption dry_run{"dry-run", "Print the commands instead of sending them."};
-  parser.addOptions({input, network, dry_run, common.timeout, common.seconds, common.json});
+  parser.addOptions(
+      {input, network, dry_run, common.timeout, common.seconds, common.parallel, common.json});
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
-  if (operands.size() != 1) return usage_error(command, QStringLiteral("name one unit"));
+  if (operands.isEmpty()) return usage_error(command, QStringLiteral("name the units"));
   UnitOptions units;
   if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
+  QString error;
+  const auto at_once = units_at_once(parser, common.parallel, error);
+  if (!at_once) return usage_error(command, error);
 
   QByteArray bytes;
-  QString error;
   if (!read_input(parser, input, bytes, error)) return usage_error(command, error);
   const auto document = read_backup(bytes, error);
   if (!document) return usage_error(command, QStringLiteral("document refused: ") + error);
@@ -126,24 +160,28 @@ int run_restore(const QStringList& arguments) {
   }
 
   complete_targets(command, units.targets, units.search_ms, false);
-  const Target& target = units.targets.front();
-  if (!has_address(command, target)) return kUnitFailed;
-  const RestoreRun run = restore_unit(target.address, plan, units);
-  const std::vector<Difference> left = differences(document->values, run.now);
-  const bool json = parser.isSet(common.json);
-  if (json) print_json(json_report(target, run, left));
-  if (!run.error.isEmpty()) {
-    // What the unit has been sent, and what not, for the operator to pick up from.
-    if (!json) print_table(table_of(run));
-    report(command, target.given + QStringLiteral(": ") + run.error);
-    return kUnitFailed;
+  const std::vector<Target>& targets = units.targets;
+  std::vector<RestoreRun> runs;
+  {
+    Progress progress(command, int(targets.size()));
+    runs = run_tasks<RestoreRun>(
+        targets.size(), *at_once,
+        [&](std::size_t i) { return restore_unit(targets[i], plan, units); },
+        [&](std::size_t i) { progress.unit_done(targets[i].given); });
   }
-  if (!json) print_differences(target, left);
-  if (!left.empty()) {
-    report(command, target.given + QStringLiteral(": %1 values differ after the restore").arg(left.size()));
-    return kUnitFailed;
+  const bool several = targets.size() > 1;
+  QJsonArray reports;
+  int code = kOk;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (finish_unit(command, targets[i], runs[i], document->values, several,
+                    parser.isSet(common.json) ? &reports : nullptr) != kOk)
+      code = kUnitFailed;
   }
-  return kOk;
+  // One unit's report alone, as it always was; several in a list.
+  if (parser.isSet(common.json) && several) print_json(reports);
+  if (parser.isSet(common.json) && !several && !reports.isEmpty())
+    print_json(reports.first().toObject());
+  return code;
 }
 
 }  // namespace cli

@@ -12,12 +12,12 @@ namespace cli {
 namespace {
 
 // Reads every status value back. Any answer there confirms every setting written before.
-bool read_back(UnitSession& session, RestoreRun& run) {
+links::Task<bool> read_back(UnitSession& session, RestoreRun& run) {
   run.read_back = ReadBack::Cut;
-  const bool done = read_status(session, run.now);
+  const bool done = co_await read_status(session, run.now);
   if (!run.now.empty()) confirm_written(run.settings);
   if (done) run.read_back = ReadBack::Done;
-  return done;
+  co_return done;
 }
 
 QString read_back_name(ReadBack state) {
@@ -54,17 +54,20 @@ void append_rows(QList<QStringList>& rows, const std::vector<Step>& steps) {
 
 }  // namespace
 
-RestoreRun restore_unit(const QString& address, const RestorePlan& plan, const UnitOptions& units) {
+links::Task<RestoreRun> restore_unit(Target target, RestorePlan plan, UnitOptions units) {
   RestoreRun run{steps_of(plan.settings), ReadBack::NotStarted, {}, steps_of(plan.network), {}};
-  UnitSession session(address, units.reply_ms());
-  const bool ok = session.open() && send_steps(session, run.settings, units.timeout_ms) &&
-                  read_back(session, run) && send_steps(session, run.network, units.timeout_ms);
+  if (target.address.isEmpty()) co_return run;  // nothing sent
+  UnitSession session(target.address, units.reply_ms());
+  const bool ok = co_await session.open() &&
+                  co_await send_steps(session, run.settings, units.timeout_ms) &&
+                  co_await read_back(session, run) &&
+                  co_await send_steps(session, run.network, units.timeout_ms);
   if (ok) {
-    session.close();
+    co_await session.close();
   } else {
     run.error = session.error();
   }
-  return run;
+  co_return run;
 }
 
 QJsonObject json_of(const RestoreRun& run) {

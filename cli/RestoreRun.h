@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Targets.h"
+#include "links/Task.h"
 #include "protocol/settings/Delivery.h"
 #include "protocol/settings/RestorePlan.h"
 #include "protocol/settings/UnitValues.h"
@@ -25,8 +26,9 @@ struct RestoreRun {
   QString error;  // empty when every step went through
 };
 
-// Connects to `address` and carries out the plan, stopping at the first failure.
-RestoreRun restore_unit(const QString& address, const RestorePlan& plan, const UnitOptions& units);
+// Connects to the target's address and carries out the plan, stopping at the first
+// failure; nothing is sent to a target without an address.
+links::Task<RestoreRun> restore_unit(Target target, RestorePlan plan, UnitOptions units);
 
 // "settings" and "network" as lists of {"setting", "command", "state"} ("network" only
 // when the plan has network steps), "read_back" as "not started", "cut" or "done".

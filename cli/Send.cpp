@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "Output.h"
+#include "RunTasks.h"
 #include "Targets.h"
 #include "links/UnitSession.h"
 
@@ -19,6 +20,21 @@ constexpr qsizetype kMaxCommand = 256;
 bool is_command_text(const QString& text) {
   return !text.isEmpty() && text.size() <= kMaxCommand &&
          std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+// Sends the text and gathers every reply line until the unit is quiet; nothing, with
+// `error` set, when the text cannot be sent.
+links::Task<std::optional<std::vector<std::string>>> send_text(QString address, int timeout_ms,
+                                                               std::string text, int quiet_ms,
+                                                               QString& error) {
+  UnitSession session(address, timeout_ms);
+  if (!co_await session.open() || !session.send(text)) {
+    error = session.error();
+    co_return std::nullopt;
+  }
+  std::vector<std::string> replies = co_await session.collect(quiet_ms);
+  co_await session.close();
+  co_return replies;
 }
 
 }  // namespace
@@ -50,13 +66,14 @@ int run_send(const QStringList& arguments) {
   const Target& target = units.targets.front();
   if (!has_address(command, target)) return kUnitFailed;
 
-  UnitSession session(target.address, units.reply_ms());
-  if (!session.open() || !session.send(text.toStdString())) {
-    report(command, target.given + QStringLiteral(": ") + session.error());
+  QString error;
+  const auto sent =
+      run_task(send_text(target.address, units.reply_ms(), text.toStdString(), quiet_ms, error));
+  if (!sent) {
+    report(command, target.given + QStringLiteral(": ") + error);
     return kUnitFailed;
   }
-  const std::vector<std::string> replies = session.collect(quiet_ms);
-  session.close();
+  const std::vector<std::string>& replies = *sent;
 
   if (parser.isSet(common.json)) {
     QJsonArray lines;

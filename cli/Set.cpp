@@ -5,32 +5,51 @@
 
 #include "CommandLine.h"
 #include "Output.h"
+#include "Progress.h"
+#include "RunTasks.h"
 #include "Targets.h"
 #include "links/UnitSession.h"
 #include "protocol/settings/ReplyLimits.h"
 
 namespace cli {
 
-bool send_steps(UnitSession& session, std::vector<Step>& steps, std::optional<int> timeout_ms) {
+links::Task<bool> send_steps(UnitSession& session, std::vector<Step>& steps,
+                             std::optional<int> timeout_ms) {
   for (Step& step : steps) {
     const SettingCommand& command = step.command;
-    if (!session.send(command.text)) return false;
+    if (!session.send(command.text)) co_return false;
     if (!command.ack) {
       step.delivery = Delivery::Unconfirmed;
       continue;
     }
     step.delivery = Delivery::InFlight;
-    if (!session.await_reply(*command.ack, reply_limit_ms(command.text, timeout_ms))) {
+    if (!co_await session.await_reply(*command.ack, reply_limit_ms(command.text, timeout_ms))) {
       if (is_long_operation(command.text))
         session.add_to_error(
             QStringLiteral("; \"%1\" may still take effect").arg(text_of(command.text)));
-      return false;
+      co_return false;
     }
     confirm_written(steps);
     step.delivery = Delivery::Acknowledged;
   }
-  return true;
+  co_return true;
 }
+
+namespace {
+
+// Sends the commands to the target; why not, when they did not all go through.
+links::Task<QString> set_unit(Target target, std::vector<SettingCommand> commands,
+                              UnitOptions units) {
+  if (target.address.isEmpty()) co_return no_address_reason(target);
+  UnitSession session(target.address, units.reply_ms());
+  std::vector<Step> steps = steps_of(commands);
+  if (!co_await session.open() || !co_await send_steps(session, steps, units.timeout_ms))
+    co_return session.error();
+  co_await session.close();
+  co_return QString();
+}
+
+}  // namespace
 
 int run_set(const QStringList& arguments) {
   const QString command = arguments.first();
@@ -45,7 +64,7 @@ int run_set(const QStringList& arguments) {
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
                                command + QStringLiteral(" UNIT... KEY=VALUE..."));
   const CommonOptions common;
-  parser.addOptions({common.timeout, common.seconds, common.json});
+  parser.addOptions({common.timeout, common.seconds, common.parallel, common.json});
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
 
@@ -62,21 +81,28 @@ int run_set(const QStringList& arguments) {
   if (!plan.error.empty()) return usage_error(command, text_of(plan.error));
   UnitOptions units;
   if (!read_unit_options(command, parser, common, unit_texts, units)) return kUsage;
+  QString error;
+  const auto at_once = units_at_once(parser, common.parallel, error);
+  if (!at_once) return usage_error(command, error);
   complete_targets(command, units.targets, units.search_ms, false);
+
+  const std::vector<Target>& targets = units.targets;
+  std::vector<QString> failures;
+  {
+    Progress progress(command, int(targets.size()));
+    failures = run_tasks<QString>(
+        targets.size(), *at_once,
+        [&](std::size_t i) { return set_unit(targets[i], plan.commands, units); },
+        [&](std::size_t i) { progress.unit_done(targets[i].given); });
+  }
 
   int code = kOk;
   QList<QStringList> rows = {{"UNIT", "RESULT"}};
   QJsonArray list;
-  for (const Target& target : units.targets) {
-    QString failure = no_address_reason(target);
-    bool ok = false;
-    if (!target.address.isEmpty()) {
-      UnitSession session(target.address, units.reply_ms());
-      std::vector<Step> steps = steps_of(plan.commands);
-      ok = session.open() && send_steps(session, steps, units.timeout_ms);
-      if (ok) session.close();
-      else failure = session.error();
-    }
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Target& target = targets[i];
+    const QString& failure = failures[i];
+    const bool ok = failure.isEmpty();
     if (!ok) {
       report(command, target.given + QStringLiteral(": ") + failure);
       code = kUnitFailed;

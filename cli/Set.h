@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "links/Task.h"
 #include "protocol/settings/Delivery.h"
 
 namespace cli {
@@ -15,9 +16,10 @@ class UnitSession;
 // tells what became of it. False, with the session's error, at the first command that
 // cannot be sent or is not acknowledged; for a long operation the error adds that the
 // command may still take effect.
-bool send_steps(UnitSession& session, std::vector<Step>& steps, std::optional<int> timeout_ms);
+links::Task<bool> send_steps(UnitSession& session, std::vector<Step>& steps,
+                             std::optional<int> timeout_ms);
 
-// set UNIT... KEY=VALUE... [--timeout S] [--json]
+// set UNIT... KEY=VALUE... [--timeout S] [--parallel N] [--json]
 int run_set(const QStringList& arguments);
 
 }  // namespace cli

@@ -6,30 +6,30 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "Progress.h"
+#include "RunTasks.h"
 #include "Targets.h"
 #include "links/UnitSession.h"
 
 namespace cli {
 
-bool read_status(UnitSession& session, std::vector<Value>& values) {
+links::Task<bool> read_status(UnitSession& session, std::vector<Value>& values) {
   for (const StatusRead& read : status_reads()) {
-    if (!session.send(read.query)) return false;
-    const auto line = session.await_reply(*read.reply);
-    if (!line) return false;
+    if (!session.send(read.query)) co_return false;
+    const auto line = co_await session.await_reply(*read.reply);
+    if (!line) co_return false;
     for (Value& value : decode_reply(read, *line)) values.push_back(std::move(value));
   }
-  return true;
+  co_return true;
 }
 
-std::vector<Value> read_unit(const QString& address, int timeout_ms, QString& error) {
-  UnitSession session(address, timeout_ms);
-  std::vector<Value> values;
-  if (!session.open() || !read_status(session, values)) {
-    error = session.error();
-    return {};
-  }
-  session.close();
-  return values;
+links::Task<UnitRead> read_unit(Target target, int timeout_ms) {
+  if (target.address.isEmpty()) co_return UnitRead{{}, no_address_reason(target)};
+  UnitSession session(target.address, timeout_ms);
+  UnitRead read;
+  if (!co_await session.open() || !co_await read_status(session, read.values))
+    co_return UnitRead{{}, session.error()};
+  co_await session.close();
+  co_return read;
 }
 
 bool report_unreadable(const QString& command, const QString& label,
@@ -52,54 +52,56 @@ int run_status(const QStringList& arguments) {
                                command + QStringLiteral(" UNIT... | --all-found"));
   const CommonOptions common;
   const QCommandLineOption all_found{"all-found", "Every unit that answers a discovery search."};
-  parser.addOptions({all_found, common.timeout, common.seconds, common.json});
+  parser.addOptions({all_found, common.timeout, common.seconds, common.parallel, common.json});
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (parser.isSet(all_found) == !operands.isEmpty())
     return usage_error(command, QStringLiteral("name the units, or give --all-found"));
   UnitOptions units;
   if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
+  QString error;
+  const auto at_once = units_at_once(parser, common.parallel, error);
+  if (!at_once) return usage_error(command, error);
   if (parser.isSet(all_found)) {
-    units.targets = found_targets(find_units(command, units.search_ms));
-    // An empty table with exit code 0 would tell a script that every unit is fine.
-    if (units.targets.empty()) {
-      report(command, QStringLiteral("no unit answered the discovery search"));
-      return kUnitFailed;
-    }
+    if (!take_found_targets(command, units)) return kUnitFailed;
   } else {
     complete_targets(command, units.targets, units.search_ms, false);
+  }
+
+  const std::vector<Target>& targets = units.targets;
+  std::vector<UnitRead> reads;
+  {
+    Progress progress(command, int(targets.size()));
+    reads = run_tasks<UnitRead>(
+        targets.size(), *at_once,
+        [&](std::size_t i) { return read_unit(targets[i], units.reply_ms()); },
+        [&](std::size_t i) { progress.unit_done(targets[i].given); });
   }
 
   int code = kOk;
   QList<QStringList> columns;  // one per unit, the heading first
   QJsonArray list;
-  {
-    Progress progress(command, int(units.targets.size()));
-    for (std::size_t i = 0; i < units.targets.size(); ++i) {
-      const Target& target = units.targets[i];
-      progress.unit(int(i), target.given);
-      std::vector<Value> values;
-      QString failure = no_address_reason(target);
-      if (!target.address.isEmpty()) values = read_unit(target.address, units.reply_ms(), failure);
-      QJsonObject entry{{"unit", target.given}};
-      if (values.empty()) {
-        report(command, target.given + QStringLiteral(": ") + failure);
-        entry.insert("error", failure);
-        code = kUnitFailed;
-      } else {
-        entry.insert("values", json_of(values));
-        // The fields as the unit sent them, for the values shown as null.
-        QJsonObject unreadable;
-        for (const Value& value : unreadable_values(values))
-          unreadable.insert(text_of(value.name), text_of(value.text));
-        if (!unreadable.isEmpty()) entry.insert("unreadable", unreadable);
-        if (report_unreadable(command, target.given, values)) code = kUnitFailed;
-      }
-      list.append(entry);
-      QStringList column = {target.given};
-      for (const Value& value : values) column << cell_of(value);
-      columns.append(column);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Target& target = targets[i];
+    const std::vector<Value>& values = reads[i].values;
+    QJsonObject entry{{"unit", target.given}};
+    if (values.empty()) {
+      report(command, target.given + QStringLiteral(": ") + reads[i].error);
+      entry.insert("error", reads[i].error);
+      code = kUnitFailed;
+    } else {
+      entry.insert("values", json_of(values));
+      // The fields as the unit sent them, for the values shown as null.
+      QJsonObject unreadable;
+      for (const Value& value : unreadable_values(values))
+        unreadable.insert(text_of(value.name), text_of(value.text));
+      if (!unreadable.isEmpty()) entry.insert("unreadable", unreadable);
+      if (report_unreadable(command, target.given, values)) code = kUnitFailed;
     }
+    list.append(entry);
+    QStringList column = {target.given};
+    for (const Value& value : values) column << cell_of(value);
+    columns.append(column);
   }
   if (parser.isSet(common.json)) {
     print_json(list);

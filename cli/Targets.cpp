@@ -114,4 +114,11 @@ std::vector<Target> found_targets(const FoundUnits& units) {
   return targets;
 }
 
+bool take_found_targets(const QString& command, UnitOptions& units) {
+  units.targets = found_targets(find_units(command, units.search_ms));
+  if (units.targets.empty())
+    report(command, QStringLiteral("no unit answered the discovery search"));
+  return !units.targets.empty();
+}
+
 }  // namespace cli

@@ -57,4 +57,9 @@ bool has_address(const QString& command, const Target& target);
 // Every unit of a search, by address (one found at a refused address has none).
 std::vector<Target> found_targets(const FoundUnits& units);
 
+// --all-found: every unit that answers one discovery search of `units.search_ms` becomes
+// a target. False, reported, when none answered: an empty result with exit code 0 would
+// tell a script that every unit is fine.
+bool take_found_targets(const QString& command, UnitOptions& units);
+
 }  // namespace cli

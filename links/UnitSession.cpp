@@ -1,8 +1,5 @@
 #include "links/UnitSession.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTimer>
@@ -15,6 +12,25 @@ constexpr quint16 kControlPort = 23;
 constexpr int kTailQuietMs = 250;
 }
 
+class UnitSession::Wait {
+ public:
+  Wait(UnitSession& session, std::function<bool()> done, int ms)
+      : session_(session), done_(std::move(done)), ms_(ms) {}
+  bool await_ready() const {
+    return done_() || session_.socket_.state() == QAbstractSocket::UnconnectedState;
+  }
+  void await_suspend(std::coroutine_handle<> coroutine) {
+    session_.waiting_ = Waiting{done_, coroutine};
+    session_.limit_.start(ms_);
+  }
+  bool await_resume() const { return done_(); }
+
+ private:
+  UnitSession& session_;
+  std::function<bool()> done_;
+  int ms_;
+};
+
 UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(address), timeout_ms_(timeout_ms) {
   socket_.setProxy(QNetworkProxy::NoProxy);
   connect(&socket_, &QTcpSocket::readyRead, this, &UnitSession::take_bytes);
@@ -22,6 +38,7 @@ UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(addr
     if (state == QAbstractSocket::UnconnectedState) take_tail();  // the unit's last words
     emit changed();
   });
+  connect(this, &UnitSession::changed, this, [this] { wake(false); });
   tail_quiet_.setSingleShot(true);
   tail_quiet_.setInterval(kTailQuietMs);
   connect(&tail_quiet_, &QTimer::timeout, this, [this] {
@@ -30,23 +47,24 @@ UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(addr
   });
   limit_.setSingleShot(true);
   limit_.setTimerType(Qt::PreciseTimer);
+  connect(&limit_, &QTimer::timeout, this, [this] { wake(true); });
 }
 
 UnitSession::~UnitSession() { socket_.disconnect(this); }
 
-bool UnitSession::open() {
+links::Task<bool> UnitSession::open() {
   socket_.connectToHost(QHostAddress(address_), kControlPort);
-  const bool connected =
-      wait_until([this] { return socket_.state() == QAbstractSocket::ConnectedState; }, timeout_ms_);
+  const bool connected = co_await until(
+      [this] { return socket_.state() == QAbstractSocket::ConnectedState; }, timeout_ms_);
   if (connected) {
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    return true;
+    co_return true;
   }
   error_ = socket_.state() == QAbstractSocket::UnconnectedState
                ? QStringLiteral("cannot connect to port 23: ") + socket_.errorString()
                : QStringLiteral("no connection on port 23 within %1 s").arg(timeout_ms_ / 1000.0);
   socket_.abort();
-  return false;
+  co_return false;
 }
 
 bool UnitSession::send(const std::string& text) {
@@ -59,11 +77,13 @@ bool UnitSession::send(const std::string& text) {
   return true;
 }
 
-std::optional<std::string> UnitSession::await_reply(const mosaic::ReplyLayout& layout) {
+links::Task<std::optional<std::string>> UnitSession::await_reply(
+    const mosaic::ReplyLayout& layout) {
   return await_reply(layout, timeout_ms_);
 }
 
-std::optional<std::string> UnitSession::await_reply(const mosaic::ReplyLayout& layout, int ms) {
+links::Task<std::optional<std::string>> UnitSession::await_reply(const mosaic::ReplyLayout& layout,
+                                                                 int ms) {
   std::optional<std::string> found;
   auto take_match = [&] {
     while (!found && !lines_.empty()) {
@@ -72,44 +92,45 @@ std::optional<std::string> UnitSession::await_reply(const mosaic::ReplyLayout& l
     }
     return found.has_value();
   };
-  if (wait_until(take_match, ms)) return found;
+  if (co_await until(take_match, ms)) co_return found;
   error_ =
       socket_.state() == QAbstractSocket::ConnectedState
           ? QStringLiteral("no \"%1\" reply within %2 s")
                 .arg(QString::fromLatin1(layout.keyword.data(), qsizetype(layout.keyword.size())))
                 .arg(ms / 1000.0)
           : QStringLiteral("the unit closed the link");
-  return std::nullopt;
+  co_return std::nullopt;
 }
 
-std::vector<std::string> UnitSession::collect(int quiet_ms) {
-  QEventLoop loop;
+links::Task<std::vector<std::string>> UnitSession::collect(int quiet_ms) {
   QTimer quiet;
   quiet.setSingleShot(true);
-  QTimer limit;
-  limit.setSingleShot(true);
-  connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-  connect(this, &UnitSession::changed, &loop, [&] {
-    if (socket_.state() != QAbstractSocket::ConnectedState) loop.quit();
-    quiet.start(quiet_ms);
+  bool quiet_over = false;
+  connect(&quiet, &QTimer::timeout, this, [&] {
+    quiet_over = true;
+    wake(false);
   });
+  const auto restart = connect(this, &UnitSession::changed, &quiet, [&] { quiet.start(quiet_ms); });
   quiet.start(quiet_ms);
-  limit.start(timeout_ms_);
-  loop.exec();
+  co_await until([&] { return quiet_over || socket_.state() != QAbstractSocket::ConnectedState; },
+                 timeout_ms_);
+  disconnect(restart);
 
   take_tail();
   std::vector<std::string> lines(lines_.begin(), lines_.end());
   lines_.clear();
-  return lines;
+  co_return lines;
 }
 
-void UnitSession::close() {
+links::Task<bool> UnitSession::close() {
+  bool closed = true;
   if (socket_.state() == QAbstractSocket::ConnectedState) {
     socket_.disconnectFromHost();  // after the pending bytes are written
-    wait_until([this] { return socket_.state() == QAbstractSocket::UnconnectedState; }, timeout_ms_);
+    closed = co_await until([this] { return socket_.state() == QAbstractSocket::UnconnectedState; },
+                            timeout_ms_);
   }
   socket_.abort();
+  co_return closed;
 }
 
 void UnitSession::take_bytes() {
@@ -131,16 +152,18 @@ void UnitSession::take_tail() {
   if (auto tail = stream_.flush_tail()) lines_.push_back(std::move(*tail));
 }
 
-bool UnitSession::wait_until(const std::function<bool()>& done, int ms) {
-  // Each pass blocks until the next event; the timer only makes sure a pass comes when
-  // the time is up and nothing else happens. No loop is entered and left per reply: its
-  // quit() would wake the dispatcher once more for every line.
-  const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-  limit_.start(ms);
-  while (!done() && socket_.state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+UnitSession::Wait UnitSession::until(std::function<bool()> done, int ms) {
+  return Wait(*this, std::move(done), ms);
+}
+
+void UnitSession::wake(bool time_up) {
+  if (!waiting_) return;
+  if (!time_up && !waiting_->done() && socket_.state() != QAbstractSocket::UnconnectedState) return;
+  const std::coroutine_handle<> coroutine = waiting_->coroutine;
+  waiting_.reset();
   limit_.stop();
-  return done();
+  // Not from within the socket's signal: the coroutine may end the session.
+  QTimer::singleShot(0, this, [coroutine] { coroutine.resume(); });
 }
 
 }  // namespace cli

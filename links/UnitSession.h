@@ -1,18 +1,20 @@
 #pragma once
 // One control link to a unit's port 23: connect, send command lines, and wait for the
 // reply that answers them (a reply without its line end counts once the unit is quiet).
-// Every wait blocks in the event loop until a byte, the link's end or the time-out
-// arrives.
+// Every wait is a coroutine that goes on when a byte, the link's end or the time-out
+// arrives; nothing blocks, so any number of sessions wait at once in one event loop.
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
 #include <QTimer>
+#include <coroutine>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "links/Task.h"
 #include "protocol/control/ReplyFields.h"
 #include "protocol/control/ReplyStream.h"
 
@@ -28,22 +30,22 @@ class UnitSession : public QObject {
   ~UnitSession() override;
 
   // Connects; false with error() set when the unit does not accept within the time-out.
-  bool open();
+  links::Task<bool> open();
 
   // Writes the text and CR LF. False with error() set when the link is gone.
   bool send(const std::string& text);
 
   // The next reply line that carries the layout's keyword; lines before it are dropped.
   // Nothing, with error() set, when it does not come within the time-out (or `ms`).
-  std::optional<std::string> await_reply(const mosaic::ReplyLayout& layout);
-  std::optional<std::string> await_reply(const mosaic::ReplyLayout& layout, int ms);
+  links::Task<std::optional<std::string>> await_reply(const mosaic::ReplyLayout& layout);
+  links::Task<std::optional<std::string>> await_reply(const mosaic::ReplyLayout& layout, int ms);
 
   // Every line that arrives until the unit has been quiet for `quiet_ms` (or the
   // time-out has passed), an unended last line included.
-  std::vector<std::string> collect(int quiet_ms);
+  links::Task<std::vector<std::string>> collect(int quiet_ms);
 
-  // Lets the written bytes go out, then closes the link.
-  void close();
+  // Lets the written bytes go out, then closes the link; true once it is closed.
+  links::Task<bool> close();
 
   const QString& error() const { return error_; }
   // Adds what the caller knows about the failure to error().
@@ -56,8 +58,17 @@ class UnitSession : public QObject {
   void take_bytes();
   // Text kept without its line end, as a line of its own.
   void take_tail();
-  // Lets events run until `done()` holds, the link is gone, or `ms` pass.
-  bool wait_until(const std::function<bool()>& done, int ms);
+  // Awaited: the coroutine goes on once `done()` holds, the link is gone, or `ms` pass,
+  // and is told whether `done()` holds.
+  class Wait;
+  Wait until(std::function<bool()> done, int ms);
+  // Ends the wait under way when it is over (`time_up`: its time has passed).
+  void wake(bool time_up);
+
+  struct Waiting {
+    std::function<bool()> done;
+    std::coroutine_handle<> coroutine;
+  };
 
   QString address_;
   int timeout_ms_;
@@ -65,7 +76,8 @@ class UnitSession : public QObject {
   mosaic::ReplyStream stream_;
   std::deque<std::string> lines_;
   QString error_;
-  QTimer limit_;       // wakes a wait whose time is up
+  std::optional<Waiting> waiting_;
+  QTimer limit_;       // ends a wait whose time is up
   QTimer tail_quiet_;  // runs while text without a line end is kept
 };
 

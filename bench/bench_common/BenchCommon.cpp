@@ -106,7 +106,10 @@ void pump_for(int ms) {
 
 QString sim_mac(int i) { return QStringLiteral("02:00:00:00:00:%1").arg(i + 1, 2, 16, QLatin1Char('0')).toUpper(); }
 
-QString sim_ip(int i) { return QStringLiteral("10.77.0.%1").arg(11 + i); }
+QString sim_ip(int i) {
+  return i < 244 ? QStringLiteral("10.77.0.%1").arg(11 + i)
+                 : QStringLiteral("10.77.1.%1").arg(i - 243);
+}
 
 std::string fixed(double value, int decimals) {
   char text[64];

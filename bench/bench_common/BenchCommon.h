@@ -36,7 +36,8 @@ double maximum(const std::vector<double>& values);
 // Lets events run for `ms` milliseconds, blocking between them.
 void pump_for(int ms);
 
-// wallsim's default unit i: MAC 02:00:00:00:00:<i+1>, IP 10.77.0.(11+i).
+// wallsim's default unit i: MAC 02:00:00:00:00:<i+1>, IP 10.77.0.(11+i), or 10.77.1.(i-243)
+// past the 244th.
 QString sim_mac(int i);
 QString sim_ip(int i);
 

@@ -3,18 +3,29 @@
 // the same run. The command line's read should take at most 1.2 times the plain client.
 // A whole `mosaicore-cli status` process of the ten units, start-up included, is shown
 // beside them.
-// Run inside the private LAN: tests/netns-run build/bin/cli_status_bench [RUNS]
+// Then 10, 100 and 255 units that each answer 5 ms late, read all at once: the command
+// line's sessions in one event loop (as many at once as there are units, and with the
+// default 32) beside the plain client on every unit at once, one thread per unit.
+// Run inside the private LAN with every unit's address:
+//   NETNS_UNITS=255 tests/netns-run build/bin/cli_status_bench [RUNS]
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchCommon.h"
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "EventDispatcher.h"
 #include "HalvexRun.h"
+#include "RunTasks.h"
 #include "Status.h"
 #include "protocol/settings/UnitValues.h"
 
@@ -23,6 +34,8 @@ namespace {
 constexpr int kUnits = 10;
 constexpr int kTimeoutMs = 10000;
 constexpr double kTargetRatio = 1.2;
+constexpr int kAtOnceUnits[] = {10, 100, 255};
+constexpr int kLateReplyMs = 5;
 const char* const kProgram = "cli_status_bench";
 
 std::vector<std::string> status_queries() {
@@ -34,9 +47,10 @@ std::vector<std::string> status_queries() {
 // What `status` does for each unit: connect, read every value, close.
 bool cli_read_all() {
   for (int i = 0; i < kUnits; ++i) {
-    QString error;
-    if (cli::read_unit(bench::sim_ip(i), kTimeoutMs, error).empty()) {
-      std::fprintf(stderr, "%s: unit %d: %s\n", kProgram, i, qPrintable(error));
+    const cli::Target unit{bench::sim_ip(i), bench::sim_ip(i), {}, {}};
+    const cli::UnitRead read = cli::run_task(cli::read_unit(unit, kTimeoutMs));
+    if (read.values.empty()) {
+      std::fprintf(stderr, "%s: unit %d: %s\n", kProgram, i, qPrintable(read.error));
       return false;
     }
   }
@@ -45,6 +59,86 @@ bool cli_read_all() {
 
 void plain_read_all(const std::vector<std::string>& queries) {
   for (int i = 0; i < kUnits; ++i) bench::PlainClient(bench::sim_ip(i)).round_trips(queries);
+}
+
+// wallsim's unit file: `count` default units, each answering its commands kLateReplyMs late.
+std::string late_units(int count) {
+  QJsonArray units;
+  for (int i = 0; i < count; ++i) {
+    units.append(QJsonObject{{"mac", bench::sim_mac(i)},
+                             {"ip", bench::sim_ip(i)},
+                             {"faults", QJsonObject{{"reply_delay_ms_tcp", kLateReplyMs}}}});
+  }
+  return QJsonDocument(QJsonObject{{"units", units}}).toJson().toStdString();
+}
+
+// What `status` of `count` units does: every unit's read in one event loop, `at_once` at a time.
+bool cli_read_at_once(int count, int at_once) {
+  std::vector<cli::Target> units;
+  for (int i = 0; i < count; ++i) units.push_back({bench::sim_ip(i), bench::sim_ip(i), {}, {}});
+  const std::vector<cli::UnitRead> reads = cli::run_tasks<cli::UnitRead>(
+      units.size(), at_once, [&](std::size_t i) { return cli::read_unit(units[i], kTimeoutMs); });
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    if (reads[i].values.empty()) {
+      std::fprintf(stderr, "%s: unit %zu: %s\n", kProgram, i, qPrintable(reads[i].error));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The plain client on every unit at once, one thread each.
+bool plain_read_at_once(int count, const std::vector<std::string>& queries) {
+  std::atomic<bool> ok = true;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i) {
+    threads.emplace_back([&, i] {
+      try {
+        bench::PlainClient(bench::sim_ip(i)).round_trips(queries);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: plain client, unit %d: %s\n", kProgram, i, e.what());
+        ok = false;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return ok;
+}
+
+// The runs over `count` late units; false when a read failed.
+bool at_once_runs(int count, int runs, const std::vector<std::string>& queries,
+                  const e2e::TempFolder& folder) {
+  const std::string name = "late-" + std::to_string(count);
+  e2e::WriteFileBytes(folder.path() / (name + ".json"), late_units(count));
+  e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", (folder.path() / (name + ".json")).string()},
+                       folder.path() / (name + ".log"));
+  std::vector<double> cli_ms, default_ms, plain_ms;
+  bool ok = cli_read_at_once(count, count) && plain_read_at_once(count, queries);  // warm-up
+  for (int run = 0; run < runs && ok; ++run) {
+    cli_ms.push_back(bench::elapsed_ms([&] { ok = cli_read_at_once(count, count); }));
+    plain_ms.push_back(bench::elapsed_ms([&] { ok = plain_read_at_once(count, queries) && ok; }));
+    default_ms.push_back(
+        bench::elapsed_ms([&] { ok = cli_read_at_once(count, cli::kDefaultAtOnce) && ok; }));
+  }
+  if (!ok) return false;
+  const std::string units = std::to_string(count);
+  const std::string over = "median of " + std::to_string(runs) + " runs, " + units +
+                           " units answering " + std::to_string(kLateReplyMs) +
+                           " ms late, all at once";
+  bench::print_figure("cli_status_at_once_" + units, bench::median(cli_ms), "ms",
+                      over + ", min " + bench::fixed(bench::minimum(cli_ms), 1) + " ms");
+  bench::print_figure(
+      "cli_status_at_once_" + units + "_plain_client", bench::median(plain_ms), "ms",
+      over + ", one thread per unit, min " + bench::fixed(bench::minimum(plain_ms), 1) + " ms");
+  const double ratio = bench::median(cli_ms) / bench::median(plain_ms);
+  bench::print_figure("cli_status_at_once_" + units + "_ratio", ratio, "x",
+                      "command line / plain client", "<= " + bench::fixed(kTargetRatio, 1),
+                      ratio <= kTargetRatio);
+  bench::print_figure("cli_status_at_once_" + units + "_default", bench::median(default_ms), "ms",
+                      "median of " + std::to_string(runs) + " runs, " + units + " units, at most " +
+                          std::to_string(cli::kDefaultAtOnce) +
+                          " at once (the default --parallel)");
+  return true;
 }
 
 // One whole `mosaicore-cli status` of the ten units as a child process.
@@ -59,44 +153,56 @@ bool cli_process(double& ms) {
   return outcome.finished && outcome.exited && outcome.exit_code == 0;
 }
 
+// The ten units one after the other, beside the plain client and a whole process; false
+// when a read failed.
+bool one_after_another_runs(int runs, const std::vector<std::string>& queries,
+                            const e2e::TempFolder& folder) {
+  e2e::Wallsim wallsim(WALLSIM_EXE, {"--units", std::to_string(kUnits), "--no-udp"},
+                       folder.path() / "wallsim.log");
+
+  std::vector<double> cli_ms, plain_ms, process_ms;
+  bool all_ok = cli_read_all();  // one round first, so that neither side pays for a cold start
+  plain_read_all(queries);
+  for (int run = 0; run < runs && all_ok; ++run) {
+    cli_ms.push_back(bench::elapsed_ms([&] { all_ok = cli_read_all(); }));
+    plain_ms.push_back(bench::elapsed_ms([&] { plain_read_all(queries); }));
+    double ms = 0;
+    all_ok = all_ok && cli_process(ms);
+    process_ms.push_back(ms);
+  }
+  if (!all_ok) return false;
+
+  const std::string what =
+      std::to_string(kUnits) + " units x " + std::to_string(queries.size()) + " queries";
+  const std::string over = "median of " + std::to_string(runs) + " runs, " + what;
+  std::printf("%s: %d wallsim units, %d runs, the command line and the plain client in turn\n",
+              kProgram, kUnits, runs);
+  bench::print_figure("cli_status", bench::median(cli_ms), "ms",
+                      over + ", min " + bench::fixed(bench::minimum(cli_ms), 3) + " ms");
+  bench::print_figure("cli_status_plain_client", bench::median(plain_ms), "ms",
+                      over + ", min " + bench::fixed(bench::minimum(plain_ms), 3) + " ms");
+  const double ratio = bench::median(cli_ms) / bench::median(plain_ms);
+  bench::print_figure("cli_status_ratio", ratio, "x", "command line / plain client",
+                      "<= " + bench::fixed(kTargetRatio, 1), ratio <= kTargetRatio);
+  bench::print_figure("cli_status_process", bench::median(process_ms), "ms",
+                      over + ", a whole mosaicore-cli run, start-up included");
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int runs = bench::runs_argument(argc, argv, 20);
   if (!bench::inside_private_lan(kProgram)) return 2;
-  bench::arm_watchdog(static_cast<unsigned>(60 + runs * 5), kProgram);
+  bench::arm_watchdog(static_cast<unsigned>(120 + runs * 15), kProgram);
   cli::use_plain_event_loop();  // as mosaicore-cli's main() does
   QCoreApplication app(argc, argv);
   try {
     const e2e::TempFolder folder("cli-status-bench");
-    e2e::Wallsim wallsim(WALLSIM_EXE, {"--units", std::to_string(kUnits), "--no-udp"}, folder.path() / "wallsim.log");
     const std::vector<std::string> queries = status_queries();
-
-    std::vector<double> cli_ms, plain_ms, process_ms;
-    bool all_ok = cli_read_all();  // one round first, so that neither side pays for a cold start
-    plain_read_all(queries);
-    for (int run = 0; run < runs && all_ok; ++run) {
-      cli_ms.push_back(bench::elapsed_ms([&] { all_ok = cli_read_all(); }));
-      plain_ms.push_back(bench::elapsed_ms([&] { plain_read_all(queries); }));
-      double ms = 0;
-      all_ok = all_ok && cli_process(ms);
-      process_ms.push_back(ms);
-    }
-    if (!all_ok) return 1;
-
-    const std::string what = std::to_string(kUnits) + " units x " + std::to_string(queries.size()) + " queries";
-    const std::string over = "median of " + std::to_string(runs) + " runs, " + what;
-    std::printf("%s: %d wallsim units, %d runs, the command line and the plain client in turn\n", kProgram, kUnits,
-                runs);
-    bench::print_figure("cli_status", bench::median(cli_ms), "ms",
-                        over + ", min " + bench::fixed(bench::minimum(cli_ms), 3) + " ms");
-    bench::print_figure("cli_status_plain_client", bench::median(plain_ms), "ms",
-                        over + ", min " + bench::fixed(bench::minimum(plain_ms), 3) + " ms");
-    const double ratio = bench::median(cli_ms) / bench::median(plain_ms);
-    bench::print_figure("cli_status_ratio", ratio, "x", "command line / plain client",
-                        "<= " + bench::fixed(kTargetRatio, 1), ratio <= kTargetRatio);
-    bench::print_figure("cli_status_process", bench::median(process_ms), "ms",
-                        over + ", a whole mosaicore-cli run, start-up included");
+    if (!one_after_another_runs(runs, queries, folder)) return 1;
+    for (const int count : kAtOnceUnits)
+      if (!at_once_runs(count, runs, queries, folder)) return 1;
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", kProgram, e.what());

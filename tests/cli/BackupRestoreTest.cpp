@@ -63,6 +63,32 @@ TEST(CliBackupRestore, DocumentHoldsFormatMacFirmwareAndEveryValue) {
   EXPECT_EQ(document.value("values").toObject(), custom_values(0));
 }
 
+TEST(CliBackupRestore, SeveralUnitsAreRestoredAtOnceAndReportedInTheirOrder) {
+  Wallsim sim({unit_json(0, {}, custom_state()), unit_json(1), unit_json(2), unit_json(3)});
+  ASSERT_TRUE(sim.ready());
+  const QByteArray document = text_of(backup_of(unit_ip_text(0)));
+
+  const CliResult table = run_cli({"restore", unit_ip_text(2), unit_ip_text(1)}, document);
+  ASSERT_TRUE(table.finished);
+  EXPECT_EQ(table.code, 0) << table.err.toStdString();
+  EXPECT_EQ(
+      table.out,
+      QByteArray(qPrintable(unit_ip_text(2) + ": restored; every value reads back as saved\n" +
+                            unit_ip_text(1) + ": restored; every value reads back as saved\n")));
+
+  const CliResult json = run_cli({"restore", unit_ip_text(3), unit_ip_text(1), "--json"}, document);
+  ASSERT_TRUE(json.finished);
+  EXPECT_EQ(json.code, 0) << json.err.toStdString();
+  const QJsonArray reports = QJsonDocument::fromJson(json.out).array();
+  ASSERT_EQ(reports.size(), 2) << json.out.toStdString();
+  EXPECT_EQ(reports[0].toObject().value("unit").toString(), unit_ip_text(3));
+  EXPECT_EQ(reports[1].toObject().value("unit").toString(), unit_ip_text(1));
+  for (const QJsonValue& report : reports) {
+    EXPECT_EQ(report.toObject().value("read_back").toString(), "done");
+    EXPECT_TRUE(report.toObject().value("differences").toArray().isEmpty());
+  }
+}
+
 TEST(CliBackupRestore, DryRunPrintsTheCommandsAndSendsNothing) {
   Wallsim sim({unit_json(0, {}, custom_state()), unit_json(1)});
   ASSERT_TRUE(sim.ready());

@@ -1,6 +1,7 @@
 #include "StandInUnit.h"
 
 #include <QTcpSocket>
+#include <utility>
 
 StandInUnit::StandInUnit(const QString& address, QMap<QByteArray, QByteArray> replies)
     : replies_(std::move(replies)) {
@@ -11,12 +12,24 @@ StandInUnit::StandInUnit(const QString& address, QMap<QByteArray, QByteArray> re
       QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
         while (socket->canReadLine()) {
           const QByteArray line = socket->readLine().chopped(2);  // without CR LF
-          if (replies_.contains(line)) socket->write(replies_.value(line) + "\r\n");
+          if (seen_) seen_(line);
+          if (!replies_.contains(line)) continue;
+          if (held_) {
+            kept_.append({socket, replies_.value(line)});
+          } else {
+            socket->write(replies_.value(line) + "\r\n");
+          }
         }
       });
     }
   });
   server_.listen(QHostAddress(address), 23);
+}
+
+void StandInUnit::release() {
+  held_ = false;
+  for (const auto& [socket, reply] : std::exchange(kept_, {}))
+    if (socket) socket->write(reply + "\r\n");
 }
 
 QMap<QByteArray, QByteArray> factory_replies() {

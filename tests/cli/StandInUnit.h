@@ -6,7 +6,10 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
 
 class StandInUnit {
  public:
@@ -18,11 +21,19 @@ class StandInUnit {
   void set_reply(const QByteArray& command, const QByteArray& reply) { replies_[command] = reply; }
   // Connections accepted so far.
   int connections() const { return connections_; }
+  // Replies are kept back until release() (which also ends the holding).
+  void hold() { held_ = true; }
+  void release();
+  // Called with each command line that arrives, without its line end.
+  void on_line(std::function<void(const QByteArray&)> seen) { seen_ = std::move(seen); }
 
  private:
   QTcpServer server_;
   QMap<QByteArray, QByteArray> replies_;
   int connections_ = 0;
+  bool held_ = false;
+  QList<std::pair<QPointer<QTcpSocket>, QByteArray>> kept_;  // replies held back
+  std::function<void(const QByteArray&)> seen_;
 };
 
 // The replies of a unit in wallsim's factory settings to every status query, as unit 0

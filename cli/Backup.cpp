@@ -11,8 +11,6 @@
 #include "BackupDocument.h"
 #include "CommandLine.h"
 #include "Output.h"
-#include "Progress.h"
-#include "RunTasks.h"
 #include "Status.h"
 #include "Targets.h"
 
@@ -108,14 +106,7 @@ int run_backup(const QStringList& arguments) {
       report(command, target.given + QStringLiteral(": no discovery reply, the MAC stays empty"));
   }
 
-  std::vector<UnitRead> reads;
-  {
-    Progress progress(command, int(targets.size()));
-    reads = run_tasks<UnitRead>(
-        targets.size(), *at_once,
-        [&](std::size_t i) { return read_unit(targets[i], units.reply_ms()); },
-        [&](std::size_t i) { progress.unit_done(targets[i].given); });
-  }
+  std::vector<UnitRead> reads = read_units(command, targets, *at_once, units.reply_ms());
 
   int code = kOk;
   for (std::size_t i = 0; i < targets.size(); ++i) {

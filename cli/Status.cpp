@@ -32,6 +32,14 @@ links::Task<UnitRead> read_unit(Target target, int timeout_ms) {
   co_return read;
 }
 
+std::vector<UnitRead> read_units(const QString& command, const std::vector<Target>& targets,
+                                 int at_once, int timeout_ms) {
+  Progress progress(command, int(targets.size()));
+  return run_tasks<UnitRead>(
+      targets.size(), at_once, [&](std::size_t i) { return read_unit(targets[i], timeout_ms); },
+      [&](std::size_t i) { progress.unit_done(targets[i].given); });
+}
+
 bool report_unreadable(const QString& command, const QString& label,
                        const std::vector<Value>& values) {
   const std::vector<Value> unreadable = unreadable_values(values);
@@ -69,14 +77,7 @@ int run_status(const QStringList& arguments) {
   }
 
   const std::vector<Target>& targets = units.targets;
-  std::vector<UnitRead> reads;
-  {
-    Progress progress(command, int(targets.size()));
-    reads = run_tasks<UnitRead>(
-        targets.size(), *at_once,
-        [&](std::size_t i) { return read_unit(targets[i], units.reply_ms()); },
-        [&](std::size_t i) { progress.unit_done(targets[i].given); });
-  }
+  std::vector<UnitRead> reads = read_units(command, targets, *at_once, units.reply_ms());
 
   int code = kOk;
   QList<QStringList> columns;  // one per unit, the heading first

@@ -25,6 +25,11 @@ struct UnitRead {
 // without an address gives why it has none.
 links::Task<UnitRead> read_unit(Target target, int timeout_ms);
 
+// Reads every target, at most `at_once` at the same time, with progress counting the
+// units done; the reads in the targets' order.
+std::vector<UnitRead> read_units(const QString& command, const std::vector<Target>& targets,
+                                 int at_once, int timeout_ms);
+
 // Reports each unreadable value of the unit under `label` ("10.77.0.11: ip is
 // unreadable: the reply held "1x0.077.000.011""). True when there was one.
 bool report_unreadable(const QString& command, const QString& label,

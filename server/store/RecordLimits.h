@@ -7,11 +7,11 @@
 
 namespace server {
 
-inline constexpr int kMaxNameChars = 64;         // token and wall names
-inline constexpr int kMaxAddressChars = 255;     // a unit's address: an IPv4 text or a host name
+inline constexpr int kMaxNameChars = 64;      // token and wall names
+inline constexpr int kMaxAddressChars = 255;  // a unit's address: an IPv4 text or a host name
 inline constexpr int kMaxWallMembers = 1024;
-inline constexpr int kMaxEventText = 8192;       // UTF-16 units of an event's text kept
-inline constexpr int kMaxEventFieldChars = 64;   // an event's MAC and token name
+inline constexpr int kMaxEventText = 8192;      // UTF-16 units of an event's text kept
+inline constexpr int kMaxEventFieldChars = 64;  // an event's MAC and token name
 
 // 1..max_chars characters, every one printable (a space is; a control character is not).
 bool is_printable_name(const QString& text, int max_chars);

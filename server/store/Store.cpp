@@ -24,7 +24,9 @@ constexpr auto kBusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
 
 QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
-QVariant optional_int(const std::optional<int>& value) { return value ? QVariant(*value) : QVariant(); }
+QVariant optional_int(const std::optional<int>& value) {
+  return value ? QVariant(*value) : QVariant();
+}
 
 std::optional<int> int_or_none(const QVariant& value) {
   if (value.isNull()) return std::nullopt;
@@ -99,14 +101,12 @@ std::optional<int> Store::schema_version(QSqlQuery& query) const {
 bool Store::migrate(const QString& path, QString& error) {
   const auto& steps = migrations();
   // The file is known to be this program's before anything is written to it. The journal
-  // mode is the file's; `synchronous` is this connection's: FULL makes each commit reach
-  // the disk, not only the system's cache, before the call returns.
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  bool done = schema_version(query) && run(query, "PRAGMA journal_mode = WAL") &&
-              query.next() && query.value(0).toString() == u"wal";
-  if (!done && error_.isEmpty()) error_ = QStringLiteral("no WAL journal");
-  done = done && run(query, "PRAGMA synchronous = FULL") && write([&](QSqlQuery& locked) {
+  // mode is the file's; `synchronous` is this connection's. NORMAL: a commit has been
+  // written to the WAL file (the system's cache) before the call returns, so a killed
+  // process loses nothing; only a power cut may lose the last commits (never the file's
+  // consistency). FULL would wait for the disk at every commit, some 40 times longer,
+  // on the thread that serves the API.
+  auto upgrade = [&](QSqlQuery& locked) {
     // Read again under the write lock: another process may have upgraded it meanwhile.
     const std::optional<int> version = schema_version(locked);
     if (!version) return false;
@@ -116,7 +116,13 @@ bool Store::migrate(const QString& path, QString& error) {
       }
     }
     return run(locked, QStringLiteral("PRAGMA user_version = %1").arg(steps.size()));
-  });
+  };
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  bool done = schema_version(query) && run(query, "PRAGMA journal_mode = WAL") && query.next() &&
+              query.value(0).toString() == u"wal";
+  if (!done && error_.isEmpty()) error_ = QStringLiteral("no WAL journal");
+  done = done && run(query, "PRAGMA synchronous = NORMAL") && write(upgrade);
   if (!done) {
     error = QStringLiteral("cannot use %1 as the database: %2")
                 .arg(QDir::toNativeSeparators(path), error_);
@@ -166,8 +172,8 @@ bool Store::put_unit(const StoredUnit& unit) {
   const std::optional<QString> mac = normal_mac(unit.mac);
   if (!mac) return refuse(QStringLiteral("not a MAC: \"%1\"").arg(clipped(unit.mac, 64)));
   if (!is_printable_name(unit.address, kMaxAddressChars)) {
-    return refuse(QStringLiteral("a unit's address is 1 to %1 printable characters")
-                      .arg(kMaxAddressChars));
+    return refuse(
+        QStringLiteral("a unit's address is 1 to %1 printable characters").arg(kMaxAddressChars));
   }
   return write([&](QSqlQuery& query) {
     return run(query,
@@ -205,8 +211,8 @@ std::vector<Wall> Store::walls() const {
     const QString name = query.value(0).toString();
     if (walls.empty() || walls.back().name != name) walls.push_back({name, {}});
     if (query.value(1).isNull()) continue;  // a wall without members
-    walls.back().members.push_back({query.value(1).toString(), int_or_none(query.value(2)),
-                                    int_or_none(query.value(3))});
+    walls.back().members.push_back(
+        {query.value(1).toString(), int_or_none(query.value(2)), int_or_none(query.value(3))});
   }
   return walls;
 }
@@ -223,7 +229,9 @@ bool Store::put_wall(const Wall& wall) {
   for (const WallMember& member : wall.members) {
     const std::optional<QString> mac = normal_mac(member.mac);
     if (!mac) return refuse(QStringLiteral("not a MAC: \"%1\"").arg(clipped(member.mac, 64)));
-    if (!seen.insert(*mac).second) return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+    if (!seen.insert(*mac).second) {
+      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+    }
     macs.push_back(*mac);
   }
   return write([&](QSqlQuery& query) {
@@ -292,8 +300,8 @@ std::vector<TokenInfo> Store::tokens() const {
   query.setForwardOnly(true);
   if (!run(query, "SELECT name, read_only, created_ms FROM tokens ORDER BY name")) return tokens;
   while (query.next()) {
-    tokens.push_back({query.value(0).toString(), query.value(1).toBool(),
-                      utc(query.value(2).toLongLong())});
+    tokens.push_back(
+        {query.value(0).toString(), query.value(1).toBool(), utc(query.value(2).toLongLong())});
   }
   return tokens;
 }
@@ -345,9 +353,10 @@ std::vector<Event> Store::events(qint64 after, int limit) const {
   if (limit <= 0) return events;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(query,
-           "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? ORDER BY id LIMIT ?",
-           {after, limit})) {
+  if (!run(
+          query,
+          "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? ORDER BY id LIMIT ?",
+          {after, limit})) {
     return events;
   }
   while (query.next()) {

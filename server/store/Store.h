@@ -2,8 +2,9 @@
 // The service's memory: its units, walls, API tokens and event history in one SQLite file,
 // <data folder>/mosaicore.sqlite, through Qt SQL. Each call is one transaction, committed
 // before it returns, so that whatever the service answered after a call survives the
-// process being killed at any moment. The WAL journal lets `mosaicore-server token ...`
-// use the same file while the service runs (neither caches what the other may change).
+// process being killed at any moment (a power cut may lose the last few commits). The
+// WAL journal lets `mosaicore-server token ...` use the same file while the service runs
+// (neither caches what the other may change).
 // A Store belongs to the thread that opened it, as its Qt SQL connection does; each
 // Store has a connection of its own, so several may be open at once.
 #include <QByteArrayView>

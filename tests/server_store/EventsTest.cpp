@@ -23,7 +23,8 @@ TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
       store->add_event("link", "02:00:00:00:00:01", "up", ""),
       store->add_event("write", "02:00:00:00:00:01", "preset=4x2: ok", "panel"),
       store->add_event("address", "02:00:00:00:00:01", "10.77.0.11 -> 10.77.0.21", ""),
-      store->add_event("write", "", QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"), "panel"),
+      store->add_event("write", "", QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
+                       "panel"),
   };
   const QDateTime after = QDateTime::currentDateTimeUtc();
   store = open();
@@ -48,7 +49,8 @@ TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
 
 TEST_F(StoreEvents, OnlyTheNewestAreKeptAndIdsGoOnGrowing) {
   auto store = open(5);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(store->add_event("link", "", QString::number(i), "").id, i);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_EQ(store->add_event("link", "", QString::number(i), "").id, i);
   auto ids = [&] {
     std::vector<qint64> ids;
     for (const Event& event : store->events(0, 100)) ids.push_back(event.id);
@@ -69,12 +71,14 @@ TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
     bool stored;
     qsizetype text_size, mac_size, token_size;
   } cases[] = {
-      {"text at the bound", "write", "", QString(kMaxEventText, 'x'), "", true, kMaxEventText, 0, 0},
+      {"text at the bound", "write", "", QString(kMaxEventText, 'x'), "", true, kMaxEventText, 0,
+       0},
       {"text over the bound", "write", "", QString(kMaxEventText + 100, 'x'), "", true,
        kMaxEventText, 0, 0},
       {"pair across the bound", "write", "", QString(kMaxEventText - 1, 'x') + smile, "", true,
        kMaxEventText - 1, 0, 0},
-      {"long MAC and token name", "link", QString(200, 'm'), "", QString(200, 't'), true, 0, 64, 64},
+      {"long MAC and token name", "link", QString(200, 'm'), "", QString(200, 't'), true, 0, 64,
+       64},
       {"unknown kind", "reboot", "", "x", "", false, 0, 0, 0},
       {"no kind", "", "", "x", "", false, 0, 0, 0},
   };
@@ -91,7 +95,7 @@ TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
     EXPECT_EQ(after[0].text.size(), c.text_size);
     EXPECT_EQ(after[0].mac.size(), c.mac_size);
     EXPECT_EQ(after[0].token.size(), c.token_size);
-    EXPECT_EQ(after[0].text, c.text.first(c.text_size));
+    EXPECT_TRUE(after[0].text == c.text.first(c.text_size));
   }
 }
 

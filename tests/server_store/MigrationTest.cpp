@@ -33,7 +33,8 @@ TEST_F(StoreMigration, AFileOfTheFirstSchemaIsUpgradedWithItsRecords) {
     old.exec("INSERT INTO wall_members VALUES ('lobby', 0, '02:00:00:00:00:01', 2, NULL)");
     old.exec("INSERT INTO tokens VALUES ('panel', ?, 1, 1765620000123)",
              {QString::fromLatin1(token_hash("old-token"))});
-    old.exec("INSERT INTO events VALUES (41, 1765620000123, 'link', '02:00:00:00:00:01', 'up', '')");
+    old.exec(
+        "INSERT INTO events VALUES (41, 1765620000123, 'link', '02:00:00:00:00:01', 'up', '')");
   }
   auto store = open();
   EXPECT_EQ(shown(store->units()), (Lines{"02:00:00:00:00:01 10.77.0.11"}));

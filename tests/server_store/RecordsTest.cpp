@@ -1,7 +1,7 @@
 // Units and walls: kept across a reopening, units keyed by MAC in upper case, walls
 // replaced whole, a removed unit gone from every wall, and malformed records refused.
 #include <QString>
-#include <functional>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -23,16 +23,18 @@ TEST_F(StoreRecords, UnitsAreKeptByMacInUpperCaseAndMoveToANewAddress) {
   store.reset();
 
   store = open();
-  EXPECT_EQ(shown(store->units()), (Lines{"02:00:00:00:00:01 10.77.0.11",
-                                          "02:00:00:00:00:02 10.77.0.12",
-                                          "02:00:00:00:00:0A 10.77.0.21"}));
+  EXPECT_EQ(shown(store->units()),
+            (Lines{"02:00:00:00:00:01 10.77.0.11", "02:00:00:00:00:02 10.77.0.12",
+                   "02:00:00:00:00:0A 10.77.0.21"}));
 }
 
 TEST_F(StoreRecords, WallsAreReplacedWholeAndKeepTheirMembersInOrder) {
   auto store = open();
-  EXPECT_TRUE(store->put_wall({"lobby", {{"02:00:00:00:00:01", 0, 1}, {"02:00:00:00:00:02", {}, {}}}}));
+  EXPECT_TRUE(
+      store->put_wall({"lobby", {{"02:00:00:00:00:01", 0, 1}, {"02:00:00:00:00:02", {}, {}}}}));
   EXPECT_TRUE(store->put_wall({"atrium", {}}));
-  EXPECT_TRUE(store->put_wall({"lobby", {{"02:00:00:00:00:0b", 1, 0}, {"02:00:00:00:00:02", {}, 3}}}));
+  EXPECT_TRUE(
+      store->put_wall({"lobby", {{"02:00:00:00:00:0b", 1, 0}, {"02:00:00:00:00:02", {}, 3}}}));
   store.reset();
 
   store = open();
@@ -66,38 +68,38 @@ TEST_F(StoreRecords, MalformedRecordsAreRefusedWithAReasonAndNothingStored) {
     too_many.push_back({QStringLiteral("02:00:00:00:%1:%2")
                             .arg(i / 256, 2, 16, QChar('0'))
                             .arg(i % 256, 2, 16, QChar('0')),
-                        {}, {}});
+                        {},
+                        {}});
   }
   const struct {
     const char* what;
-    std::function<bool(Store&)> put;
+    std::variant<StoredUnit, Wall> record;
   } cases[] = {
-      {"short MAC", [](Store& s) { return s.put_unit({"02:00:00:00:00", "10.77.0.11"}); }},
-      {"MAC with dashes", [](Store& s) { return s.put_unit({"02-00-00-00-00-01", "10.77.0.11"}); }},
-      {"MAC not hex", [](Store& s) { return s.put_unit({"02:00:00:00:00:0G", "10.77.0.11"}); }},
-      {"empty address", [](Store& s) { return s.put_unit({"02:00:00:00:00:01", ""}); }},
-      {"address of 256 characters",
-       [](Store& s) { return s.put_unit({"02:00:00:00:00:01", QString(256, 'a')}); }},
-      {"address with a line end", [](Store& s) { return s.put_unit({"02:00:00:00:00:01", "10.77.0.11\n"}); }},
-      {"wall without a name", [](Store& s) { return s.put_wall({"", {}}); }},
-      {"wall name of 65 characters", [](Store& s) { return s.put_wall({QString(65, 'w'), {}}); }},
-      {"wall name with an escape", [](Store& s) { return s.put_wall({"lobby\x1b[2J", {}}); }},
-      {"wall member not a MAC", [](Store& s) { return s.put_wall({"lobby", {{"lobby", {}, {}}}}); }},
+      {"short MAC", StoredUnit{"02:00:00:00:00", "10.77.0.11"}},
+      {"MAC with dashes", StoredUnit{"02-00-00-00-00-01", "10.77.0.11"}},
+      {"MAC not hex", StoredUnit{"02:00:00:00:00:0G", "10.77.0.11"}},
+      {"empty address", StoredUnit{"02:00:00:00:00:01", ""}},
+      {"address of 256 characters", StoredUnit{"02:00:00:00:00:01", QString(256, 'a')}},
+      {"address with a line end", StoredUnit{"02:00:00:00:00:01", "10.77.0.11\n"}},
+      {"wall without a name", Wall{"", {}}},
+      {"wall name of 65 characters", Wall{QString(65, 'w'), {}}},
+      {"wall name with an escape", Wall{"lobby\x1b[2J", {}}},
+      {"wall member not a MAC", Wall{"lobby", {{"lobby", {}, {}}}}},
       {"wall member twice",
-       [](Store& s) {
-         return s.put_wall({"lobby", {{"02:00:00:00:00:0a", {}, {}}, {"02:00:00:00:00:0A", 1, 1}}});
-       }},
-      {"wall of 1025 members", [&](Store& s) { return s.put_wall({"lobby", too_many}); }},
-      {"removing a unit by a malformed MAC", [](Store& s) { return s.remove_unit("all"); }},
+       Wall{"lobby", {{"02:00:00:00:00:0a", {}, {}}, {"02:00:00:00:00:0A", 1, 1}}}},
+      {"wall of 1025 members", Wall{"lobby", too_many}},
   };
   auto store = open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_FALSE(c.put(*store));
+    const StoredUnit* unit = std::get_if<StoredUnit>(&c.record);
+    EXPECT_FALSE(unit ? store->put_unit(*unit) : store->put_wall(std::get<Wall>(c.record)));
     EXPECT_FALSE(store->last_error().isEmpty());
     EXPECT_TRUE(store->units().empty());
     EXPECT_TRUE(store->walls().empty());
   }
+  EXPECT_FALSE(store->remove_unit("all"));
+  EXPECT_FALSE(store->last_error().isEmpty());
 }
 
 }  // namespace

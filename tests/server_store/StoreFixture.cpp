@@ -11,7 +11,8 @@ std::unique_ptr<Store> StoreTest::open(qint64 event_limit) {
 
 std::vector<std::string> shown(const std::vector<StoredUnit>& units) {
   std::vector<std::string> lines;
-  for (const StoredUnit& unit : units) lines.push_back((unit.mac + ' ' + unit.address).toStdString());
+  for (const StoredUnit& unit : units)
+    lines.push_back((unit.mac + ' ' + unit.address).toStdString());
   return lines;
 }
 

@@ -39,7 +39,8 @@ class StoreTokens : public StoreTest {
 
 TEST_F(StoreTokens, TheClearTokenIsNeverStoredOnlyItsHash) {
   const QString token = add("panel", false);
-  EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]{43}$").match(token).hasMatch()) << token.toStdString();
+  EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]{43}$").match(token).hasMatch())
+      << token.toStdString();
   EXPECT_NE(add("second", false), token);
 
   const QByteArray secret = QByteArray::fromBase64(token.toLatin1(), QByteArray::Base64UrlEncoding);
@@ -87,7 +88,7 @@ TEST_F(StoreTokens, OnlyAStoredTokenPassesAndKeepsItsNameAndReadOnlyFlag) {
     const std::optional<TokenInfo> info = store_->check_token(c.presented);
     ASSERT_EQ(info.has_value(), c.name != nullptr);
     if (!info) continue;
-    EXPECT_EQ(info->name, c.name);
+    EXPECT_EQ(info->name.toStdString(), c.name);
     EXPECT_EQ(info->read_only, c.read_only);
   }
 

@@ -18,9 +18,15 @@ namespace server {
 namespace {
 
 constexpr auto kFileName = "mosaicore.sqlite";
-constexpr auto kNameRule = "1 to 64 printable characters";
 // A second process writing the file (a `token` command) holds it for milliseconds.
 constexpr auto kBusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
+
+// Untrusted text named in an error, bounded.
+QString quoted(const QString& text) { return '"' + clipped(text, kMaxNameChars) + '"'; }
+
+QString name_rule(const char* what) {
+  return QStringLiteral("a %1's name is 1 to %2 printable characters").arg(what).arg(kMaxNameChars);
+}
 
 QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
@@ -88,11 +94,15 @@ std::optional<int> Store::schema_version(QSqlQuery& query) const {
     return std::nullopt;
   }
   const int newest = int(migrations().size());
-  if (*version < 0 || *version > newest) {
+  if (*version > newest) {
     refuse(QStringLiteral("it was written by a newer mosaicore-server (schema version %1; this "
                           "one knows up to %2)")
                .arg(*version)
                .arg(newest));
+    return std::nullopt;
+  }
+  if (*version < 0) {
+    refuse(QStringLiteral("its schema version %1 is unknown").arg(*version));
     return std::nullopt;
   }
   return int(*version);
@@ -100,12 +110,6 @@ std::optional<int> Store::schema_version(QSqlQuery& query) const {
 
 bool Store::migrate(const QString& path, QString& error) {
   const auto& steps = migrations();
-  // The file is known to be this program's before anything is written to it. The journal
-  // mode is the file's; `synchronous` is this connection's. NORMAL: a commit has been
-  // written to the WAL file (the system's cache) before the call returns, so a killed
-  // process loses nothing; only a power cut may lose the last commits (never the file's
-  // consistency). FULL would wait for the disk at every commit, some 40 times longer,
-  // on the thread that serves the API.
   auto upgrade = [&](QSqlQuery& locked) {
     // Read again under the write lock: another process may have upgraded it meanwhile.
     const std::optional<int> version = schema_version(locked);
@@ -117,6 +121,12 @@ bool Store::migrate(const QString& path, QString& error) {
     }
     return run(locked, QStringLiteral("PRAGMA user_version = %1").arg(steps.size()));
   };
+  // The file is known to be this program's before anything is written to it. The journal
+  // mode is the file's; `synchronous` is this connection's. NORMAL: a commit has been
+  // written to the WAL file (the system's cache) before the call returns, so a killed
+  // process loses nothing; only a power cut may lose the last commits (never the file's
+  // consistency). FULL would wait for the disk at every commit, some 40 times longer,
+  // on the thread that serves the API.
   QSqlQuery query(db_);
   query.setForwardOnly(true);
   bool done = schema_version(query) && run(query, "PRAGMA journal_mode = WAL") && query.next() &&
@@ -170,7 +180,7 @@ std::vector<StoredUnit> Store::units() const {
 
 bool Store::put_unit(const StoredUnit& unit) {
   const std::optional<QString> mac = normal_mac(unit.mac);
-  if (!mac) return refuse(QStringLiteral("not a MAC: \"%1\"").arg(clipped(unit.mac, 64)));
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)));
   if (!is_printable_name(unit.address, kMaxAddressChars)) {
     return refuse(
         QStringLiteral("a unit's address is 1 to %1 printable characters").arg(kMaxAddressChars));
@@ -185,7 +195,7 @@ bool Store::put_unit(const StoredUnit& unit) {
 
 bool Store::remove_unit(const QString& mac_text) {
   const std::optional<QString> mac = normal_mac(mac_text);
-  if (!mac) return refuse(QStringLiteral("not a MAC: \"%1\"").arg(clipped(mac_text, 64)));
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
   bool removed = false;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {*mac})) return false;
@@ -219,7 +229,7 @@ std::vector<Wall> Store::walls() const {
 
 bool Store::put_wall(const Wall& wall) {
   if (!is_printable_name(wall.name, kMaxNameChars)) {
-    return refuse(QStringLiteral("a wall's name is %1").arg(kNameRule));
+    return refuse(name_rule("wall"));
   }
   if (wall.members.size() > size_t(kMaxWallMembers)) {
     return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
@@ -228,7 +238,7 @@ bool Store::put_wall(const Wall& wall) {
   std::set<QString> seen;
   for (const WallMember& member : wall.members) {
     const std::optional<QString> mac = normal_mac(member.mac);
-    if (!mac) return refuse(QStringLiteral("not a MAC: \"%1\"").arg(clipped(member.mac, 64)));
+    if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)));
     if (!seen.insert(*mac).second) {
       return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
     }
@@ -259,19 +269,19 @@ bool Store::remove_wall(const QString& name) {
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no wall \"%1\"").arg(clipped(name, 64)));
+  if (done && !removed) return refuse(QStringLiteral("no wall %1").arg(quoted(name)));
   return done;
 }
 
 std::optional<QString> Store::add_token(const QString& name, bool read_only, QString& error) {
   if (!is_printable_name(name, kMaxNameChars)) {
-    error = QStringLiteral("a token's name is %1").arg(kNameRule);
+    error = name_rule("token");
     return std::nullopt;
   }
   const QString token = new_token();
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "SELECT 1 FROM tokens WHERE name = ?", {name})) return false;
-    if (query.next()) return refuse(QStringLiteral("a token named \"%1\" exists").arg(name));
+    if (query.next()) return refuse(QStringLiteral("a token named %1 exists").arg(quoted(name)));
     return run(query, "INSERT INTO tokens (name, hash, read_only, created_ms) VALUES (?, ?, ?, ?)",
                {name, QString::fromLatin1(token_hash(token.toLatin1())), read_only,
                 QDateTime::currentMSecsSinceEpoch()});
@@ -290,7 +300,7 @@ bool Store::remove_token(const QString& name) {
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no token \"%1\"").arg(clipped(name, 64)));
+  if (done && !removed) return refuse(QStringLiteral("no token %1").arg(quoted(name)));
   return done;
 }
 
@@ -325,7 +335,7 @@ std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
 Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
                        const QString& token) {
   if (!is_event_kind(kind)) {
-    refuse(QStringLiteral("not an event kind: \"%1\"").arg(clipped(kind, 64)));
+    refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
     return {};
   }
   Event event{0,

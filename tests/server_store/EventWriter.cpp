@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <cstdio>
+#include <cstdlib>
 
 #include "server/store/Store.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The service's stored records, shared by the store, the fleet and the API: plain values
-// that carry no behaviour, so every part can pass them without knowing the others.
+// that carry no behaviour, so that each passes them on without knowing the others.
 #include <QDateTime>
 #include <QString>
 #include <optional>

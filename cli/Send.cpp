@@ -9,6 +9,7 @@
 #include "RunTasks.h"
 #include "Targets.h"
 #include "links/UnitSession.h"
+#include "links/ValueJson.h"
 
 namespace cli {
 
@@ -27,7 +28,7 @@ bool is_command_text(const QString& text) {
 links::Task<std::optional<std::vector<std::string>>> send_text(QString address, int timeout_ms,
                                                                std::string text, int quiet_ms,
                                                                QString& error) {
-  UnitSession session(address, timeout_ms);
+  links::UnitSession session(address, timeout_ms);
   if (!co_await session.open() || !session.send(text)) {
     error = session.error();
     co_return std::nullopt;
@@ -77,7 +78,7 @@ int run_send(const QStringList& arguments) {
 
   if (parser.isSet(common.json)) {
     QJsonArray lines;
-    for (const std::string& line : replies) lines.append(text_of(line));
+    for (const std::string& line : replies) lines.append(links::text_of(line));
     print_json(QJsonObject{{"unit", target.given}, {"sent", text}, {"replies", lines}});
   } else {
     for (const std::string& line : replies) print_line(shown(line));

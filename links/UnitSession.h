@@ -46,6 +46,10 @@ class UnitSession : public QObject {
 
   // Lets the written bytes go out, then closes the link; true once it is closed.
   Task<bool> close();
+  // Drops the link at once; a wait under way ends.
+  void abort() { socket_.abort(); }
+
+  bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
   const QString& error() const { return error_; }
   // Adds what the caller knows about the failure to error().

@@ -34,7 +34,8 @@ class FleetTest : public ::testing::Test {
     return options;
   }
 
-  void start(const server::FleetOptions& options, int unit) {
+  // With the given units known, as the store hands them over.
+  void start(const server::FleetOptions& options, const std::vector<int>& known) {
     fleet = std::make_unique<server::Fleet>(options);
     QObject::connect(fleet.get(), &server::Fleet::unit_changed,
                      [this](const server::UnitState& state) { changes.push_back(state); });
@@ -44,7 +45,9 @@ class FleetTest : public ::testing::Test {
                      });
     QObject::connect(fleet.get(), &server::Fleet::unit_moved,
                      [this](const server::StoredUnit& unit) { moves.push_back(unit); });
-    fleet->start({{unit_mac(unit), unit_ip_text(unit)}});
+    std::vector<server::StoredUnit> units;
+    for (int unit : known) units.push_back({unit_mac(unit), unit_ip_text(unit)});
+    fleet->start(units);
   }
 
   server::UnitState state(int unit) const {
@@ -97,7 +100,7 @@ TEST_F(FleetTest, ReadsEveryValueAsMosaicoreCliStatusDoes) {
   const QJsonObject custom{{"id", 7}, {"bezel", 1}, {"bezel_h", 20}, {"mute", 1}, {"osd_gain", 4}};
   Wallsim sim({unit_json(0, {}, custom)});
   ASSERT_TRUE(sim.ready());
-  start(quick(), 0);
+  start(quick(), {0});
   ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }));
 
   const server::UnitState unit = state(0);
@@ -117,7 +120,7 @@ TEST_F(FleetTest, UnitThatClosesItsLinkIsOnlineAgainAfterTheBackOff) {
   ASSERT_TRUE(sim.ready());
   server::FleetOptions options = quick();
   options.poll_interval_s = 1;
-  start(options, 0);
+  start(options, {0});
 
   ASSERT_TRUE(pump_until([&] { return texts_of("link").size() >= 3; }));
   const QStringList links = texts_of("link").mid(0, 3);
@@ -134,7 +137,7 @@ TEST_F(FleetTest, UnitRestartedAtAnotherAddressIsFoundByItsMac) {
   ASSERT_TRUE(sim->ready());
   server::FleetOptions options = quick();
   options.discovery_interval_s = 1;
-  start(options, 0);
+  start(options, {0});
   ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }));
 
   sim.reset();
@@ -157,7 +160,7 @@ TEST_F(FleetTest, WriteToAnOfflineUnitFailsAtOnceAndSendsNothing) {
   ASSERT_TRUE(sim.ready());
   server::FleetOptions options = quick();
   options.reply_timeout_ms = 300;
-  start(options, 0);
+  start(options, {0});
   ASSERT_TRUE(wait_for([](const server::UnitState& s) { return !s.error.isEmpty(); }));
 
   // Ended before the event loop ran again: nothing was queued for later.
@@ -179,7 +182,7 @@ TEST_F(FleetTest, UnitThatStopsAnsweringTimesOutAndGoesOffline) {
   ASSERT_TRUE(sim.ready());
   server::FleetOptions options = quick();
   options.reply_timeout_ms = 300;
-  start(options, 0);
+  start(options, {0});
   ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }));
 
   const server::WriteResult result = run(fleet->apply(unit_mac(0), {"bezel-h=12"}));
@@ -199,7 +202,7 @@ TEST_F(FleetTest, UnitThatStopsAnsweringTimesOutAndGoesOffline) {
 TEST_F(FleetTest, SettingsGoOutInOrderAndTheValuesTheyChangeAreReadBack) {
   Wallsim sim({unit_json(0)});
   ASSERT_TRUE(sim.ready());
-  start(quick(), 0);
+  start(quick(), {0});
   ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }));
   const qsizetype before = sim.texts(0, "tcp-rx").size();
 
@@ -226,6 +229,73 @@ TEST_F(FleetTest, SettingsGoOutInOrderAndTheValuesTheyChangeAreReadBack) {
   EXPECT_EQ(values.value("mute").toString(), "on");
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(links::json_of(changes.back().values), values);
+}
+
+TEST_F(FleetTest, AddTakesTheMacOfTheUnitThatAnswersFromTheAddress) {
+  Wallsim sim({unit_json(0), unit_json(1)});
+  ASSERT_TRUE(sim.ready());
+  server::FleetOptions options = quick();
+  options.add_wait_ms = 500;
+  start(options, {});
+
+  const auto added = run(fleet->add(unit_ip_text(1)));
+  ASSERT_TRUE(std::holds_alternative<server::UnitState>(added));
+  EXPECT_EQ(std::get<server::UnitState>(added).mac, unit_mac(1));
+  EXPECT_EQ(std::get<server::UnitState>(added).address, unit_ip_text(1));
+  ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }, 1));
+  // Both units answer wallsim's query, but only the one asked for is added.
+  EXPECT_EQ(fleet->units().size(), 1u);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves.front().mac, unit_mac(1));
+
+  const auto nobody = run(fleet->add(QStringLiteral("10.77.0.30")));
+  ASSERT_TRUE(std::holds_alternative<QString>(nobody));
+  EXPECT_EQ(std::get<QString>(nobody), "no discovery answer from 10.77.0.30 within 0.5 s");
+  EXPECT_EQ(fleet->units().size(), 1u);
+}
+
+TEST_F(FleetTest, BackupRestoredOnAnotherUnitReadsBackAsSaved) {
+  const QJsonObject custom{
+      {"id", 7}, {"bezel", 1}, {"bezel_h", 20}, {"mute", 1}, {"brightness", 30}};
+  Wallsim sim({unit_json(0, {}, custom), unit_json(1)});
+  ASSERT_TRUE(sim.ready());
+  start(quick(), {0, 1});
+  ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }, 0));
+  ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }, 1));
+
+  const auto backup = run(fleet->backup(unit_mac(0)));
+  ASSERT_TRUE(std::holds_alternative<QJsonObject>(backup));
+  const QJsonObject document = std::get<QJsonObject>(backup);
+  EXPECT_EQ(document.value("mac").toString(), unit_mac(0));
+  EXPECT_EQ(document.value("values").toObject(), links::json_of(state(0).values));
+
+  const server::WriteResult restored = run(fleet->restore(unit_mac(1), document, false));
+  EXPECT_TRUE(restored.ok) << restored.error.toStdString();
+  EXPECT_FALSE(restored.sent.isEmpty());
+  QJsonObject saved = document.value("values").toObject(), now = links::json_of(state(1).values);
+  for (const char* network : {"ip", "mask", "gateway", "ip-mode"}) {
+    saved.remove(network);
+    now.remove(network);
+  }
+  EXPECT_EQ(now, saved);
+}
+
+TEST_F(FleetTest, SendLineGivesTheRepliesAndRemoveClosesTheLink) {
+  Wallsim sim({unit_json(0)});
+  ASSERT_TRUE(sim.ready());
+  start(quick(), {0});
+  ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }));
+
+  const auto replies = run(fleet->send_line(unit_mac(0), QStringLiteral("RVER")));
+  ASSERT_TRUE(std::holds_alternative<QStringList>(replies));
+  EXPECT_EQ(std::get<QStringList>(replies), QStringList{"VERS205"});
+  const auto refused = run(fleet->send_line(unit_mac(0), QStringLiteral("RVER\r\nSDEF")));
+  EXPECT_TRUE(std::holds_alternative<QString>(refused));
+
+  EXPECT_TRUE(fleet->remove(unit_mac(0)));
+  EXPECT_FALSE(fleet->unit(unit_mac(0)));
+  EXPECT_TRUE(sim.wait_for(0, "tcp-close", "peer closed"));
+  EXPECT_FALSE(fleet->remove(unit_mac(0)));
 }
 
 }  // namespace

@@ -96,6 +96,10 @@ std::optional<UnitState> Fleet::unit(const QString& mac) const {
 }
 
 links::Task<std::variant<UnitState, QString>> Fleet::add(const QString& address) {
+  return add_at(address);
+}
+
+links::Task<std::variant<UnitState, QString>> Fleet::add_at(QString address) {
   const QString plain = unit_address(address.toStdString());
   if (plain.isEmpty())
     co_return QStringLiteral("\"%1\" is not an address that a unit can have").arg(address);
@@ -115,7 +119,9 @@ links::Task<std::variant<UnitState, QString>> Fleet::add(const QString& address)
   } else if (link->state().address != plain) {
     move(*link, plain);
   }
-  co_return link->state();
+  // As the first attempt on its link left it: online with its values, or why not.
+  const UnitState state = co_await link->settled();
+  co_return state;
 }
 
 bool Fleet::remove(const QString& mac) {
@@ -128,34 +134,44 @@ bool Fleet::remove(const QString& mac) {
   return true;
 }
 
-links::Task<WriteResult> Fleet::apply(const QString& mac, std::vector<std::string> settings) {
+template <typename T, typename Job>
+links::Task<T> Fleet::on_link(QString mac, Job job, T unknown_unit) {
   UnitLink* link = link_of(mac);
-  if (!link) co_return WriteResult{mac_key(mac), false, unknown(mac), {}};
-  co_return co_await link->apply(std::move(settings));
+  if (!link) co_return unknown_unit;
+  co_return co_await job(*link);
+}
+
+links::Task<WriteResult> Fleet::apply(const QString& mac, std::vector<std::string> settings) {
+  return on_link<WriteResult>(
+      mac,
+      [settings = std::move(settings)](UnitLink& link) mutable {
+        return link.apply(std::move(settings));
+      },
+      WriteResult{mac_key(mac), false, unknown(mac), {}});
 }
 
 links::Task<std::variant<UnitState, QString>> Fleet::refresh(const QString& mac) {
-  UnitLink* link = link_of(mac);
-  if (!link) co_return unknown(mac);
-  co_return co_await link->refresh();
+  return on_link<std::variant<UnitState, QString>>(
+      mac, [](UnitLink& link) { return link.refresh(); }, unknown(mac));
 }
 
 links::Task<std::variant<QStringList, QString>> Fleet::send_line(const QString& mac, QString line) {
-  UnitLink* link = link_of(mac);
-  if (!link) co_return unknown(mac);
-  co_return co_await link->send_line(std::move(line));
+  return on_link<std::variant<QStringList, QString>>(
+      mac, [line = std::move(line)](UnitLink& link) { return link.send_line(line); }, unknown(mac));
 }
 
 links::Task<std::variant<QJsonObject, QString>> Fleet::backup(const QString& mac) {
-  UnitLink* link = link_of(mac);
-  if (!link) co_return unknown(mac);
-  co_return co_await link->backup();
+  return on_link<std::variant<QJsonObject, QString>>(
+      mac, [](UnitLink& link) { return link.backup(); }, unknown(mac));
 }
 
 links::Task<WriteResult> Fleet::restore(const QString& mac, QJsonObject document, bool network) {
-  UnitLink* link = link_of(mac);
-  if (!link) co_return WriteResult{mac_key(mac), false, unknown(mac), {}};
-  co_return co_await link->restore(std::move(document), network);
+  return on_link<WriteResult>(
+      mac,
+      [document = std::move(document), network](UnitLink& link) {
+        return link.restore(document, network);
+      },
+      WriteResult{mac_key(mac), false, unknown(mac), {}});
 }
 
 UnitLink* Fleet::link_of(const QString& mac) const {
@@ -167,7 +183,7 @@ UnitLink* Fleet::open_link(const QString& mac, const QString& address) {
   auto* link = new UnitLink(mac, address, options_, this);
   links_[mac] = link;
   connect(link, &UnitLink::changed, this, &Fleet::unit_changed);
-  connect(link, &UnitLink::event, this,
+  connect(link, &UnitLink::happened, this,
           [this, mac](const QString& kind, const QString& text) { emit event(kind, mac, text); });
   link->start();
   return link;

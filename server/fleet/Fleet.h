@@ -43,6 +43,7 @@ class Fleet : public QObject {
 
   // A discovery query sent to that address; the MAC of the unit that answers from it
   // within add_wait_ms, else why not. A new unit's link opens; a known one moves there.
+  // The state is the one the first attempt on the link gives.
   links::Task<std::variant<UnitState, QString>> add(const QString& address);
   // Closes the unit's link; false when it is not known.
   bool remove(const QString& mac);
@@ -71,6 +72,13 @@ class Fleet : public QObject {
   class AddWait;
   struct PendingAdd;
 
+  // The coroutines take their arguments by value: a task runs after the call that made
+  // it has returned, when a caller's temporaries are gone.
+  links::Task<std::variant<UnitState, QString>> add_at(QString address);
+  // The job on the unit's link, or `unknown_unit` when there is none (looked up when the
+  // task starts).
+  template <typename T, typename Job>
+  links::Task<T> on_link(QString mac, Job job, T unknown_unit);
   UnitLink* link_of(const QString& mac) const;
   UnitLink* open_link(const QString& mac, const QString& address);
   void search();

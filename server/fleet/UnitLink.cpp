@@ -250,8 +250,8 @@ void UnitLink::set_online(bool online, const QString& error) {
   }
   publish();
   if (moved)
-    emit event(QStringLiteral("link"),
-               online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
+    emit happened(QStringLiteral("link"),
+                  online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
 }
 
 void UnitLink::schedule_reopen() {
@@ -271,6 +271,11 @@ QString UnitLink::unavailable() const {
   if (state_.online) return {};
   return state_.error.isEmpty() ? QStringLiteral("the unit is offline")
                                 : QStringLiteral("the unit is offline: ") + state_.error;
+}
+
+links::Task<UnitState> UnitLink::settled() {
+  const Turn turn = co_await take_turn();
+  co_return state_;
 }
 
 links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {

@@ -55,11 +55,13 @@ class UnitLink : public QObject {
   links::Task<std::variant<QStringList, QString>> send_line(QString line);
   links::Task<std::variant<QJsonObject, QString>> backup();
   links::Task<WriteResult> restore(QJsonObject document, bool network);
+  // The state once the jobs begun before (the first connect among them) have ended.
+  links::Task<UnitState> settled();
 
  signals:
   void changed(const server::UnitState& state);
   // "link": up or down.
-  void event(const QString& kind, const QString& text);
+  void happened(const QString& kind, const QString& text);
 
  private:
   class Turn;

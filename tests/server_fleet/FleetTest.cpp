@@ -242,7 +242,9 @@ TEST_F(FleetTest, AddTakesTheMacOfTheUnitThatAnswersFromTheAddress) {
   ASSERT_TRUE(std::holds_alternative<server::UnitState>(added));
   EXPECT_EQ(std::get<server::UnitState>(added).mac, unit_mac(1));
   EXPECT_EQ(std::get<server::UnitState>(added).address, unit_ip_text(1));
-  ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }, 1));
+  EXPECT_TRUE(std::get<server::UnitState>(added).online);
+  EXPECT_EQ(links::json_of(std::get<server::UnitState>(added).values).value("ip").toString(),
+            unit_ip_text(1));
   // Both units answer wallsim's query, but only the one asked for is added.
   EXPECT_EQ(fleet->units().size(), 1u);
   ASSERT_EQ(moves.size(), 1u);

@@ -50,6 +50,9 @@ class UnitSession : public QObject {
   void abort() { socket_.abort(); }
 
   bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+  // Drops the lines taken in so far: what a unit says while nothing is asked of it, which
+  // a link kept open for long must not hoard.
+  void drop_lines() { lines_.clear(); }
 
   const QString& error() const { return error_; }
   // Adds what the caller knows about the failure to error().

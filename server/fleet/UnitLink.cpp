@@ -262,7 +262,9 @@ void UnitLink::schedule_reopen() {
 }
 
 void UnitLink::check_link() {
-  if (!busy_ && state_.online && session_ && !session_->connected())
+  if (busy_ || !session_) return;
+  session_->drop_lines();  // nothing was asked: no reply to keep
+  if (state_.online && !session_->connected())
     lose_link(QStringLiteral("the unit closed the link"));
 }
 

@@ -84,6 +84,7 @@ class UnitLink : public QObject {
   void lose_link(const QString& reason);
   void set_online(bool online, const QString& error);
   void schedule_reopen();
+  // Between jobs: drops what the unit says unasked, and notices a link it closed.
   void check_link();
   // Why a job cannot run now; empty when it can.
   QString unavailable() const;

@@ -21,7 +21,7 @@ set(MOSAIC_WINDOWS_QT ${_windows_qt} CACHE INTERNAL "Qt built for MinGW-w64 by s
 
 if(NOT EXISTS ${MOSAIC_WINDOWS_QT}/.complete)
   message(FATAL_ERROR "Qt for Windows is not in ${MOSAIC_WINDOWS_QT}; "
-                      "build it once with scripts/windows-toolchain (about an hour).")
+                      "build it once with scripts/windows-toolchain (25 to 45 minutes).")
 endif()
 
 # Qt's own toolchain file chains the compiler settings kept in the cache and adds

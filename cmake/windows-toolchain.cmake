@@ -1,28 +1,27 @@
 # Cross build for Windows x86-64 with MinGW-w64 against the Qt that
-# scripts/windows-toolchain builds into the per-user cache:
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/mosaicore/qt6-mingw-<host Qt version>
+# scripts/windows-toolchain builds into the per-user cache; the script names that
+# folder (Qt version and recipe), so that both always agree on it.
 # The host Qt (/usr) supplies moc, uic and rcc.
 set(QT_HOST_PATH /usr CACHE PATH "Qt for the build machine: moc, uic, rcc")
 
-file(GLOB _host_qt_version_files ${QT_HOST_PATH}/lib/*/cmake/Qt6/Qt6ConfigVersionImpl.cmake)
-list(GET _host_qt_version_files 0 _host_qt_version_file)
-if(NOT _host_qt_version_file)
+execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-toolchain --prefix
+                OUTPUT_VARIABLE _windows_qt OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE _windows_qt_result)
+if(NOT _windows_qt_result EQUAL 0)
   message(FATAL_ERROR "The host Qt 6 is missing; run scripts/bootstrap first.")
 endif()
-file(STRINGS ${_host_qt_version_file} _host_qt_version_line REGEX "set\\(PACKAGE_VERSION ")
-string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" _host_qt_version "${_host_qt_version_line}")
-
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
-  set(_cache_root $ENV{XDG_CACHE_HOME})
-else()
-  set(_cache_root $ENV{HOME}/.cache)
+# The Qt packages found in this build folder's cache belong to the folder it was
+# configured with.
+if(DEFINED CACHE{MOSAIC_WINDOWS_QT} AND NOT MOSAIC_WINDOWS_QT STREQUAL _windows_qt)
+  message(FATAL_ERROR "This build folder uses the Qt for Windows in ${MOSAIC_WINDOWS_QT}; "
+                      "scripts/windows-toolchain now gives ${_windows_qt}: configure afresh "
+                      "(cmake --preset windows --fresh).")
 endif()
-set(MOSAIC_WINDOWS_QT ${_cache_root}/mosaicore/qt6-mingw-${_host_qt_version}
-    CACHE PATH "Qt ${_host_qt_version} built for MinGW-w64 by scripts/windows-toolchain")
+set(MOSAIC_WINDOWS_QT ${_windows_qt} CACHE INTERNAL "Qt built for MinGW-w64 by scripts/windows-toolchain")
 
 if(NOT EXISTS ${MOSAIC_WINDOWS_QT}/.complete)
-  message(FATAL_ERROR "Qt ${_host_qt_version} for Windows is not in ${MOSAIC_WINDOWS_QT}; "
-                      "build it once with scripts/windows-toolchain (about 20 minutes).")
+  message(FATAL_ERROR "Qt for Windows is not in ${MOSAIC_WINDOWS_QT}; "
+                      "build it once with scripts/windows-toolchain (25 to 45 minutes).")
 endif()
 
 # Qt's own toolchain file chains the compiler settings kept in the cache and adds

@@ -1,0 +1,74 @@
+#pragma once
+// The strict readers of what a request carries: its JSON body, its path's MAC and wall
+// name, and the events query. Each gives the value or a message naming what is wrong
+// (malformed JSON, a field of the wrong type, an unknown or missing field, a setting
+// that the command line's `set` would refuse), so that nothing reaches a unit from a
+// request that is not wholly good. Qt Core only, and driven by a libFuzzer target.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+// What was wrong with a request, for its 400 answer.
+struct Bad {
+  QString error;
+};
+
+// The value, or nothing with the message for a 400 answer.
+template <typename T>
+struct Read {
+  Read(T read) : value(std::move(read)) {}
+  Read(Bad bad) : error(std::move(bad.error)) {}
+  std::optional<T> value;
+  QString error;
+};
+
+struct AddUnitBody {
+  QString address;
+};
+struct SettingsBody {
+  std::vector<std::string> settings;  // each checked by plan_settings
+};
+struct SendBody {
+  QString line;
+};
+struct WallBody {
+  QStringList units;  // normal MACs, each once
+};
+struct RestoreBody {
+  QString wall;
+  std::vector<QJsonObject> units;  // the unit documents, each with its "mac"
+  bool network = false;
+  QMap<QString, QString> replace;  // old MAC to new MAC, both normal
+};
+struct EventsQuery {
+  qint64 after = 0;
+  int limit = 100;
+};
+
+inline constexpr int kMaxEventsLimit = 1000;
+inline constexpr qsizetype kMaxWallName = 64;
+inline constexpr qsizetype kMaxLine = 256;
+
+// "02:00:00:00:00:01" in upper case from any case, or nothing when the text is no MAC.
+std::optional<QString> normal_mac(const QString& text);
+
+// A wall's name: 1..64 characters, none a control character.
+Read<QString> read_wall_name(const QString& text);
+
+Read<AddUnitBody> read_add_unit(const QByteArray& body);
+Read<SettingsBody> read_settings(const QByteArray& body);
+Read<SendBody> read_send(const QByteArray& body);
+Read<WallBody> read_wall(const QByteArray& body);
+Read<RestoreBody> read_restore(const QByteArray& body);
+Read<EventsQuery> read_events_query(const QUrlQuery& query);
+
+}  // namespace server

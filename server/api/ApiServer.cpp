@@ -13,33 +13,44 @@ namespace {
 
 QByteArray method_name(QHttpServerRequest::Method method) {
   switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "OTHER";
+    case QHttpServerRequest::Method::Get:
+      return "GET";
+    case QHttpServerRequest::Method::Put:
+      return "PUT";
+    case QHttpServerRequest::Method::Delete:
+      return "DELETE";
+    case QHttpServerRequest::Method::Post:
+      return "POST";
+    case QHttpServerRequest::Method::Head:
+      return "HEAD";
+    case QHttpServerRequest::Method::Options:
+      return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+      return "PATCH";
+    default:
+      return "OTHER";
   }
 }
 
 // The token of "Authorization: Bearer <token>"; empty when there is none.
 QByteArray bearer_of(const QByteArray& authorization) {
   const QByteArray scheme = "bearer ";
-  if (authorization.size() <= scheme.size() || authorization.left(scheme.size()).toLower() != scheme) return {};
+  if (authorization.size() <= scheme.size() ||
+      authorization.left(scheme.size()).toLower() != scheme)
+    return {};
   return authorization.mid(scheme.size()).trimmed();
 }
 
 }  // namespace
 
-ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options, QObject* parent)
+ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
+                     QObject* parent)
     : QAbstractHttpServer(parent),
       options_(options),
       hosts_(options.address.toString(), options.server_names),
-      services_{store, fleet, [this](const QString& kind, const QString& mac, const QString& text, const QString& token) {
-                  record(kind, mac, text, token);
-                }},
+      services_{store, fleet,
+                [this](const QString& kind, const QString& mac, const QString& text,
+                       const QString& token) { record(kind, mac, text, token); }},
       metrics_(services_),
       units_(services_),
       walls_(services_),
@@ -85,14 +96,17 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
   return listener->serverPort();
 }
 
-void ApiServer::record(const QString& kind, const QString& mac, const QString& text, const QString& token) {
+void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
+                       const QString& token) {
   stream_.publish_event(services_.store.add_event(kind, mac, text, token));
 }
 
-bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match, const QByteArray& method,
-                         Reply& reply, QString& token_name) {
+bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,
+                         const QByteArray& method, Reply& reply, QString& token_name) {
   if (!hosts_.host_allowed(request.value("host"))) {
-    reply.error(403, QStringLiteral("the Host header names neither this server's address nor a --server-name"));
+    reply.error(
+        403,
+        QStringLiteral("the Host header names neither this server's address nor a --server-name"));
     return false;
   }
   if (!hosts_.origin_allowed(request.value("origin"))) {
@@ -102,7 +116,9 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
   if (match.route && match.route->open) return true;
   const QString peer = request.remoteAddress().toString();
   if (failed_tokens_.refused(peer, clock_.elapsed())) {
-    reply.error(429, QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer));
+    reply.error(
+        429,
+        QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer));
     return false;
   }
   QByteArray presented = bearer_of(request.value("authorization"));
@@ -115,9 +131,10 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
   const std::optional<TokenInfo> token = services_.store.check_token(presented);
   if (!token) {
     if (failed_tokens_.fail(peer, clock_.elapsed()))
-      record("access", {}, QStringLiteral("%1 refused for 10 minutes after %2 failed token attempts")
-                               .arg(peer)
-                               .arg(FailedTokens::kLimit),
+      record("access", {},
+             QStringLiteral("%1 refused for 10 minutes after %2 failed token attempts")
+                 .arg(peer)
+                 .arg(FailedTokens::kLimit),
              {});
     reply.error(401, QStringLiteral("unknown token"));
     return false;

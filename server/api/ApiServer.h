@@ -34,7 +34,8 @@ class ApiServer : public QAbstractHttpServer {
     QStringList server_names;
   };
 
-  ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options, QObject* parent = nullptr);
+  ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
+            QObject* parent = nullptr);
   ~ApiServer() override;
 
   // Listens (with TLS when `tls` is given); the port, or 0 with `error`.
@@ -50,8 +51,8 @@ class ApiServer : public QAbstractHttpServer {
 
  private:
   // The checks before the route table; false when it answered.
-  bool admitted(const QHttpServerRequest& request, const RouteMatch& match, const QByteArray& method,
-                Reply& reply, QString& token_name);
+  bool admitted(const QHttpServerRequest& request, const RouteMatch& match,
+                const QByteArray& method, Reply& reply, QString& token_name);
 
   Options options_;
   AllowedHosts hosts_;

@@ -26,7 +26,9 @@ void BodyGuard::watch(QTcpSocket* socket, std::function<void(int)> refused) {
   new BodyGuard(socket, std::move(refused));
 }
 
-BodyGuard* BodyGuard::of(QTcpSocket* socket) { return socket->findChild<BodyGuard*>(QString(), Qt::FindDirectChildrenOnly); }
+BodyGuard* BodyGuard::of(QTcpSocket* socket) {
+  return socket->findChild<BodyGuard*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void BodyGuard::request_done() {
   received_ = 0;
@@ -44,7 +46,8 @@ void BodyGuard::take_bytes() {
     const std::optional<RequestHead> head = scan_head(head_);
     if (!head) {
       if (qint64(head_.size()) > kMaxHead)
-        refuse(431, "Request Header Fields Too Large", QStringLiteral("the request's head is over 64 KiB"));
+        refuse(431, "Request Header Fields Too Large",
+               QStringLiteral("the request's head is over 64 KiB"));
       return;
     }
     head_size_ = qint64(head->size);
@@ -54,7 +57,8 @@ void BodyGuard::take_bytes() {
       return;
     }
   }
-  if (received_ - head_size_ > kMaxBody) refuse(413, "Payload Too Large", QStringLiteral("the body is over 1 MiB"));
+  if (received_ - head_size_ > kMaxBody)
+    refuse(413, "Payload Too Large", QStringLiteral("the body is over 1 MiB"));
 }
 
 void BodyGuard::refuse(int status, const QByteArray& reason, const QString& message) {
@@ -63,9 +67,11 @@ void BodyGuard::refuse(int status, const QByteArray& reason, const QString& mess
   // the client, having read the answer, closes, or the drain time is up.
   disconnect(socket_, &QTcpSocket::readyRead, nullptr, nullptr);
   socket_->skip(socket_->bytesAvailable());
-  connect(socket_, &QTcpSocket::readyRead, this, [this] { socket_->skip(socket_->bytesAvailable()); });
+  connect(socket_, &QTcpSocket::readyRead, this,
+          [this] { socket_->skip(socket_->bytesAvailable()); });
   QTimer::singleShot(kDrainMs, this, [this] { socket_->abort(); });
-  const QByteArray body = QJsonDocument(QJsonObject{{"error", message}}).toJson(QJsonDocument::Compact);
+  const QByteArray body =
+      QJsonDocument(QJsonObject{{"error", message}}).toJson(QJsonDocument::Compact);
   QByteArray answer = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
   for (const auto& [name, value] : security_headers()) answer += name + ": " + value + "\r\n";
   answer += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +

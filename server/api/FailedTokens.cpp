@@ -15,7 +15,8 @@ bool FailedTokens::fail(const QString& address, qint64 now_ms) {
     it = stale && it.key() != address ? records_.erase(it) : std::next(it);
   }
   Record& record = records_[address];
-  while (!record.failures.isEmpty() && now_ms - record.failures.front() >= kWindowMs) record.failures.removeFirst();
+  while (!record.failures.isEmpty() && now_ms - record.failures.front() >= kWindowMs)
+    record.failures.removeFirst();
   record.failures.append(now_ms);
   if (record.failures.size() < kLimit) return false;
   record.failures.clear();

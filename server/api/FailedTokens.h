@@ -3,8 +3,8 @@
 // 10 minutes, that address is refused for 10 minutes. Time is given by the caller (a
 // steady clock's milliseconds), so that the rule is tested without waiting.
 #include <QHash>
-#include <QString>
 #include <QList>
+#include <QString>
 
 namespace server {
 

@@ -15,7 +15,7 @@ struct UnitState {
   QString mac, address;
   bool online = false;
   QDateTime since, last_seen;
-  QString error;                 // empty when none
+  QString error;                   // empty when none
   std::vector<cli::Value> values;  // as `mosaicore-cli status --json` names them
 };
 

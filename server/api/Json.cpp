@@ -6,7 +6,9 @@ namespace server {
 
 namespace {
 
-QString text_of(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+QString text_of(const std::string& text) {
+  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
 
 // As `mosaicore-cli status --json` writes it: a number, a text, or null when unreadable.
 QJsonValue value_json(const cli::Value& value) {
@@ -15,7 +17,9 @@ QJsonValue value_json(const cli::Value& value) {
   return QJsonValue(text_of(value.text));
 }
 
-QJsonValue text_or_null(const QString& text) { return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text); }
+QJsonValue text_or_null(const QString& text) {
+  return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
 
 }  // namespace
 
@@ -52,14 +56,16 @@ QJsonArray units_json(const std::vector<UnitState>& units, const std::vector<Wal
 }
 
 QJsonObject result_json(const WriteResult& result) {
-  QJsonObject object{{"mac", result.mac}, {"ok", result.ok}, {"sent", QJsonArray::fromStringList(result.sent)}};
+  QJsonObject object{
+      {"mac", result.mac}, {"ok", result.ok}, {"sent", QJsonArray::fromStringList(result.sent)}};
   if (!result.ok) object.insert("error", result.error);
   return object;
 }
 
 QJsonObject event_json(const Event& event) {
-  return {{"id", event.id},     {"time", json_time(event.time)}, {"kind", event.kind},
-          {"mac", text_or_null(event.mac)}, {"text", event.text}, {"token", text_or_null(event.token)}};
+  return {{"id", event.id},     {"time", json_time(event.time)},
+          {"kind", event.kind}, {"mac", text_or_null(event.mac)},
+          {"text", event.text}, {"token", text_or_null(event.token)}};
 }
 
 QJsonObject wall_json(const Wall& wall) {

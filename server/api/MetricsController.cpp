@@ -10,8 +10,9 @@ MetricsController::MetricsController(Services& services) : services_(services) {
 }
 
 void MetricsController::add_routes(Router& router) {
-  router.add({"GET", "/metrics", false, "Prometheus metrics", {}, {200},
-              [this](const Call& call) { call.reply->text(200, text(), "text/plain; version=0.0.4"); }});
+  router.add({"GET", "/metrics", false, "Prometheus metrics", {}, {200}, [this](const Call& call) {
+                call.reply->text(200, text(), "text/plain; version=0.0.4");
+              }});
 }
 
 void MetricsController::take_change(const UnitState& unit) {
@@ -31,7 +32,8 @@ void MetricsController::take_round_trip(double seconds) {
 
 QByteArray MetricsController::text() const {
   const std::vector<UnitState> units = services_.fleet.units();
-  const auto online = std::count_if(units.begin(), units.end(), [](const UnitState& u) { return u.online; });
+  const auto online =
+      std::count_if(units.begin(), units.end(), [](const UnitState& u) { return u.online; });
   QByteArray out;
   const auto metric = [&out](const char* name, const char* type, const char* help) {
     out += QByteArray("# HELP ") + name + ' ' + help + "\n# TYPE " + name + ' ' + type + '\n';
@@ -44,9 +46,10 @@ QByteArray MetricsController::text() const {
   out += "mosaicore_reconnects_total " + QByteArray::number(reconnects_) + '\n';
   metric("mosaicore_command_round_trip_seconds", "histogram", "Time from a command to its reply.");
   for (std::size_t i = 0; i < kBuckets.size(); ++i)
-    out += "mosaicore_command_round_trip_seconds_bucket{le=\"" + QByteArray::number(kBuckets[i]) + "\"} " +
-           QByteArray::number(bucket_counts_[i]) + '\n';
-  out += "mosaicore_command_round_trip_seconds_bucket{le=\"+Inf\"} " + QByteArray::number(round_trips_) + '\n';
+    out += "mosaicore_command_round_trip_seconds_bucket{le=\"" + QByteArray::number(kBuckets[i]) +
+           "\"} " + QByteArray::number(bucket_counts_[i]) + '\n';
+  out += "mosaicore_command_round_trip_seconds_bucket{le=\"+Inf\"} " +
+         QByteArray::number(round_trips_) + '\n';
   out += "mosaicore_command_round_trip_seconds_sum " + QByteArray::number(round_trip_sum_) + '\n';
   out += "mosaicore_command_round_trip_seconds_count " + QByteArray::number(round_trips_) + '\n';
   metric("mosaicore_api_requests_total", "counter", "API requests answered, by status.");

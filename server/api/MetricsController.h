@@ -25,7 +25,8 @@ class MetricsController : public QObject {
   void take_change(const UnitState& unit);
   void take_round_trip(double seconds);
 
-  static constexpr std::array<double, 10> kBuckets{0.005, 0.01, 0.025, 0.05, 0.1, 0.25, 0.5, 1, 2.5, 10};
+  static constexpr std::array<double, 10> kBuckets{0.005, 0.01, 0.025, 0.05, 0.1,
+                                                   0.25,  0.5,  1,     2.5,  10};
   Services& services_;
   QMap<int, qint64> answers_;
   QHash<QString, bool> online_;  // each unit's last state seen

@@ -8,26 +8,36 @@ namespace server {
 
 const std::vector<std::pair<QByteArray, QByteArray>>& security_headers() {
   static const std::vector<std::pair<QByteArray, QByteArray>> headers{
-      {"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}, {"Cache-Control", "no-store"}};
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Cache-Control", "no-store"}};
   return headers;
 }
 
-Reply::Reply(QHttpServerResponder&& responder, QTcpSocket* socket, std::function<void(int)> answered)
+Reply::Reply(QHttpServerResponder&& responder, QTcpSocket* socket,
+             std::function<void(int)> answered)
     : responder_(std::move(responder)), socket_(socket), answered_(std::move(answered)) {}
 
 void Reply::json(int status, const QJsonValue& body) {
-  const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+  const QJsonDocument document =
+      body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
   send(status, document.toJson(QJsonDocument::Compact), "application/json");
 }
 
-void Reply::error(int status, const QString& message) { json(status, QJsonObject{{"error", message}}); }
-
-void Reply::not_allowed(const QByteArray& allow) {
-  const QJsonObject body{{"error", QStringLiteral("this path takes %1 only").arg(QString::fromLatin1(allow))}};
-  send(405, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json", {{"Allow", allow}});
+void Reply::error(int status, const QString& message) {
+  json(status, QJsonObject{{"error", message}});
 }
 
-void Reply::text(int status, const QByteArray& body, const QByteArray& type) { send(status, body, type); }
+void Reply::not_allowed(const QByteArray& allow) {
+  const QJsonObject body{
+      {"error", QStringLiteral("this path takes %1 only").arg(QString::fromLatin1(allow))}};
+  send(405, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
+       {{"Allow", allow}});
+}
+
+void Reply::text(int status, const QByteArray& body, const QByteArray& type) {
+  send(status, body, type);
+}
 
 void Reply::no_content() { send(204, {}, {}); }
 

@@ -9,7 +9,7 @@
 namespace server {
 
 struct RequestHead {
-  std::size_t size = 0;  // the head's bytes, its blank line included
+  std::size_t size = 0;                         // the head's bytes, its blank line included
   std::optional<std::uint64_t> content_length;  // none when not given; UINT64_MAX when unreadable
   bool chunked = false;
 };

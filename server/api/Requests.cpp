@@ -23,12 +23,18 @@ struct Field {
 
 QString kind_of(QJsonValue::Type type) {
   switch (type) {
-    case QJsonValue::String: return QStringLiteral("a text");
-    case QJsonValue::Bool: return QStringLiteral("true or false");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::Array: return QStringLiteral("a list");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    default: return QStringLiteral("null");
+    case QJsonValue::String:
+      return QStringLiteral("a text");
+    case QJsonValue::Bool:
+      return QStringLiteral("true or false");
+    case QJsonValue::Double:
+      return QStringLiteral("a number");
+    case QJsonValue::Array:
+      return QStringLiteral("a list");
+    case QJsonValue::Object:
+      return QStringLiteral("an object");
+    default:
+      return QStringLiteral("null");
   }
 }
 
@@ -38,12 +44,15 @@ Read<QJsonObject> read_object(const QByteArray& body, std::initializer_list<Fiel
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(body, &error);
   if (error.error != QJsonParseError::NoError)
-    return Bad{QStringLiteral("malformed JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset)};
+    return Bad{QStringLiteral("malformed JSON: %1 at offset %2")
+                   .arg(error.errorString())
+                   .arg(error.offset)};
   if (!document.isObject()) return Bad{QStringLiteral("the body must be a JSON object")};
   const QJsonObject object = document.object();
   for (auto it = object.begin(); it != object.end(); ++it) {
-    const auto known = std::find_if(fields.begin(), fields.end(),
-                                    [&](const Field& f) { return it.key() == QLatin1String(f.name); });
+    const auto known = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+      return it.key() == QLatin1String(f.name);
+    });
     if (known == fields.end()) return Bad{QStringLiteral("unknown field \"%1\"").arg(it.key())};
     if (it.value().type() != known->type)
       return Bad{QStringLiteral("\"%1\" must be %2").arg(it.key(), kind_of(known->type))};
@@ -58,7 +67,8 @@ Read<QJsonObject> read_object(const QByteArray& body, std::initializer_list<Fiel
 Read<QStringList> texts_of(const QJsonArray& list, const char* field) {
   QStringList texts;
   for (qsizetype i = 0; i < list.size(); ++i) {
-    if (!list[i].isString()) return Bad{QStringLiteral("\"%1\"[%2] must be a text").arg(QLatin1String(field)).arg(i)};
+    if (!list[i].isString())
+      return Bad{QStringLiteral("\"%1\"[%2] must be a text").arg(QLatin1String(field)).arg(i)};
     texts << list[i].toString();
   }
   return texts;
@@ -72,7 +82,8 @@ Read<QString> mac_of(const QString& text, const QString& where) {
 }
 
 bool has_control(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 }  // namespace
@@ -85,7 +96,8 @@ std::optional<QString> normal_mac(const QString& text) {
 
 Read<QString> read_wall_name(const QString& text) {
   if (text.isEmpty() || text.size() > kMaxWallName || has_control(text))
-    return Bad{QStringLiteral("a wall's name has 1 to %1 characters, none a control character").arg(kMaxWallName)};
+    return Bad{QStringLiteral("a wall's name has 1 to %1 characters, none a control character")
+                   .arg(kMaxWallName)};
   return text;
 }
 
@@ -96,7 +108,8 @@ Read<AddUnitBody> read_add_unit(const QByteArray& body) {
   static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
   bool in_range = dotted.match(address).hasMatch();
   for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
-  if (!in_range) return Bad{QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40))};
+  if (!in_range)
+    return Bad{QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40))};
   if (const auto kind = cli::not_a_unit_address(address.toStdString()))
     return Bad{QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind))};
   return AddUnitBody{address};
@@ -111,7 +124,8 @@ Read<SettingsBody> read_settings(const QByteArray& body) {
   SettingsBody settings;
   for (const QString& text : (*texts.value)) settings.settings.push_back(text.toStdString());
   const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
-  if (!plan.error.empty()) return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
+  if (!plan.error.empty())
+    return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
   return settings;
 }
 
@@ -119,8 +133,8 @@ Read<SendBody> read_send(const QByteArray& body) {
   const Read<QJsonObject> object = read_object(body, {{"line", QJsonValue::String, true}});
   if (!object.value) return Bad{object.error};
   const QString line = (*object.value).value("line").toString();
-  const bool printable =
-      std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+  const bool printable = std::all_of(
+      line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
   if (line.isEmpty() || line.size() > kMaxLine || !printable)
     return Bad{QStringLiteral("\"line\" must be 1 to %1 printable ASCII characters").arg(kMaxLine)};
   return SendBody{line};
@@ -166,8 +180,10 @@ Read<RestoreBody> read_restore(const QByteArray& body) {
   for (auto it = replace.begin(); it != replace.end(); ++it) {
     const Read<QString> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
     if (!from.value) return Bad{from.error};
-    if (!it.value().isString()) return Bad{QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key())};
-    const Read<QString> to = mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
+    if (!it.value().isString())
+      return Bad{QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key())};
+    const Read<QString> to =
+        mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
     if (!to.value) return Bad{to.error};
     restore.replace.insert((*from.value), (*to.value));
   }
@@ -178,7 +194,8 @@ Read<EventsQuery> read_events_query(const QUrlQuery& query) {
   EventsQuery events;
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
     bool number = !value.isEmpty() && value.size() <= 18 &&
-                  std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+                  std::all_of(value.begin(), value.end(),
+                              [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
     if (key == QLatin1String("after") && number) {
       events.after = value.toLongLong();
     } else if (key == QLatin1String("limit") && number && value.toLongLong() >= 1 &&
@@ -187,7 +204,8 @@ Read<EventsQuery> read_events_query(const QUrlQuery& query) {
     } else if (key == QLatin1String("after")) {
       return Bad{QStringLiteral("\"after\" must be an event id (a whole number from 0)")};
     } else if (key == QLatin1String("limit")) {
-      return Bad{QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
+      return Bad{
+          QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
     } else {
       return Bad{QStringLiteral("unknown parameter \"%1\"").arg(key.left(40))};
     }

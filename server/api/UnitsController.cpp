@@ -13,7 +13,8 @@ namespace {
 
 // "settings preset=4x2 bezel=on: ok" / "...: failed: the unit is offline"
 QString write_text(const QString& what, const WriteResult& result) {
-  return QStringLiteral("%1: %2").arg(what, result.ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + result.error);
+  return QStringLiteral("%1: %2").arg(
+      what, result.ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + result.error);
 }
 
 QString settings_text(const std::vector<std::string>& settings) {
@@ -26,25 +27,54 @@ QString settings_text(const std::vector<std::string>& settings) {
 
 void UnitsController::add_routes(Router& router) {
   const QString unit = QStringLiteral("/api/v1/units/{mac}");
-  router.add({"GET", "/api/v1/units", false, "Every unit, sorted by MAC", {}, {200},
-              [this](Call call) { list(call); }});
-  router.add({"POST", "/api/v1/units", false, "Adds the unit that answers a discovery query at an address",
-              "AddUnit", {201, 400, 502}, [this](Call call) { detach(add(std::move(call))); }});
-  router.add({"GET", unit, false, "One unit", {}, {200, 400, 404}, [this](Call call) { get(call); }});
-  router.add({"DELETE", unit, false, "Removes a unit: its link closes, it leaves its walls", {}, {204, 400, 404},
+  router.add(
+      {"GET", "/api/v1/units", false, "Every unit, sorted by MAC", {}, {200}, [this](Call call) {
+         list(call);
+       }});
+  router.add({"POST",
+              "/api/v1/units",
+              false,
+              "Adds the unit that answers a discovery query at an address",
+              "AddUnit",
+              {201, 400, 502},
+              [this](Call call) { detach(add(std::move(call))); }});
+  router.add(
+      {"GET", unit, false, "One unit", {}, {200, 400, 404}, [this](Call call) { get(call); }});
+  router.add({"DELETE",
+              unit,
+              false,
+              "Removes a unit: its link closes, it leaves its walls",
+              {},
+              {204, 400, 404},
               [this](Call call) { remove(call); }});
-  router.add({"POST", unit + "/settings", false, "Sends settings to a unit", "Settings", {200, 400, 404},
+  router.add({"POST",
+              unit + "/settings",
+              false,
+              "Sends settings to a unit",
+              "Settings",
+              {200, 400, 404},
               [this](Call call) { detach(settings(std::move(call))); }});
-  router.add({"POST", unit + "/refresh", false, "Reads every value of a unit again", {}, {200, 400, 404, 502},
+  router.add({"POST",
+              unit + "/refresh",
+              false,
+              "Reads every value of a unit again",
+              {},
+              {200, 400, 404, 502},
               [this](Call call) { detach(refresh(std::move(call))); }});
-  router.add({"POST", unit + "/send", false, "Sends one command line and gives the replies", "Send",
-              {200, 400, 404, 502}, [this](Call call) { detach(send(std::move(call))); }});
+  router.add({"POST",
+              unit + "/send",
+              false,
+              "Sends one command line and gives the replies",
+              "Send",
+              {200, 400, 404, 502},
+              [this](Call call) { detach(send(std::move(call))); }});
 }
 
 std::optional<QString> UnitsController::known_unit(const Call& call) {
   const std::optional<QString> mac = normal_mac(call.captures.value(0));
   if (!mac) {
-    call.reply->error(400, QStringLiteral("\"%1\" is not a MAC address").arg(call.captures.value(0).left(40)));
+    call.reply->error(
+        400, QStringLiteral("\"%1\" is not a MAC address").arg(call.captures.value(0).left(40)));
   } else if (!services_.fleet.unit(*mac)) {
     call.reply->error(404, QStringLiteral("no unit %1").arg(*mac));
     return std::nullopt;
@@ -127,14 +157,16 @@ links::Task<bool> UnitsController::send(Call call) {
   const QString line = (*body.value).line;
   const std::variant<QStringList, QString> replies = co_await services_.fleet.send_line(*mac, line);
   const QString* error = std::get_if<QString>(&replies);
-  services_.record("write", *mac,
-                   QStringLiteral("line %1: %2").arg(line, error ? QStringLiteral("failed: ") + *error : "ok"),
-                   call.token);
+  services_.record(
+      "write", *mac,
+      QStringLiteral("line %1: %2").arg(line, error ? QStringLiteral("failed: ") + *error : "ok"),
+      call.token);
   if (error) {
     call.reply->error(502, QStringLiteral("unit %1: %2").arg(*mac, *error));
     co_return false;
   }
-  call.reply->json(200, QJsonObject{{"replies", QJsonArray::fromStringList(std::get<QStringList>(replies))}});
+  call.reply->json(
+      200, QJsonObject{{"replies", QJsonArray::fromStringList(std::get<QStringList>(replies))}});
   co_return true;
 }
 

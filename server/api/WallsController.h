@@ -22,7 +22,8 @@ class WallsController {
   // The path's wall when it exists; else answers 400 or 404.
   std::optional<Wall> known_wall(const Call& call);
   // 200 or 502 with every member's result; each result an event with the token.
-  void answer_results(const Call& call, const QString& what, const std::vector<WriteResult>& results);
+  void answer_results(const Call& call, const QString& what,
+                      const std::vector<WriteResult>& results);
 
   Services& services_;
 };

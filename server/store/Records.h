@@ -7,10 +7,30 @@
 #include <vector>
 
 namespace server {
-struct StoredUnit { QString mac; QString address; };                 // mac "02:00:00:00:00:01", upper case
-struct WallMember { QString mac; std::optional<int> row, column; };
-struct Wall { QString name; std::vector<WallMember> members; };
-struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
-struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
+struct StoredUnit {
+  QString mac;
+  QString address;
+};  // mac "02:00:00:00:00:01", upper case
+struct WallMember {
+  QString mac;
+  std::optional<int> row, column;
+};
+struct Wall {
+  QString name;
+  std::vector<WallMember> members;
+};
+struct TokenInfo {
+  QString name;
+  bool read_only = false;
+  QDateTime created;
+};
+struct Event {
+  qint64 id = 0;
+  QDateTime time;
+  QString kind;
+  QString mac;
+  QString text;
+  QString token;
+};
 //  kind: "link", "address", "write", "discovery"; mac/token empty when none
-}
+}  // namespace server

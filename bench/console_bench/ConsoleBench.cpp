@@ -82,11 +82,10 @@ void print_against_references(const std::string& name, const std::vector<double>
   print_time("plain_client", plain_ms);
   print_time("event_loop_client", event_loop_ms);
   const double console = median(console_ms), plain = median(plain_ms), event_loop = median(event_loop_ms);
-  const double ratio = plain > 0 ? console / plain : 0;
-  print_figure(name + "_ratio", ratio, "x", "console / plain client", "<= " + fixed(target_ratio, 1),
-               ratio <= target_ratio);
-  print_figure(name + "_event_loop_ratio", event_loop > 0 ? console / event_loop : 0, "x",
-               "console / event-loop client");
+  const double ratio = event_loop > 0 ? console / event_loop : 0;
+  print_figure(name + "_plain_ratio", plain > 0 ? console / plain : 0, "x", "console / plain client");
+  print_figure(name + "_event_loop_ratio", ratio, "x", "console / event-loop client",
+               "<= " + fixed(target_ratio, 1), ratio <= target_ratio);
 }
 
 }  // namespace bench

@@ -46,8 +46,9 @@ const std::vector<std::string>& connect_queries();
 
 // The medians of one exchange as the console and the two reference clients made it,
 // each over the same runs: "<name>_console", "<name>_plain_client" and
-// "<name>_event_loop_client" in ms, then the console's ratio to the plain client
-// against `target_ratio` and its ratio to the event-loop client.
+// "<name>_event_loop_client" in ms, then the console's ratio to the plain client and
+// its ratio to the event-loop client (which, like the console, waits in an event loop)
+// against `target_ratio`.
 void print_against_references(const std::string& name, const std::vector<double>& console_ms,
                               const std::vector<double>& plain_ms, const std::vector<double>& event_loop_ms,
                               const std::string& what, double target_ratio);

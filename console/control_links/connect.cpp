@@ -24,6 +24,7 @@ void Form1::wire_connect() {
 }
 
 void Form1::btn_con_Click() {
+  const PaintHold hold(*this);
   // Every unit of the list gets its link, not only the selected one.
   for (int k = 0; k < link_count(); ++k) open_link(k);
   lbl_con(2)->show();
@@ -90,6 +91,7 @@ void Form1::cbo_ipaddr_Click() {
     // The OSD exchange runs whatever the answer; the read-back only on Yes.
     const BoxAnswer refresh = prompter().show(
         BoxIcon::Question, QStringLiteral("Do you want to refresh the parameters for this MAC device ?"));
+    const PaintHold hold(*this);
     if (osd_info_exchange() && refresh == BoxAnswer::Yes) status_refresh();
   } else {
     Timer1->stop();

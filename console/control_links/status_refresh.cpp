@@ -51,6 +51,7 @@ void Form1::abandon_readback() {
 
 void Form1::status_refresh() {
   if (!link_check()) return;
+  const PaintHold hold(*this);
   begin_long_readback();
   // Each stage makes its own link check and waits for its own replies; once the links
   // are gone, the operator pressed Esc or the window is closing no further stage runs and

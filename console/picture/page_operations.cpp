@@ -29,6 +29,7 @@ std::optional<std::string> Form1::typed_value(const QComboBox* box, double upper
 }
 
 void Form1::run_readback(QPushButton* refresh, uint8_t& step, const std::vector<std::string>& queries) {
+  const PaintHold hold(*this);
   refresh->setEnabled(false);
   step = 1;
   for (std::size_t k = 1; k <= queries.size(); ++k) {

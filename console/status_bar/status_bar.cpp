@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
+#include <QDateTime>
 #include <QTimer>
 
 #include "control_links/ControlLink.h"
@@ -60,8 +60,12 @@ void fix_field_sizes(QFrame* bar, QLabel* link, QLabel* links, QLabel* sent, QLa
   for (QLabel* line : {sent, reply}) line->setFixedSize(rest / 2, room.height());
 }
 
-QString stamped(const QString& what, const QString& line) {
-  return QStringLiteral("%1 %2: %3").arg(what, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")), line);
+// "Sent 10:00:00: SHOT 4" in local time, or "Sent: –" when nothing went yet. The time is
+// kept as it came and put in local time here, at most every 100 ms, not per line.
+QString stamped(const QString& what, const QString& text, qint64 at_ms) {
+  if (text.isEmpty()) return what + QStringLiteral(": –");
+  return QStringLiteral("%1 %2: %3")
+      .arg(what, QDateTime::fromMSecsSinceEpoch(at_ms).toString(QStringLiteral("HH:mm:ss")), text);
 }
 
 // A longer reply line shows its start and "…": a unit that sends megabytes without a
@@ -123,11 +127,11 @@ void Form1::wire_status_bar() {
     connect(link, &ControlLink::traffic, this, [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
       LastLines& last = last_lines_[static_cast<std::size_t>(k)];
       if (direction == ControlLink::Direction::Sent) {
-        last.sent = stamped(QStringLiteral("Sent"), visible_bytes(bytes.trimmed()));
+        last.sent = {visible_bytes(bytes.trimmed()), QDateTime::currentMSecsSinceEpoch()};
       } else {
-        const QString line = last_line(bytes);
+        QString line = last_line(bytes);
         if (line.isEmpty()) return;
-        last.received = stamped(QStringLiteral("Reply"), line);
+        last.received = {std::move(line), QDateTime::currentMSecsSinceEpoch()};
       }
       if (k == cbo_ipaddr->currentIndex()) refresh_status_bar();
     });
@@ -161,8 +165,6 @@ void Form1::show_status_bar() {
 
   const LastLines none;
   const LastLines& last = link != nullptr ? last_lines_[static_cast<std::size_t>(selected)] : none;
-  show_field(lbl_status_sent, QStringLiteral("Last command sent"),
-             last.sent.isEmpty() ? QStringLiteral("Sent: –") : last.sent);
-  show_field(lbl_status_reply, QStringLiteral("Last reply"),
-             last.received.isEmpty() ? QStringLiteral("Reply: –") : last.received);
+  show_field(lbl_status_sent, QStringLiteral("Last command sent"), stamped(QStringLiteral("Sent"), last.sent.text, last.sent.at_ms));
+  show_field(lbl_status_reply, QStringLiteral("Last reply"), stamped(QStringLiteral("Reply"), last.received.text, last.received.at_ms));
 }

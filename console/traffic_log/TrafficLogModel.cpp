@@ -1,6 +1,6 @@
 #include "traffic_log/TrafficLogModel.h"
 
-#include <QTime>
+#include <QDateTime>
 #include <QTimer>
 
 namespace {
@@ -60,7 +60,7 @@ void TrafficLogModel::add_event(const QString& unit, const QString& event) {
 }
 
 void TrafficLogModel::queue(TrafficRow row) {
-  row.time_ms = QTime::currentTime().msecsSinceStartOfDay();
+  row.time_ms = QDateTime::currentMSecsSinceEpoch();  // the local time costs a time-zone look-up
   queued_.push_back(std::move(row));
   if (queued_.size() >= static_cast<std::size_t>(kMaxQueued)) flush();
   else if (!batch_timer_->isActive()) batch_timer_->start();
@@ -69,7 +69,7 @@ void TrafficLogModel::queue(TrafficRow row) {
 QString TrafficLogModel::cell_text(int row, int column) const {
   const TrafficRow& shown = rows_[static_cast<std::size_t>(row)];
   switch (column) {
-    case TimeColumn: return QTime::fromMSecsSinceStartOfDay(shown.time_ms).toString(QStringLiteral("HH:mm:ss.zzz"));
+    case TimeColumn: return QDateTime::fromMSecsSinceEpoch(shown.time_ms).toString(QStringLiteral("HH:mm:ss.zzz"));
     case UnitColumn: return shown.unit;
     case DirectionColumn:
       switch (shown.direction) {

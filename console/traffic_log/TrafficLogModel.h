@@ -17,7 +17,7 @@ class QTimer;
 // texts are made only for the rows on screen or saved.
 struct TrafficRow {
   enum class Direction : uint8_t { Sent, Received, Event };
-  int time_ms = 0;  // since midnight, when the row was queued
+  qint64 time_ms = 0;  // since the epoch, when the row was queued; shown in local time
   Direction direction = Direction::Event;
   QString unit;
   QByteArray bytes;  // the line, or the event's text

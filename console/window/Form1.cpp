@@ -51,6 +51,7 @@ void Form1::wire_features() {
   wire_favourites();
   wire_traffic_log();
   wire_status_bar();
+  wire_paint_hold();
 }
 
 // The children outlive this destructor's body (QWidget deletes them later); a socket
@@ -61,6 +62,8 @@ Form1::~Form1() {
 
 Prompter& Form1::prompter() {
   if (window_closing) return *silent_prompter_;
+  // A box shows over the window as it is.
+  release_painting();
   return prompter_ != nullptr ? *prompter_ : *default_prompter_;
 }
 

@@ -408,15 +408,39 @@ class Form1 : public QWidget {
 
   // ---- status bar ----
   // The last line that went each way on link k, with its time, for the status bar.
+  struct LastLine {
+    QString text;       // empty: none yet
+    qint64 at_ms = 0;   // since the epoch
+  };
   struct LastLines {
-    QString sent;
-    QString received;
+    LastLine sent;
+    LastLine received;
   };
   std::array<LastLines, 10> last_lines_;
   // Has the bar show the state 100 ms from the first of such calls, once for all of them.
   void refresh_status_bar();
   void show_status_bar();
   QTimer* status_bar_timer_ = nullptr;  // single-shot: its end shows the state
+
+  // ---- painting during an exchange (console/window/paint_hold.cpp) ----
+  // While a PaintHold lives, the window is not painted for up to 50 ms: a unit on the LAN
+  // answers a whole read-back within that time, and the window is then painted once, as
+  // the read-back left it, instead of after every reply. A longer exchange is painted as
+  // usual from then on, and so is the window before a message box shows.
+  class PaintHold {
+   public:
+    explicit PaintHold(Form1& window);
+    ~PaintHold();
+    PaintHold(const PaintHold&) = delete;
+    PaintHold& operator=(const PaintHold&) = delete;
+
+   private:
+    Form1& window_;
+  };
+  void wire_paint_hold();
+  void release_painting();
+  int paint_holds_ = 0;           // PaintHolds alive, nested ones included
+  QTimer* paint_hold_timer_ = nullptr;  // single-shot: its end lets painting go on
   // The address of the unit of link k, for the log.
   QString link_unit(int k) const;
 

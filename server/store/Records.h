@@ -1,36 +1,16 @@
 #pragma once
 // The service's stored records, shared by the store, the fleet and the API: plain values
-// that carry no behaviour, so every part can pass them without knowing the others.
+// that carry no behaviour, so that each passes them on without knowing the others.
 #include <QDateTime>
 #include <QString>
 #include <optional>
 #include <vector>
 
 namespace server {
-struct StoredUnit {
-  QString mac;
-  QString address;
-};  // mac "02:00:00:00:00:01", upper case
-struct WallMember {
-  QString mac;
-  std::optional<int> row, column;
-};
-struct Wall {
-  QString name;
-  std::vector<WallMember> members;
-};
-struct TokenInfo {
-  QString name;
-  bool read_only = false;
-  QDateTime created;
-};
-struct Event {
-  qint64 id = 0;
-  QDateTime time;
-  QString kind;
-  QString mac;
-  QString text;
-  QString token;
-};
+struct StoredUnit { QString mac; QString address; };                 // mac "02:00:00:00:00:01", upper case
+struct WallMember { QString mac; std::optional<int> row, column; };
+struct Wall { QString name; std::vector<WallMember> members; };
+struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
+struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
 //  kind: "link", "address", "write", "discovery"; mac/token empty when none
-}  // namespace server
+}

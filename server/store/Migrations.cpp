@@ -1,0 +1,29 @@
+#include "server/store/Migrations.h"
+
+namespace server {
+
+const std::vector<QStringList>& migrations() {
+  static const std::vector<QStringList> steps = {
+      // 1: every table. Times are milliseconds since 1970 UTC; an event without a MAC or
+      // a token keeps an empty text. AUTOINCREMENT: an id is never given twice, even
+      // after the history has been pruned.
+      {
+          QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId),
+          "CREATE TABLE units (mac TEXT PRIMARY KEY NOT NULL, address TEXT NOT NULL)",
+          "CREATE TABLE walls (name TEXT PRIMARY KEY NOT NULL)",
+          "CREATE TABLE wall_members (wall TEXT NOT NULL, position INTEGER NOT NULL,"
+          " mac TEXT NOT NULL, grid_row INTEGER, grid_column INTEGER, PRIMARY KEY (wall, mac))",
+          "CREATE TABLE tokens (name TEXT PRIMARY KEY NOT NULL, hash TEXT NOT NULL UNIQUE,"
+          " read_only INTEGER NOT NULL, created_ms INTEGER NOT NULL)",
+          "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, time_ms INTEGER NOT NULL,"
+          " kind TEXT NOT NULL, mac TEXT NOT NULL, text TEXT NOT NULL, token TEXT NOT NULL)",
+      },
+      // 2: a removed unit leaves every wall through one look-up, not a scan of all members.
+      {
+          "CREATE INDEX wall_members_by_mac ON wall_members (mac)",
+      },
+  };
+  return steps;
+}
+
+}  // namespace server

@@ -1,0 +1,28 @@
+#pragma once
+// The forms and sizes of what the store keeps, checked before anything is written, so
+// that a bad caller can neither store a record the API could not name nor grow the file
+// without limit. Qt Core only.
+#include <QString>
+#include <optional>
+
+namespace server {
+
+inline constexpr int kMaxNameChars = 64;      // token and wall names
+inline constexpr int kMaxAddressChars = 255;  // a unit's address: an IPv4 text or a host name
+inline constexpr int kMaxWallMembers = 1024;
+inline constexpr int kMaxEventText = 8192;      // UTF-16 units of an event's text kept
+inline constexpr int kMaxEventFieldChars = 64;  // an event's MAC and token name
+
+// 1..max_chars characters, every one printable (a space is; a control character is not).
+bool is_printable_name(const QString& text, int max_chars);
+
+// "02:00:00:00:00:01" in upper case, from any case; nothing when it is not a MAC.
+std::optional<QString> normal_mac(const QString& text);
+
+// At most max_chars UTF-16 units, never splitting a surrogate pair.
+QString clipped(const QString& text, int max_chars);
+
+// "link", "address", "write" or "discovery".
+bool is_event_kind(const QString& kind);
+
+}  // namespace server

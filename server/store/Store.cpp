@@ -1,0 +1,380 @@
+#include "server/store/Store.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <set>
+
+#include "server/store/Migrations.h"
+#include "server/store/RecordLimits.h"
+#include "server/store/TokenSecret.h"
+
+namespace server {
+
+namespace {
+
+constexpr auto kFileName = "mosaicore.sqlite";
+// A second process writing the file (a `token` command) holds it for milliseconds.
+constexpr auto kBusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
+
+// Untrusted text named in an error, bounded.
+QString quoted(const QString& text) { return '"' + clipped(text, kMaxNameChars) + '"'; }
+
+QString name_rule(const char* what) {
+  return QStringLiteral("a %1's name is 1 to %2 printable characters").arg(what).arg(kMaxNameChars);
+}
+
+QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
+
+QVariant optional_int(const std::optional<int>& value) {
+  return value ? QVariant(*value) : QVariant();
+}
+
+std::optional<int> int_or_none(const QVariant& value) {
+  if (value.isNull()) return std::nullopt;
+  return value.toInt();
+}
+
+}  // namespace
+
+Store::Store(qint64 event_limit) : event_limit_(std::max<qint64>(1, event_limit)) {
+  static std::atomic<quint64> next_connection{0};
+  connection_ = QStringLiteral("mosaicore-store-%1").arg(next_connection++);
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+}
+
+Store::~Store() {
+  db_.close();
+  db_ = QSqlDatabase();
+  QSqlDatabase::removeDatabase(connection_);
+}
+
+std::unique_ptr<Store> Store::open(const QString& folder, QString& error, qint64 event_limit) {
+  if (folder.isEmpty() || !QDir().mkpath(folder)) {
+    error = QStringLiteral("cannot create the data folder \"%1\"").arg(folder);
+    return nullptr;
+  }
+  const QString path = QDir(folder).filePath(QString::fromLatin1(kFileName));
+  std::unique_ptr<Store> store(new Store(event_limit));
+  if (!store->connect(path, error) || !store->migrate(path, error)) return nullptr;
+  return store;
+}
+
+bool Store::connect(const QString& path, QString& error) {
+  if (!db_.isValid()) {
+    error = QStringLiteral("Qt SQL has no SQLite driver (QSQLITE)");
+    return false;
+  }
+  db_.setDatabaseName(path);
+  db_.setConnectOptions(QString::fromLatin1(kBusyTimeout));
+  if (!db_.open()) {
+    error = QStringLiteral("cannot open %1 (%2)")
+                .arg(QDir::toNativeSeparators(path), db_.lastError().text());
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> Store::schema_version(QSqlQuery& query) const {
+  auto number = [&](const QString& sql) {
+    return run(query, sql) && query.next() ? std::optional(query.value(0).toLongLong())
+                                           : std::nullopt;
+  };
+  const auto version = number("PRAGMA user_version");
+  const auto application = number("PRAGMA application_id");
+  const auto tables = number("SELECT count(*) FROM sqlite_master");
+  query.finish();
+  if (!version || !application || !tables) return std::nullopt;
+  if (*application != kApplicationId && (*version != 0 || *tables != 0)) {
+    refuse(QStringLiteral("it is not a mosaicore-server database"));
+    return std::nullopt;
+  }
+  const int newest = int(migrations().size());
+  if (*version > newest) {
+    refuse(QStringLiteral("it was written by a newer mosaicore-server (schema version %1; this "
+                          "one knows up to %2)")
+               .arg(*version)
+               .arg(newest));
+    return std::nullopt;
+  }
+  if (*version < 0) {
+    refuse(QStringLiteral("its schema version %1 is unknown").arg(*version));
+    return std::nullopt;
+  }
+  return int(*version);
+}
+
+bool Store::migrate(const QString& path, QString& error) {
+  const auto& steps = migrations();
+  auto upgrade = [&](QSqlQuery& locked) {
+    // Read again under the write lock: another process may have upgraded it meanwhile.
+    const std::optional<int> version = schema_version(locked);
+    if (!version) return false;
+    for (int step = *version; step < int(steps.size()); ++step) {
+      for (const QString& sql : steps[step]) {
+        if (!run(locked, sql)) return false;
+      }
+    }
+    return run(locked, QStringLiteral("PRAGMA user_version = %1").arg(steps.size()));
+  };
+  // The file is known to be this program's before anything is written to it. The journal
+  // mode is the file's; `synchronous` is this connection's. NORMAL: a commit has been
+  // written to the WAL file (the system's cache) before the call returns, so a killed
+  // process loses nothing; only a power cut may lose the last commits (never the file's
+  // consistency). FULL would wait for the disk at every commit, some 40 times longer,
+  // on the thread that serves the API.
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  bool done = schema_version(query) && run(query, "PRAGMA journal_mode = WAL") && query.next() &&
+              query.value(0).toString() == u"wal";
+  if (!done && error_.isEmpty()) error_ = QStringLiteral("no WAL journal");
+  done = done && run(query, "PRAGMA synchronous = NORMAL") && write(upgrade);
+  if (!done) {
+    error = QStringLiteral("cannot use %1 as the database: %2")
+                .arg(QDir::toNativeSeparators(path), error_);
+  }
+  return done;
+}
+
+bool Store::write(const std::function<bool(QSqlQuery&)>& body) {
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  // IMMEDIATE takes the write lock at once, so that another process's commit between a
+  // read and a write of this transaction cannot fail it half-way.
+  if (!run(query, "BEGIN IMMEDIATE")) return false;
+  if (body(query)) {
+    query.finish();
+    if (run(query, "COMMIT")) return true;
+  }
+  const QString why = error_;
+  query.finish();
+  query.exec(QStringLiteral("ROLLBACK"));
+  error_ = why;
+  return false;
+}
+
+bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
+  if (!query.prepare(sql)) return refuse(query.lastError().text());
+  for (const QVariant& value : values) query.addBindValue(value);
+  if (!query.exec()) return refuse(query.lastError().text());
+  return true;
+}
+
+bool Store::refuse(const QString& why) const {
+  error_ = why;
+  return false;
+}
+
+std::vector<StoredUnit> Store::units() const {
+  std::vector<StoredUnit> units;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query, "SELECT mac, address FROM units ORDER BY mac")) return units;
+  while (query.next()) units.push_back({query.value(0).toString(), query.value(1).toString()});
+  return units;
+}
+
+bool Store::put_unit(const StoredUnit& unit) {
+  const std::optional<QString> mac = normal_mac(unit.mac);
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)));
+  if (!is_printable_name(unit.address, kMaxAddressChars)) {
+    return refuse(
+        QStringLiteral("a unit's address is 1 to %1 printable characters").arg(kMaxAddressChars));
+  }
+  return write([&](QSqlQuery& query) {
+    return run(query,
+               "INSERT INTO units (mac, address) VALUES (?, ?)"
+               " ON CONFLICT (mac) DO UPDATE SET address = excluded.address",
+               {*mac, unit.address});
+  });
+}
+
+bool Store::remove_unit(const QString& mac_text) {
+  const std::optional<QString> mac = normal_mac(mac_text);
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {*mac})) return false;
+    if (!run(query, "DELETE FROM units WHERE mac = ?", {*mac})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(*mac));
+  return done;
+}
+
+std::vector<Wall> Store::walls() const {
+  std::vector<Wall> walls;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  // One statement, so one consistent reading of both tables.
+  if (!run(query,
+           "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
+           " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position")) {
+    return walls;
+  }
+  while (query.next()) {
+    const QString name = query.value(0).toString();
+    if (walls.empty() || walls.back().name != name) walls.push_back({name, {}});
+    if (query.value(1).isNull()) continue;  // a wall without members
+    walls.back().members.push_back(
+        {query.value(1).toString(), int_or_none(query.value(2)), int_or_none(query.value(3))});
+  }
+  return walls;
+}
+
+bool Store::put_wall(const Wall& wall) {
+  if (!is_printable_name(wall.name, kMaxNameChars)) {
+    return refuse(name_rule("wall"));
+  }
+  if (wall.members.size() > size_t(kMaxWallMembers)) {
+    return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
+  }
+  std::vector<QString> macs;
+  std::set<QString> seen;
+  for (const WallMember& member : wall.members) {
+    const std::optional<QString> mac = normal_mac(member.mac);
+    if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)));
+    if (!seen.insert(*mac).second) {
+      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+    }
+    macs.push_back(*mac);
+  }
+  return write([&](QSqlQuery& query) {
+    if (!run(query, "INSERT OR IGNORE INTO walls (name) VALUES (?)", {wall.name})) return false;
+    if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {wall.name})) return false;
+    for (size_t i = 0; i < macs.size(); ++i) {
+      const WallMember& member = wall.members[i];
+      if (!run(query,
+               "INSERT INTO wall_members (wall, position, mac, grid_row, grid_column)"
+               " VALUES (?, ?, ?, ?, ?)",
+               {wall.name, qlonglong(i), macs[i], optional_int(member.row),
+                optional_int(member.column)})) {
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+bool Store::remove_wall(const QString& name) {
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {name})) return false;
+    if (!run(query, "DELETE FROM walls WHERE name = ?", {name})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed) return refuse(QStringLiteral("no wall %1").arg(quoted(name)));
+  return done;
+}
+
+std::optional<QString> Store::add_token(const QString& name, bool read_only, QString& error) {
+  if (!is_printable_name(name, kMaxNameChars)) {
+    error = name_rule("token");
+    return std::nullopt;
+  }
+  const QString token = new_token();
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "SELECT 1 FROM tokens WHERE name = ?", {name})) return false;
+    if (query.next()) return refuse(QStringLiteral("a token named %1 exists").arg(quoted(name)));
+    return run(query, "INSERT INTO tokens (name, hash, read_only, created_ms) VALUES (?, ?, ?, ?)",
+               {name, QString::fromLatin1(token_hash(token.toLatin1())), read_only,
+                QDateTime::currentMSecsSinceEpoch()});
+  });
+  if (!done) {
+    error = error_;
+    return std::nullopt;
+  }
+  return token;
+}
+
+bool Store::remove_token(const QString& name) {
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "DELETE FROM tokens WHERE name = ?", {name})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed) return refuse(QStringLiteral("no token %1").arg(quoted(name)));
+  return done;
+}
+
+std::vector<TokenInfo> Store::tokens() const {
+  std::vector<TokenInfo> tokens;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query, "SELECT name, read_only, created_ms FROM tokens ORDER BY name")) return tokens;
+  while (query.next()) {
+    tokens.push_back(
+        {query.value(0).toString(), query.value(1).toBool(), utc(query.value(2).toLongLong())});
+  }
+  return tokens;
+}
+
+std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
+  const QByteArray hash = token_hash(presented);
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query, "SELECT name, hash, read_only, created_ms FROM tokens")) return std::nullopt;
+  // Every stored hash is compared, the match or not, with no early exit.
+  std::optional<TokenInfo> match;
+  while (query.next()) {
+    if (same_hash(query.value(1).toString().toLatin1(), hash)) {
+      match = TokenInfo{query.value(0).toString(), query.value(2).toBool(),
+                        utc(query.value(3).toLongLong())};
+    }
+  }
+  return match;
+}
+
+Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
+                       const QString& token) {
+  if (!is_event_kind(kind)) {
+    refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
+    return {};
+  }
+  Event event{0,
+              QDateTime::currentDateTimeUtc(),
+              kind,
+              clipped(mac, kMaxEventFieldChars),
+              clipped(text, kMaxEventText),
+              clipped(token, kMaxEventFieldChars)};
+  qint64 id = 0;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
+             {event.time.toMSecsSinceEpoch(), event.kind, event.mac, event.text, event.token})) {
+      return false;
+    }
+    id = query.lastInsertId().toLongLong();
+    // Through the id's index: in the steady state this removes the one oldest event.
+    return run(query, "DELETE FROM events WHERE id <= ?", {id - event_limit_});
+  });
+  if (done) event.id = id;
+  return done ? event : Event{};
+}
+
+std::vector<Event> Store::events(qint64 after, int limit) const {
+  std::vector<Event> events;
+  if (limit <= 0) return events;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(
+          query,
+          "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? ORDER BY id LIMIT ?",
+          {after, limit})) {
+    return events;
+  }
+  while (query.next()) {
+    events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()),
+                      query.value(2).toString(), query.value(3).toString(),
+                      query.value(4).toString(), query.value(5).toString()});
+  }
+  return events;
+}
+
+}  // namespace server

@@ -1,0 +1,76 @@
+#pragma once
+// The service's memory: its units, walls, API tokens and event history in one SQLite file,
+// <data folder>/mosaicore.sqlite, through Qt SQL. Each call is one transaction, committed
+// before it returns, so that whatever the service answered after a call survives the
+// process being killed at any moment (a power cut may lose the last few commits). The
+// WAL journal lets `mosaicore-server token ...` use the same file while the service runs
+// (neither caches what the other may change).
+// A Store belongs to the thread that opened it, as its Qt SQL connection does; each
+// Store has a connection of its own, so several may be open at once.
+#include <QByteArrayView>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "server/store/Records.h"
+
+class QSqlQuery;
+
+namespace server {
+
+class Store {
+ public:
+  static constexpr qint64 kEventLimit = 100'000;  // the newest events kept
+
+  // Opens (creating) <folder>/mosaicore.sqlite; WAL journal; applies every migration from the
+  // schema version found up to the newest. Nothing, with `error`, when the folder or file
+  // cannot be used or the file is from a newer program. `event_limit` (at least 1) is how
+  // many of the newest events are kept.
+  static std::unique_ptr<Store> open(const QString& folder, QString& error,
+                                     qint64 event_limit = kEventLimit);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  std::vector<StoredUnit> units() const;       // sorted by mac
+  bool put_unit(const StoredUnit&);            // insert or move (same mac, new address)
+  bool remove_unit(const QString& mac);        // also removes it from every wall; false when none
+  std::vector<Wall> walls() const;             // sorted by name, members in the order given
+  bool put_wall(const Wall&);                  // create or replace
+  bool remove_wall(const QString& name);       // false when none
+  std::optional<QString> add_token(const QString& name, bool read_only, QString& error); // the token, once
+  bool remove_token(const QString& name);      // false when none
+  std::vector<TokenInfo> tokens() const;       // sorted by name
+  std::optional<TokenInfo> check_token(QByteArrayView presented) const;  // constant-time compare of hashes
+  // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
+  // The text is kept to its first kMaxEventText characters, the mac and token to 64.
+  Event add_event(const QString& kind, const QString& mac, const QString& text, const QString& token);
+  std::vector<Event> events(qint64 after, int limit) const;   // oldest first, ids above `after`
+
+  // Why the last call that failed did so (a record refused, or the file's own error).
+  QString last_error() const { return error_; }
+
+ private:
+  explicit Store(qint64 event_limit);
+  bool connect(const QString& path, QString& error);
+  // The file's schema version; nothing (last_error() set) when it is not this program's
+  // file, is from a newer one, or cannot be read.
+  std::optional<int> schema_version(QSqlQuery& query) const;
+  bool migrate(const QString& path, QString& error);
+  // Runs `body` in one write transaction, committed when it returns true, else rolled back.
+  bool write(const std::function<bool(QSqlQuery&)>& body);
+  // Prepares, binds and runs one statement; false with last_error() set when it fails.
+  bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) const;
+  bool refuse(const QString& why) const;
+
+  QString connection_;
+  QSqlDatabase db_;
+  qint64 event_limit_;
+  mutable QString error_;
+};
+
+}  // namespace server

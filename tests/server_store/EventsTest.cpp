@@ -1,0 +1,103 @@
+// The event history: ids growing by one, times in UTC with milliseconds, read oldest
+// first from any id, bounded to the newest events, and every field bounded in size.
+#include <QDateTime>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include "StoreFixture.h"
+#include "server/store/RecordLimits.h"
+
+namespace server {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class StoreEvents : public StoreTest {};
+
+TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
+  auto store = open();
+  const QDateTime before = QDateTime::currentDateTimeUtc();
+  std::vector<Event> added = {
+      store->add_event("discovery", "02:00:00:00:00:01", "found at 10.77.0.11", ""),
+      store->add_event("link", "02:00:00:00:00:01", "up", ""),
+      store->add_event("write", "02:00:00:00:00:01", "preset=4x2: ok", "panel"),
+      store->add_event("address", "02:00:00:00:00:01", "10.77.0.11 -> 10.77.0.21", ""),
+      store->add_event("write", "", QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
+                       "panel"),
+  };
+  const QDateTime after = QDateTime::currentDateTimeUtc();
+  store = open();
+
+  const std::vector<Event> read = store->events(0, 100);
+  EXPECT_EQ(shown(read), shown(added));
+  EXPECT_EQ(shown(read), (Lines{"1 discovery 02:00:00:00:00:01 [found at 10.77.0.11] by ",
+                                "2 link 02:00:00:00:00:01 [up] by ",
+                                "3 write 02:00:00:00:00:01 [preset=4x2: ok] by panel",
+                                "4 address 02:00:00:00:00:01 [10.77.0.11 -> 10.77.0.21] by ",
+                                "5 write  [\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80] by panel"}));
+  for (size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].time.timeSpec(), Qt::UTC);
+    EXPECT_EQ(read[i].time.toMSecsSinceEpoch(), added[i].time.toMSecsSinceEpoch());
+    EXPECT_TRUE(read[i].time >= before && read[i].time <= after);
+  }
+  EXPECT_EQ(shown(store->events(2, 2)), (Lines{shown(read)[2], shown(read)[3]}));
+  EXPECT_TRUE(store->events(5, 100).empty());
+  EXPECT_TRUE(store->events(0, 0).empty());
+  EXPECT_EQ(store->add_event("link", "02:00:00:00:00:01", "down", "").id, 6);
+}
+
+TEST_F(StoreEvents, OnlyTheNewestAreKeptAndIdsGoOnGrowing) {
+  auto store = open(5);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_EQ(store->add_event("link", "", QString::number(i), "").id, i);
+  auto ids = [&] {
+    std::vector<qint64> ids;
+    for (const Event& event : store->events(0, 100)) ids.push_back(event.id);
+    return ids;
+  };
+  EXPECT_EQ(ids(), (std::vector<qint64>{8, 9, 10, 11, 12}));
+
+  store = open(5);
+  EXPECT_EQ(store->add_event("link", "", "13", "").id, 13);
+  EXPECT_EQ(ids(), (std::vector<qint64>{9, 10, 11, 12, 13}));
+}
+
+TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const struct {
+    const char* what;
+    QString kind, mac, text, token;
+    bool stored;
+    qsizetype text_size, mac_size, token_size;
+  } cases[] = {
+      {"text at the bound", "write", "", QString(kMaxEventText, 'x'), "", true, kMaxEventText, 0,
+       0},
+      {"text over the bound", "write", "", QString(kMaxEventText + 100, 'x'), "", true,
+       kMaxEventText, 0, 0},
+      {"pair across the bound", "write", "", QString(kMaxEventText - 1, 'x') + smile, "", true,
+       kMaxEventText - 1, 0, 0},
+      {"long MAC and token name", "link", QString(200, 'm'), "", QString(200, 't'), true, 0, 64,
+       64},
+      {"unknown kind", "reboot", "", "x", "", false, 0, 0, 0},
+      {"no kind", "", "", "x", "", false, 0, 0, 0},
+  };
+  auto store = open();
+  qint64 last = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Event added = store->add_event(c.kind, c.mac, c.text, c.token);
+    EXPECT_EQ(added.id != 0, c.stored) << store->last_error().toStdString();
+    const std::vector<Event> after = store->events(last, 10);
+    ASSERT_EQ(after.size(), c.stored ? 1u : 0u);
+    if (!c.stored) continue;
+    last = after[0].id;
+    EXPECT_EQ(after[0].text.size(), c.text_size);
+    EXPECT_EQ(after[0].mac.size(), c.mac_size);
+    EXPECT_EQ(after[0].token.size(), c.token_size);
+    EXPECT_TRUE(after[0].text == c.text.first(c.text_size));
+  }
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,106 @@
+// Units and walls: kept across a reopening, units keyed by MAC in upper case, walls
+// replaced whole, a removed unit gone from every wall, and malformed records refused.
+#include <QString>
+#include <variant>
+
+#include <gtest/gtest.h>
+
+#include "StoreFixture.h"
+
+namespace server {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class StoreRecords : public StoreTest {};
+
+TEST_F(StoreRecords, UnitsAreKeptByMacInUpperCaseAndMoveToANewAddress) {
+  auto store = open();
+  EXPECT_TRUE(store->put_unit({"02:00:00:00:00:02", "10.77.0.12"}));
+  EXPECT_TRUE(store->put_unit({"02:00:00:00:00:0a", "10.77.0.20"}));
+  EXPECT_TRUE(store->put_unit({"02:00:00:00:00:01", "10.77.0.11"}));
+  EXPECT_TRUE(store->put_unit({"02:00:00:00:00:0A", "10.77.0.21"}));  // moved
+  store.reset();
+
+  store = open();
+  EXPECT_EQ(shown(store->units()),
+            (Lines{"02:00:00:00:00:01 10.77.0.11", "02:00:00:00:00:02 10.77.0.12",
+                   "02:00:00:00:00:0A 10.77.0.21"}));
+}
+
+TEST_F(StoreRecords, WallsAreReplacedWholeAndKeepTheirMembersInOrder) {
+  auto store = open();
+  EXPECT_TRUE(
+      store->put_wall({"lobby", {{"02:00:00:00:00:01", 0, 1}, {"02:00:00:00:00:02", {}, {}}}}));
+  EXPECT_TRUE(store->put_wall({"atrium", {}}));
+  EXPECT_TRUE(
+      store->put_wall({"lobby", {{"02:00:00:00:00:0b", 1, 0}, {"02:00:00:00:00:02", {}, 3}}}));
+  store.reset();
+
+  store = open();
+  EXPECT_EQ(shown(store->walls()),
+            (Lines{"atrium:", "lobby: 02:00:00:00:00:0B@1,0 02:00:00:00:00:02@-,3"}));
+  EXPECT_TRUE(store->remove_wall("atrium"));
+  EXPECT_FALSE(store->remove_wall("atrium"));
+  EXPECT_FALSE(store->remove_wall("nowhere"));
+  EXPECT_EQ(shown(store->walls()), (Lines{"lobby: 02:00:00:00:00:0B@1,0 02:00:00:00:00:02@-,3"}));
+}
+
+TEST_F(StoreRecords, ARemovedUnitLeavesEveryWall) {
+  auto store = open();
+  store->put_unit({"02:00:00:00:00:01", "10.77.0.11"});
+  store->put_unit({"02:00:00:00:00:02", "10.77.0.12"});
+  store->put_wall({"east", {{"02:00:00:00:00:01", 0, 0}, {"02:00:00:00:00:02", 0, 1}}});
+  store->put_wall({"west", {{"02:00:00:00:00:01", {}, {}}}});
+
+  EXPECT_TRUE(store->remove_unit("02:00:00:00:00:01"));
+  EXPECT_FALSE(store->remove_unit("02:00:00:00:00:01"));
+  store.reset();
+
+  store = open();
+  EXPECT_EQ(shown(store->units()), (Lines{"02:00:00:00:00:02 10.77.0.12"}));
+  EXPECT_EQ(shown(store->walls()), (Lines{"east: 02:00:00:00:00:02@0,1", "west:"}));
+}
+
+TEST_F(StoreRecords, MalformedRecordsAreRefusedWithAReasonAndNothingStored) {
+  std::vector<WallMember> too_many;
+  for (int i = 0; i <= 1024; ++i) {
+    too_many.push_back({QStringLiteral("02:00:00:00:%1:%2")
+                            .arg(i / 256, 2, 16, QChar('0'))
+                            .arg(i % 256, 2, 16, QChar('0')),
+                        {},
+                        {}});
+  }
+  const struct {
+    const char* what;
+    std::variant<StoredUnit, Wall> record;
+  } cases[] = {
+      {"short MAC", StoredUnit{"02:00:00:00:00", "10.77.0.11"}},
+      {"MAC with dashes", StoredUnit{"02-00-00-00-00-01", "10.77.0.11"}},
+      {"MAC not hex", StoredUnit{"02:00:00:00:00:0G", "10.77.0.11"}},
+      {"empty address", StoredUnit{"02:00:00:00:00:01", ""}},
+      {"address of 256 characters", StoredUnit{"02:00:00:00:00:01", QString(256, 'a')}},
+      {"address with a line end", StoredUnit{"02:00:00:00:00:01", "10.77.0.11\n"}},
+      {"wall without a name", Wall{"", {}}},
+      {"wall name of 65 characters", Wall{QString(65, 'w'), {}}},
+      {"wall name with an escape", Wall{"lobby\x1b[2J", {}}},
+      {"wall member not a MAC", Wall{"lobby", {{"lobby", {}, {}}}}},
+      {"wall member twice",
+       Wall{"lobby", {{"02:00:00:00:00:0a", {}, {}}, {"02:00:00:00:00:0A", 1, 1}}}},
+      {"wall of 1025 members", Wall{"lobby", too_many}},
+  };
+  auto store = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const StoredUnit* unit = std::get_if<StoredUnit>(&c.record);
+    EXPECT_FALSE(unit ? store->put_unit(*unit) : store->put_wall(std::get<Wall>(c.record)));
+    EXPECT_FALSE(store->last_error().isEmpty());
+    EXPECT_TRUE(store->units().empty());
+    EXPECT_TRUE(store->walls().empty());
+  }
+  EXPECT_FALSE(store->remove_unit("all"));
+  EXPECT_FALSE(store->last_error().isEmpty());
+}
+
+}  // namespace
+}  // namespace server

@@ -81,23 +81,11 @@ Read<QString> mac_of(const QString& text, const QString& where) {
   return *mac;
 }
 
-bool has_control(const QString& text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
 }  // namespace
 
-std::optional<QString> normal_mac(const QString& text) {
-  static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
-  if (!form.match(text).hasMatch()) return std::nullopt;
-  return text.toUpper();
-}
-
 Read<QString> read_wall_name(const QString& text) {
-  if (text.isEmpty() || text.size() > kMaxWallName || has_control(text))
-    return Bad{QStringLiteral("a wall's name has 1 to %1 characters, none a control character")
-                   .arg(kMaxWallName)};
+  if (!is_printable_name(text, kMaxNameChars))
+    return Bad{QStringLiteral("a wall's name has 1 to %1 printable characters").arg(kMaxNameChars)};
   return text;
 }
 

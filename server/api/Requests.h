@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/RecordLimits.h"
+
 namespace server {
 
 // What was wrong with a request, for its 400 answer.
@@ -55,13 +57,9 @@ struct EventsQuery {
 };
 
 inline constexpr int kMaxEventsLimit = 1000;
-inline constexpr qsizetype kMaxWallName = 64;
 inline constexpr qsizetype kMaxLine = 256;
 
-// "02:00:00:00:00:01" in upper case from any case, or nothing when the text is no MAC.
-std::optional<QString> normal_mac(const QString& text);
-
-// A wall's name: 1..64 characters, none a control character.
+// A wall's name: as the store keeps it, 1..64 printable characters.
 Read<QString> read_wall_name(const QString& text);
 
 Read<AddUnitBody> read_add_unit(const QByteArray& body);

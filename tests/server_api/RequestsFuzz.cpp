@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     default:
       if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read.value)
-        require(!read.value->isEmpty() && read.value->size() <= server::kMaxWallName);
+        require(!read.value->isEmpty() && read.value->size() <= server::kMaxNameChars);
       break;
   }
   return 0;

@@ -74,6 +74,7 @@ links::Task<WriteResult> FakeFleet::apply(const QString& mac, std::vector<std::s
   QStringList sent;
   for (const std::string& setting : settings) sent << QString::fromStdString(setting);
   calls << "apply " + mac + ' ' + sent.join(' ');
+  co_await Hold{*this};
   co_return WriteResult{mac, !failing.contains(mac), failing.value(mac),
                         failing.contains(mac) ? QStringList{} : sent};
 }
@@ -108,6 +109,11 @@ void FakeFleet::change(const UnitState& unit) {
   for (UnitState& state : states)
     if (state.mac == unit.mac) state = unit;
   emit unit_changed(unit);
+}
+
+void FakeFleet::release() {
+  hold_writes = false;
+  for (std::coroutine_handle<> handle : std::exchange(held, {})) handle.resume();
 }
 
 UnitState unit_number(int n) {

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
+#include <coroutine>
 #include <map>
 #include <optional>
 
@@ -39,6 +40,8 @@ class FakeFleet : public FleetAccess {
   QMap<QString, QString> found_at;  // address to the MAC that answers there
   QMap<QString, QString> failing;   // MAC to the error of every call to it
   QStringList calls;                // "apply 02:00:00:00:00:01 preset=4x2", ...
+  bool hold_writes = false;         // apply() answers only once released
+  std::vector<std::coroutine_handle<>> held;
 
   std::vector<UnitState> units() const override { return states; }
   std::optional<UnitState> unit(const QString& mac) const override;
@@ -53,6 +56,16 @@ class FakeFleet : public FleetAccess {
 
   // Changes a unit's state as the real fleet would, and says so.
   void change(const UnitState& unit);
+  // The held writes answer.
+  void release();
+
+ private:
+  struct Hold {
+    FakeFleet& fleet;
+    bool await_ready() const { return !fleet.hold_writes; }
+    void await_suspend(std::coroutine_handle<> handle) { fleet.held.push_back(handle); }
+    void await_resume() {}
+  };
 };
 
 // A unit "02:00:00:00:00:0N" at 10.77.0.1N, online, with a power value.

@@ -2,7 +2,11 @@
 // headers every answer carries.
 #include <gtest/gtest.h>
 
+#include <QNetworkReply>
+#include <QTcpSocket>
+
 #include "ApiFixture.h"
+#include "EventPump.h"
 
 namespace server_test {
 namespace {
@@ -29,6 +33,22 @@ TEST_F(Guards, FourFailedTokensStillLetAGoodTokenIn) {
     EXPECT_EQ(call("GET", "/api/v1/units", {}, "guess").status, 401);
   EXPECT_EQ(call("GET", "/api/v1/units").status, 200);
   EXPECT_TRUE(store.history.empty());
+}
+
+TEST_F(Guards, AnAnswerForAClientThatHasGoneIsDropped) {
+  fleet.hold_writes = true;
+  QNetworkRequest request(QUrl(base() + "/api/v1/units/02:00:00:00:00:01/settings"));
+  request.setRawHeader("Authorization", "Bearer " + kAdmin);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  QNetworkReply* reply = client.post(request, QByteArray(R"({"settings": ["bezel=on"]})"));
+  ASSERT_TRUE(pump_until([&] { return fleet.held.size() == 1; }));
+  reply->abort();
+  reply->deleteLater();
+  ASSERT_TRUE(pump_until([&] { return server->findChildren<QTcpSocket*>().isEmpty(); }));
+  fleet.release();
+  pump_until([&] { return store.history.size() == 1; });
+  EXPECT_EQ(store.history[0].text, "settings bezel=on: ok");
+  EXPECT_EQ(call("GET", "/healthz", {}, {}).status, 200);
 }
 
 struct SizeCase {

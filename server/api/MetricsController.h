@@ -1,7 +1,7 @@
 #pragma once
 // /metrics: Prometheus text. Units known and online, reconnects (a unit that comes back
-// online after it was online before), the histogram of command round trips as the fleet
-// reports them, and the API's answers by status.
+// online after it was online before), the histogram of the round trips of the calls that
+// reach a unit (FleetAccess::round_trip), and the API's answers by status.
 #include <QHash>
 #include <QMap>
 #include <QObject>

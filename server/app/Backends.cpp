@@ -1,5 +1,7 @@
 #include "server/app/Backends.h"
 
+#include <QElapsedTimer>
+
 #include "server/fleet/Fleet.h"
 #include "server/store/Store.h"
 
@@ -51,24 +53,34 @@ class FleetAdapter : public FleetAccess {
   }
   bool remove(const QString& mac) override { return fleet_.remove(mac); }
   links::Task<WriteResult> apply(const QString& mac, std::vector<std::string> settings) override {
-    return fleet_.apply(mac, std::move(settings));
+    return timed(fleet_.apply(mac, std::move(settings)));
   }
   links::Task<std::variant<UnitState, QString>> refresh(const QString& mac) override {
-    return fleet_.refresh(mac);
+    return timed(fleet_.refresh(mac));
   }
   links::Task<std::variant<QStringList, QString>> send_line(const QString& mac,
                                                             QString line) override {
-    return fleet_.send_line(mac, std::move(line));
+    return timed(fleet_.send_line(mac, std::move(line)));
   }
   links::Task<std::variant<QJsonObject, QString>> backup(const QString& mac) override {
-    return fleet_.backup(mac);
+    return timed(fleet_.backup(mac));
   }
   links::Task<WriteResult> restore(const QString& mac, QJsonObject document,
                                    bool network) override {
-    return fleet_.restore(mac, std::move(document), network);
+    return timed(fleet_.restore(mac, std::move(document), network));
   }
 
  private:
+  // The fleet's call, its time from the call to the unit's answer going to the metrics.
+  template <typename T>
+  links::Task<T> timed(links::Task<T> call) {
+    QElapsedTimer clock;
+    clock.start();
+    T value = co_await call;
+    emit round_trip(double(clock.nsecsElapsed()) / 1e9);
+    co_return value;
+  }
+
   Fleet fleet_;
 };
 

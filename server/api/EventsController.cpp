@@ -18,7 +18,7 @@ void EventsController::add_routes(Router& router) {
                 const Read<EventsQuery> query = read_events_query(call.query);
                 if (!query.value) return call.reply->error(400, query.error);
                 QJsonArray events;
-                const EventsQuery& asked = (*query.value);
+                const EventsQuery& asked = *query.value;
                 for (const Event& event : services_.store.events(asked.after, asked.limit))
                   events.append(event_json(event));
                 call.reply->json(200, events);

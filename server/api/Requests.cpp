@@ -4,7 +4,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 #include <initializer_list>
 
@@ -53,7 +52,8 @@ Read<QJsonObject> read_object(const QByteArray& body, std::initializer_list<Fiel
     const auto known = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
       return it.key() == QLatin1String(f.name);
     });
-    if (known == fields.end()) return Bad{QStringLiteral("unknown field \"%1\"").arg(it.key())};
+    if (known == fields.end())
+      return Bad{QStringLiteral("unknown field \"%1\"").arg(it.key().left(40))};
     if (it.value().type() != known->type)
       return Bad{QStringLiteral("\"%1\" must be %2").arg(it.key(), kind_of(known->type))};
   }
@@ -92,7 +92,7 @@ Read<QString> read_wall_name(const QString& text) {
 Read<AddUnitBody> read_add_unit(const QByteArray& body) {
   const Read<QJsonObject> object = read_object(body, {{"address", QJsonValue::String, true}});
   if (!object.value) return Bad{object.error};
-  const QString address = (*object.value).value("address").toString();
+  const QString address = object.value->value("address").toString();
   static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
   bool in_range = dotted.match(address).hasMatch();
   for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
@@ -106,11 +106,11 @@ Read<AddUnitBody> read_add_unit(const QByteArray& body) {
 Read<SettingsBody> read_settings(const QByteArray& body) {
   const Read<QJsonObject> object = read_object(body, {{"settings", QJsonValue::Array, true}});
   if (!object.value) return Bad{object.error};
-  const Read<QStringList> texts = texts_of((*object.value).value("settings").toArray(), "settings");
+  const Read<QStringList> texts = texts_of(object.value->value("settings").toArray(), "settings");
   if (!texts.value) return Bad{texts.error};
-  if ((*texts.value).isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
+  if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
   SettingsBody settings;
-  for (const QString& text : (*texts.value)) settings.settings.push_back(text.toStdString());
+  for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
   const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
   if (!plan.error.empty())
     return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
@@ -120,7 +120,7 @@ Read<SettingsBody> read_settings(const QByteArray& body) {
 Read<SendBody> read_send(const QByteArray& body) {
   const Read<QJsonObject> object = read_object(body, {{"line", QJsonValue::String, true}});
   if (!object.value) return Bad{object.error};
-  const QString line = (*object.value).value("line").toString();
+  const QString line = object.value->value("line").toString();
   const bool printable = std::all_of(
       line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
   if (line.isEmpty() || line.size() > kMaxLine || !printable)
@@ -131,15 +131,17 @@ Read<SendBody> read_send(const QByteArray& body) {
 Read<WallBody> read_wall(const QByteArray& body) {
   const Read<QJsonObject> object = read_object(body, {{"units", QJsonValue::Array, true}});
   if (!object.value) return Bad{object.error};
-  const Read<QStringList> texts = texts_of((*object.value).value("units").toArray(), "units");
+  const Read<QStringList> texts = texts_of(object.value->value("units").toArray(), "units");
   if (!texts.value) return Bad{texts.error};
+  if (texts.value->size() > kMaxWallMembers)
+    return Bad{QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers)};
   WallBody wall;
-  for (const QString& text : (*texts.value)) {
+  for (const QString& text : *texts.value) {
     const Read<QString> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
     if (!mac.value) return Bad{mac.error};
-    if (wall.units.contains((*mac.value)))
-      return Bad{QStringLiteral("\"units\" names %1 twice").arg((*mac.value))};
-    wall.units << (*mac.value);
+    if (wall.units.contains(*mac.value))
+      return Bad{QStringLiteral("\"units\" names %1 twice").arg(*mac.value)};
+    wall.units << *mac.value;
   }
   return wall;
 }
@@ -151,9 +153,9 @@ Read<RestoreBody> read_restore(const QByteArray& body) {
                                                     {"network", QJsonValue::Bool, false},
                                                     {"replace", QJsonValue::Object, false}});
   if (!read.value) return Bad{read.error};
-  const QJsonObject& object = (*read.value);
+  const QJsonObject& object = *read.value;
   if (object.value("format").toDouble() != 1) return Bad{QStringLiteral("\"format\" must be 1")};
-  RestoreBody restore{object.value("wall").toString(), {}, object.value("network").toBool(), {}};
+  RestoreBody restore{{}, object.value("network").toBool(), {}};
   const QJsonArray units = object.value("units").toArray();
   for (qsizetype i = 0; i < units.size(); ++i) {
     const QString where = QStringLiteral("\"units\"[%1]").arg(i);
@@ -173,7 +175,7 @@ Read<RestoreBody> read_restore(const QByteArray& body) {
     const Read<QString> to =
         mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
     if (!to.value) return Bad{to.error};
-    restore.replace.insert((*from.value), (*to.value));
+    restore.replace.insert(*from.value, *to.value);
   }
   return restore;
 }

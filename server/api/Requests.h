@@ -45,8 +45,9 @@ struct SendBody {
 struct WallBody {
   QStringList units;  // normal MACs, each once
 };
+// A wall's backup document; its "wall" names the wall it was made of, which may be
+// restored onto another.
 struct RestoreBody {
-  QString wall;
   std::vector<QJsonObject> units;  // the unit documents, each with its "mac"
   bool network = false;
   QMap<QString, QString> replace;  // old MAC to new MAC, both normal

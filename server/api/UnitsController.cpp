@@ -97,7 +97,7 @@ links::Task<bool> UnitsController::add(Call call) {
     call.reply->error(400, body.error);
     co_return false;
   }
-  const QString address = (*body.value).address;
+  const QString address = body.value->address;
   const std::variant<UnitState, QString> found = co_await services_.fleet.add(address);
   if (const QString* error = std::get_if<QString>(&found)) {
     call.reply->error(502, QStringLiteral("no unit added at %1: %2").arg(address, *error));
@@ -127,7 +127,7 @@ links::Task<bool> UnitsController::settings(Call call) {
     call.reply->error(400, body.error);
     co_return false;
   }
-  const std::vector<std::string> settings = (*body.value).settings;
+  const std::vector<std::string> settings = body.value->settings;
   const WriteResult result = co_await services_.fleet.apply(*mac, settings);
   services_.record("write", *mac, write_text(settings_text(settings), result), call.token);
   call.reply->json(200, QJsonObject{{"results", QJsonArray{result_json(result)}}});
@@ -154,7 +154,7 @@ links::Task<bool> UnitsController::send(Call call) {
     call.reply->error(400, body.error);
     co_return false;
   }
-  const QString line = (*body.value).line;
+  const QString line = body.value->line;
   const std::variant<QStringList, QString> replies = co_await services_.fleet.send_line(*mac, line);
   const QString* error = std::get_if<QString>(&replies);
   services_.record(

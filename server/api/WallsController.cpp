@@ -57,8 +57,8 @@ std::optional<Wall> WallsController::known_wall(const Call& call) {
     return std::nullopt;
   }
   for (const Wall& wall : services_.store.walls())
-    if (wall.name == (*name.value)) return wall;
-  call.reply->error(404, QStringLiteral("no wall \"%1\"").arg((*name.value)));
+    if (wall.name == *name.value) return wall;
+  call.reply->error(404, QStringLiteral("no wall \"%1\"").arg(*name.value));
   return std::nullopt;
 }
 
@@ -73,8 +73,8 @@ void WallsController::put(const Call& call) {
   if (!name.value) return call.reply->error(400, name.error);
   const Read<WallBody> body = read_wall(call.body);
   if (!body.value) return call.reply->error(400, body.error);
-  Wall wall{(*name.value), {}};
-  for (const QString& mac : (*body.value).units) {
+  Wall wall{*name.value, {}};
+  for (const QString& mac : body.value->units) {
     if (!services_.fleet.unit(mac))
       return call.reply->error(400, QStringLiteral("no unit %1").arg(mac));
     wall.members.push_back({mac, std::nullopt, std::nullopt});
@@ -83,7 +83,7 @@ void WallsController::put(const Call& call) {
     return call.reply->error(500,
                              QStringLiteral("the wall \"%1\" could not be stored").arg(wall.name));
   services_.record("write", {},
-                   QStringLiteral("wall %1: %2").arg(wall.name, (*body.value).units.join(' ')),
+                   QStringLiteral("wall %1: %2").arg(wall.name, body.value->units.join(' ')),
                    call.token);
   call.reply->json(200, wall_json(wall));
 }
@@ -119,7 +119,7 @@ links::Task<bool> WallsController::settings(Call call) {
     call.reply->error(400, body.error);
     co_return false;
   }
-  const std::vector<std::string>& settings = (*body.value).settings;
+  const std::vector<std::string>& settings = body.value->settings;
   std::vector<links::Task<WriteResult>> writes;
   for (const WallMember& member : wall->members)
     writes.push_back(services_.fleet.apply(member.mac, settings));

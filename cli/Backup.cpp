@@ -1,6 +1,5 @@
 #include "Backup.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -8,11 +7,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "BackupDocument.h"
 #include "CommandLine.h"
 #include "Output.h"
 #include "Status.h"
 #include "Targets.h"
+#include "links/BackupDocument.h"
 
 namespace cli {
 
@@ -29,15 +28,7 @@ std::optional<QByteArray> document_of(const QString& command, const Target& targ
     report(command, target.given + QStringLiteral(": no document written"));
     return std::nullopt;
   }
-  BackupDocument document;
-  document.values = std::move(read.values);
-  document.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-  document.unit = target.address;
-  document.mac = target.mac;
-  const auto firmware = std::find_if(document.values.begin(), document.values.end(),
-                                     [](const Value& v) { return v.name == "firmware"; });
-  document.firmware = text_of(firmware->text);
-  return write_backup(document);
+  return links::write_backup(links::backup_of(std::move(read.values), target.address, target.mac));
 }
 
 bool write_file(const QString& command, const QString& path, const QByteArray& bytes) {

@@ -6,6 +6,8 @@
 #include "CommandLine.h"
 #include "Output.h"
 #include "UnitFinder.h"
+#include "links/PlainAddress.h"
+#include "links/ValueJson.h"
 
 namespace cli {
 
@@ -40,25 +42,26 @@ int run_discover(const QStringList& arguments) {
                               "DESCRIPTION", "SERIAL", "FIRMWARE", "HARDWARE"}};
   QJsonArray list;
   for (const halvex::Discovery& unit : units) {
-    const QString address = plain_address(unit.IPAddress), mask = plain_address(unit.SubnetMask),
-                  gateway = plain_address(unit.Gateway);
+    const QString address = links::plain_address(unit.IPAddress),
+                  mask = links::plain_address(unit.SubnetMask),
+                  gateway = links::plain_address(unit.Gateway);
     // The unit's texts as bytes: shown() escapes what is not printable UTF-8.
     rows.append({shown(unit.MACText), shown(address), shown(mask), shown(gateway),
                  mode_name(unit.IPMode), QString::number(unit.WebPort),
                  QString::number(unit.TelnetPort), shown(unit.ProductName), shown(unit.Description),
                  shown(unit.SerialNo), shown(unit.FirmwareVersion), shown(unit.HardwareVersion)});
-    list.append(QJsonObject{{"mac", text_of(unit.MACText)},
+    list.append(QJsonObject{{"mac", links::text_of(unit.MACText)},
                             {"address", address},
                             {"mask", mask},
                             {"gateway", gateway},
                             {"mode", mode_name(unit.IPMode)},
                             {"web_port", unit.WebPort},
                             {"telnet_port", unit.TelnetPort},
-                            {"product", text_of(unit.ProductName)},
-                            {"description", text_of(unit.Description)},
-                            {"serial", text_of(unit.SerialNo)},
-                            {"firmware", text_of(unit.FirmwareVersion)},
-                            {"hardware", text_of(unit.HardwareVersion)}});
+                            {"product", links::text_of(unit.ProductName)},
+                            {"description", links::text_of(unit.Description)},
+                            {"serial", links::text_of(unit.SerialNo)},
+                            {"firmware", links::text_of(unit.FirmwareVersion)},
+                            {"hardware", links::text_of(unit.HardwareVersion)}});
   }
   if (parser.isSet(common.json)) print_json(list);
   else print_table(rows);

@@ -45,20 +45,6 @@ void print_json(const QJsonValue& value) {
   std::fflush(stdout);
 }
 
-QString text_of(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
-
-QJsonValue json_of(const Value& value) {
-  if (!value.readable) return QJsonValue(QJsonValue::Null);
-  if (value.is_number) return QJsonValue(text_of(value.text).toLongLong());
-  return QJsonValue(text_of(value.text));
-}
-
-QJsonObject json_of(const std::vector<Value>& values) {
-  QJsonObject object;
-  for (const Value& value : values) object.insert(text_of(value.name), json_of(value));
-  return object;
-}
-
 QString cell_of(const Value& value) {
   if (value.readable) return shown(value.text);
   return QStringLiteral("unreadable \"%1\"").arg(shown(value.text));

@@ -28,12 +28,6 @@ void print_line(const QString& text);
 
 void print_json(const QJsonValue& value);
 
-// A unit's 8-bit text as it is, for JSON.
-QString text_of(const std::string& text);
-// A value for JSON: a number, a text, or null when it is unreadable.
-QJsonValue json_of(const Value& value);
-QJsonObject json_of(const std::vector<Value>& values);
-
 // A value for a table: its text, or "unreadable" and the field as the unit sent it.
 QString cell_of(const Value& value);
 

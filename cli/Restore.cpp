@@ -3,16 +3,17 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <algorithm>
 #include <cstdio>
 
-#include "BackupDocument.h"
 #include "CommandLine.h"
 #include "Output.h"
 #include "Progress.h"
 #include "RestoreRun.h"
 #include "RunTasks.h"
 #include "Targets.h"
+#include "links/BackupDocument.h"
+#include "links/RestoreSteps.h"
+#include "links/ValueJson.h"
 #include "protocol/settings/RestorePlan.h"
 
 namespace cli {
@@ -38,52 +39,31 @@ bool read_input(const QCommandLineParser& parser, const QCommandLineOption& inpu
   return true;
 }
 
-struct Difference {
-  QString name;
-  QString saved;
-  const Value* read;  // nothing when the read-back lacks it
-};
-
-// The saved values that the unit does not show now, an unreadable one among them; the
-// network values are left out (they are not restored, or the unit takes them only after
-// its re-link).
-std::vector<Difference> differences(const std::vector<Value>& saved, const std::vector<Value>& now) {
-  std::vector<Difference> list;
-  for (const Value& value : saved) {
-    if (value.name == "firmware" || is_network_value(value.name)) continue;
-    const auto it = std::find_if(now.begin(), now.end(), [&](const Value& v) { return v.name == value.name; });
-    const Value* read = it == now.end() ? nullptr : &*it;
-    if (!read || !read->readable || read->text != value.text)
-      list.push_back({text_of(value.name), text_of(value.text), read});
-  }
-  return list;
-}
-
 // What a restore's JSON report holds besides the run: the differences once read back.
-QJsonObject json_report(const Target& target, const RestoreRun& run,
-                        const std::vector<Difference>& left) {
+QJsonObject json_report(const Target& target, const links::RestoreRun& run,
+                        const std::vector<links::Difference>& left) {
   QJsonObject report = json_of(run);
   report.insert("unit", target.given);
   if (!run.error.isEmpty()) report.insert("error", run.error);
-  if (run.read_back == ReadBack::Done) {
+  if (run.read_back == links::ReadBack::Done) {
     QJsonArray list;
-    for (const Difference& d : left)
+    for (const links::Difference& d : left)
       list.append(QJsonObject{{"value", d.name},
                               {"saved", d.saved},
-                              {"unit", d.read ? json_of(*d.read) : QJsonValue()}});
+                              {"unit", d.read ? links::json_of(*d.read) : QJsonValue()}});
     report.insert("differences", list);
   }
   return report;
 }
 
-void print_differences(const Target& target, const std::vector<Difference>& left) {
+void print_differences(const Target& target, const std::vector<links::Difference>& left) {
   if (left.empty()) {
     // Silence would leave the operator guessing whether anything happened.
     print_line(target.given + QStringLiteral(": restored; every value reads back as saved"));
     return;
   }
   QList<QStringList> rows = {{"VALUE", "SAVED", "UNIT"}};
-  for (const Difference& d : left)
+  for (const links::Difference& d : left)
     rows.append({d.name, d.saved, d.read ? cell_of(*d.read) : QStringLiteral("-")});
   print_table(rows);
 }
@@ -91,14 +71,14 @@ void print_differences(const Target& target, const std::vector<Difference>& left
 // What became of one unit's restore: its report (into `reports` with --json; on
 // standard output otherwise, under the unit's name when there are several) and its
 // exit code.
-int finish_unit(const QString& command, const Target& target, const RestoreRun& run,
+int finish_unit(const QString& command, const Target& target, const links::RestoreRun& run,
                 const std::vector<Value>& saved, bool several, QJsonArray* reports) {
   if (!has_address(command, target)) {
     if (reports && several)
       reports->append(QJsonObject{{"unit", target.given}, {"error", no_address_reason(target)}});
     return kUnitFailed;
   }
-  const std::vector<Difference> left = differences(saved, run.now);
+  const std::vector<links::Difference> left = links::differences(saved, run.now);
   if (reports) reports->append(json_report(target, run, left));
   const bool table = !reports && (!run.error.isEmpty() || !left.empty());
   if (table && several) print_line(target.given + QStringLiteral(":"));
@@ -148,23 +128,24 @@ int run_restore(const QStringList& arguments) {
 
   QByteArray bytes;
   if (!read_input(parser, input, bytes, error)) return usage_error(command, error);
-  const auto document = read_backup(bytes, error);
+  const auto document = links::read_backup(bytes, error);
   if (!document) return usage_error(command, QStringLiteral("document refused: ") + error);
   const RestorePlan plan = plan_restore(document->values, parser.isSet(network));
-  if (!plan.error.empty()) return usage_error(command, QStringLiteral("document refused: ") + text_of(plan.error));
+  if (!plan.error.empty())
+    return usage_error(command, QStringLiteral("document refused: ") + links::text_of(plan.error));
 
   if (parser.isSet(dry_run)) {
     for (const auto* part : {&plan.settings, &plan.network})
-      for (const SettingCommand& c : *part) print_line(text_of(c.text));
+      for (const SettingCommand& c : *part) print_line(links::text_of(c.text));
     return kOk;
   }
 
   complete_targets(command, units.targets, units.search_ms, false);
   const std::vector<Target>& targets = units.targets;
-  std::vector<RestoreRun> runs;
+  std::vector<links::RestoreRun> runs;
   {
     Progress progress(command, int(targets.size()));
-    runs = run_tasks<RestoreRun>(
+    runs = run_tasks<links::RestoreRun>(
         targets.size(), *at_once,
         [&](std::size_t i) { return restore_unit(targets[i], plan, units); },
         [&](std::size_t i) { progress.unit_done(targets[i].given); });

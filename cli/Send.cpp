@@ -2,32 +2,25 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <algorithm>
 
 #include "CommandLine.h"
 #include "Output.h"
 #include "RunTasks.h"
 #include "Targets.h"
+#include "links/CommandText.h"
 #include "links/UnitSession.h"
+#include "links/ValueJson.h"
 
 namespace cli {
 
 namespace {
-
-constexpr qsizetype kMaxCommand = 256;
-
-// Printable ASCII only: a line end or other control byte would make it more than one command.
-bool is_command_text(const QString& text) {
-  return !text.isEmpty() && text.size() <= kMaxCommand &&
-         std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
-}
 
 // Sends the text and gathers every reply line until the unit is quiet; nothing, with
 // `error` set, when the text cannot be sent.
 links::Task<std::optional<std::vector<std::string>>> send_text(QString address, int timeout_ms,
                                                                std::string text, int quiet_ms,
                                                                QString& error) {
-  UnitSession session(address, timeout_ms);
+  links::UnitSession session(address, timeout_ms);
   if (!co_await session.open() || !session.send(text)) {
     error = session.error();
     co_return std::nullopt;
@@ -54,8 +47,10 @@ int run_send(const QStringList& arguments) {
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (operands.size() != 2) return usage_error(command, QStringLiteral("name one unit and one command text"));
   const QString text = operands[1];
-  if (!is_command_text(text))
-    return usage_error(command, QStringLiteral("the command text must be 1 to %1 printable ASCII characters").arg(kMaxCommand));
+  if (!links::is_command_text(text))
+    return usage_error(command,
+                       QStringLiteral("the command text must be 1 to %1 printable ASCII characters")
+                           .arg(links::kMaxCommand));
   bool quiet_ok = false;
   const int quiet_ms = parser.value(quiet).toInt(&quiet_ok);
   if (!quiet_ok || quiet_ms < 1 || quiet_ms > 60000)
@@ -77,7 +72,7 @@ int run_send(const QStringList& arguments) {
 
   if (parser.isSet(common.json)) {
     QJsonArray lines;
-    for (const std::string& line : replies) lines.append(text_of(line));
+    for (const std::string& line : replies) lines.append(links::text_of(line));
     print_json(QJsonObject{{"unit", target.given}, {"sent", text}, {"replies", lines}});
   } else {
     for (const std::string& line : replies) print_line(shown(line));

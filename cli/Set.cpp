@@ -8,32 +8,11 @@
 #include "Progress.h"
 #include "RunTasks.h"
 #include "Targets.h"
+#include "links/SendSteps.h"
 #include "links/UnitSession.h"
-#include "protocol/settings/ReplyLimits.h"
+#include "links/ValueJson.h"
 
 namespace cli {
-
-links::Task<bool> send_steps(UnitSession& session, std::vector<Step>& steps,
-                             std::optional<int> timeout_ms) {
-  for (Step& step : steps) {
-    const SettingCommand& command = step.command;
-    if (!session.send(command.text)) co_return false;
-    if (!command.ack) {
-      step.delivery = Delivery::Unconfirmed;
-      continue;
-    }
-    step.delivery = Delivery::InFlight;
-    if (!co_await session.await_reply(*command.ack, reply_limit_ms(command.text, timeout_ms))) {
-      if (is_long_operation(command.text))
-        session.add_to_error(
-            QStringLiteral("; \"%1\" may still take effect").arg(text_of(command.text)));
-      co_return false;
-    }
-    confirm_written(steps);
-    step.delivery = Delivery::Acknowledged;
-  }
-  co_return true;
-}
 
 namespace {
 
@@ -41,9 +20,9 @@ namespace {
 links::Task<QString> set_unit(Target target, std::vector<SettingCommand> commands,
                               UnitOptions units) {
   if (target.address.isEmpty()) co_return no_address_reason(target);
-  UnitSession session(target.address, units.reply_ms());
+  links::UnitSession session(target.address, units.reply_ms());
   std::vector<Step> steps = steps_of(commands);
-  if (!co_await session.open() || !co_await send_steps(session, steps, units.timeout_ms))
+  if (!co_await session.open() || !co_await links::send_steps(session, steps, units.timeout_ms))
     co_return session.error();
   co_await session.close();
   co_return QString();
@@ -59,7 +38,8 @@ int run_set(const QStringList& arguments) {
       "acknowledgement of those that have one (power: up to 60 s unless --timeout is given). A bad "
       "value stops the call before anything is sent.\n\n"
       "Settings:");
-  for (const std::string& line : setting_key_help()) description += QStringLiteral("\n  ") + text_of(line);
+  for (const std::string& line : setting_key_help())
+    description += QStringLiteral("\n  ") + links::text_of(line);
   parser.setApplicationDescription(description);
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
                                command + QStringLiteral(" UNIT... KEY=VALUE..."));
@@ -78,7 +58,7 @@ int run_set(const QStringList& arguments) {
   if (unit_texts.isEmpty() || settings.empty()) return usage_error(command, QStringLiteral("name the units, then the settings"));
 
   const SettingsPlan plan = plan_settings(settings);
-  if (!plan.error.empty()) return usage_error(command, text_of(plan.error));
+  if (!plan.error.empty()) return usage_error(command, links::text_of(plan.error));
   UnitOptions units;
   if (!read_unit_options(command, parser, common, unit_texts, units)) return kUsage;
   QString error;

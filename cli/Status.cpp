@@ -8,25 +8,17 @@
 #include "Progress.h"
 #include "RunTasks.h"
 #include "Targets.h"
+#include "links/StatusRead.h"
 #include "links/UnitSession.h"
+#include "links/ValueJson.h"
 
 namespace cli {
 
-links::Task<bool> read_status(UnitSession& session, std::vector<Value>& values) {
-  for (const StatusRead& read : status_reads()) {
-    if (!session.send(read.query)) co_return false;
-    const auto line = co_await session.await_reply(*read.reply);
-    if (!line) co_return false;
-    for (Value& value : decode_reply(read, *line)) values.push_back(std::move(value));
-  }
-  co_return true;
-}
-
 links::Task<UnitRead> read_unit(Target target, int timeout_ms) {
   if (target.address.isEmpty()) co_return UnitRead{{}, no_address_reason(target)};
-  UnitSession session(target.address, timeout_ms);
+  links::UnitSession session(target.address, timeout_ms);
   UnitRead read;
-  if (!co_await session.open() || !co_await read_status(session, read.values))
+  if (!co_await session.open() || !co_await links::read_status(session, read.values))
     co_return UnitRead{{}, session.error()};
   co_await session.close();
   co_return read;
@@ -45,7 +37,7 @@ bool report_unreadable(const QString& command, const QString& label,
   const std::vector<Value> unreadable = unreadable_values(values);
   for (const Value& value : unreadable) {
     report(command, QStringLiteral("%1: %2 is unreadable: the reply held \"%3\"")
-                        .arg(label, text_of(value.name), shown(value.text)));
+                        .arg(label, links::text_of(value.name), shown(value.text)));
   }
   return !unreadable.empty();
 }
@@ -91,11 +83,11 @@ int run_status(const QStringList& arguments) {
       entry.insert("error", reads[i].error);
       code = kUnitFailed;
     } else {
-      entry.insert("values", json_of(values));
+      entry.insert("values", links::json_of(values));
       // The fields as the unit sent them, for the values shown as null.
       QJsonObject unreadable;
       for (const Value& value : unreadable_values(values))
-        unreadable.insert(text_of(value.name), text_of(value.text));
+        unreadable.insert(links::text_of(value.name), links::text_of(value.text));
       if (!unreadable.isEmpty()) entry.insert("unreadable", unreadable);
       if (report_unreadable(command, target.given, values)) code = kUnitFailed;
     }
@@ -111,7 +103,7 @@ int run_status(const QStringList& arguments) {
   // One row per value, one column per unit; a unit that failed shows "-".
   QList<QStringList> rows = {{"VALUE"}};
   for (const StatusRead& read : status_reads())
-    for (const std::string& name : read.names) rows.append({text_of(name)});
+    for (const std::string& name : read.names) rows.append({links::text_of(name)});
   for (const QStringList& column : columns)
     for (qsizetype r = 0; r < rows.size(); ++r) rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));
   print_table(rows);

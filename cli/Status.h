@@ -9,12 +9,6 @@
 
 namespace cli {
 
-class UnitSession;
-
-// Every status value of a unit over an open session, one query after the other's reply.
-// False, with the session's error, when a reply does not come.
-links::Task<bool> read_status(UnitSession& session, std::vector<Value>& values);
-
 // What reading a unit gave: its values, or why there are none.
 struct UnitRead {
   std::vector<Value> values;

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "links/PlainAddress.h"
 #include "protocol/control/DottedAddress.h"
 #include "protocol/settings/UnitAddress.h"
 
@@ -43,7 +44,7 @@ std::optional<std::vector<Target>> parse_targets(const QStringList& units, QStri
   for (const QString& unit : units) {
     Target target{unit, {}, {}, {}};
     if (mosaic::is_dotted_address(unit.toStdString())) {
-      target.address = plain_address(unit.toStdString());
+      target.address = links::plain_address(unit.toStdString());
       if (const QString why = refusal(target.address); !why.isEmpty()) {
         error = QStringLiteral("\"%1\" cannot be a unit: %2").arg(unit, why);
         return std::nullopt;
@@ -66,7 +67,7 @@ void complete_targets(const QString& command, std::vector<Target>& targets, int 
   if (all_known()) return;
   find_units(command, ms, [&](const FoundUnits& found) {
     const halvex::Discovery& unit = found.back();
-    const QString address = plain_address(unit.IPAddress);
+    const QString address = links::plain_address(unit.IPAddress);
     for (Target& target : targets) {
       if (missing(target, false) && target.mac == mac_text(unit))
         take_found_address(target, address);
@@ -106,7 +107,7 @@ bool has_address(const QString& command, const Target& target) {
 std::vector<Target> found_targets(const FoundUnits& units) {
   std::vector<Target> targets;
   for (const halvex::Discovery& unit : units) {
-    const QString address = plain_address(unit.IPAddress);
+    const QString address = links::plain_address(unit.IPAddress);
     Target target{address, {}, mac_text(unit), {}};
     take_found_address(target, address);
     targets.push_back(target);

@@ -9,7 +9,6 @@
 #include "links/DiscoverySockets.h"
 #include "protocol/discovery/Frame.h"
 #include "protocol/discovery/ParseReply.h"
-#include "protocol/discovery/SplitDotted.h"
 
 namespace cli {
 
@@ -39,18 +38,6 @@ FoundUnits find_units(const QString& command, int ms, const std::function<bool(c
   limit.start(ms);
   loop.exec();
   return found;
-}
-
-QString plain_address(const std::string& padded) {
-  const std::vector<std::string> parts = halvex::SplitDotted(padded);
-  QStringList plain;
-  for (const std::string& part : parts) {
-    const auto octet = halvex::ReadOctet(part);
-    if (!octet) break;
-    plain << QString::number(*octet);
-  }
-  if (parts.size() != 4 || plain.size() != 4) return QString::fromLatin1(padded.data(), qsizetype(padded.size()));
-  return plain.join(QLatin1Char('.'));
 }
 
 }  // namespace cli

@@ -17,8 +17,4 @@ using FoundUnits = std::vector<halvex::Discovery>;
 // reported on standard error under `command`.
 FoundUnits find_units(const QString& command, int ms, const std::function<bool(const FoundUnits&)>& enough = {});
 
-// A reply's zero-padded address ("010.077.000.011") in plain form ("10.77.0.11"); any
-// text that is not four numbers stays as it is.
-QString plain_address(const std::string& padded);
-
 }  // namespace cli

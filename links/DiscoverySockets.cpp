@@ -164,6 +164,13 @@ bool DiscoverySockets::SendToGroup(const QByteArray& datagram, QString& error) {
   return false;
 }
 
+bool DiscoverySockets::SendTo(const QByteArray& datagram, const QString& address, QString& error) {
+  QStringList failures;
+  if (SendCopy(*broadcastSender_, datagram, QHostAddress(address), {}, failures)) return true;
+  error = failures.join(QLatin1Char('\n'));
+  return false;
+}
+
 int DiscoverySockets::SendToGroupEverywhere(const QByteArray& datagram, QStringList& failures) {
   // One copy per interface: the default route would repeat the copy of its own
   // interface, and a unit must not be rebooted twice by one click.

@@ -27,6 +27,10 @@ class DiscoverySockets : public QObject {
   // out whole; otherwise `error` says why.
   bool SendToGroup(const QByteArray& datagram, QString& error);
 
+  // Sends one copy to one unit's address (broadcast permission stays off). False, with
+  // `error` saying why, when it does not go out whole.
+  bool SendTo(const QByteArray& datagram, const QString& address, QString& error);
+
  signals:
   // One received datagram of 1 to 1024 bytes.
   void DatagramReceived(const QByteArray& datagram);

@@ -4,7 +4,7 @@
 #include <QNetworkProxy>
 #include <QTimer>
 
-namespace cli {
+namespace links {
 
 namespace {
 constexpr quint16 kControlPort = 23;
@@ -52,7 +52,7 @@ UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(addr
 
 UnitSession::~UnitSession() { socket_.disconnect(this); }
 
-links::Task<bool> UnitSession::open() {
+Task<bool> UnitSession::open() {
   socket_.connectToHost(QHostAddress(address_), kControlPort);
   const bool connected = co_await until(
       [this] { return socket_.state() == QAbstractSocket::ConnectedState; }, timeout_ms_);
@@ -77,13 +77,12 @@ bool UnitSession::send(const std::string& text) {
   return true;
 }
 
-links::Task<std::optional<std::string>> UnitSession::await_reply(
-    const mosaic::ReplyLayout& layout) {
+Task<std::optional<std::string>> UnitSession::await_reply(const mosaic::ReplyLayout& layout) {
   return await_reply(layout, timeout_ms_);
 }
 
-links::Task<std::optional<std::string>> UnitSession::await_reply(const mosaic::ReplyLayout& layout,
-                                                                 int ms) {
+Task<std::optional<std::string>> UnitSession::await_reply(const mosaic::ReplyLayout& layout,
+                                                          int ms) {
   std::optional<std::string> found;
   auto take_match = [&] {
     while (!found && !lines_.empty()) {
@@ -102,7 +101,7 @@ links::Task<std::optional<std::string>> UnitSession::await_reply(const mosaic::R
   co_return std::nullopt;
 }
 
-links::Task<std::vector<std::string>> UnitSession::collect(int quiet_ms) {
+Task<std::vector<std::string>> UnitSession::collect(int quiet_ms) {
   QTimer quiet;
   quiet.setSingleShot(true);
   bool quiet_over = false;
@@ -122,7 +121,7 @@ links::Task<std::vector<std::string>> UnitSession::collect(int quiet_ms) {
   co_return lines;
 }
 
-links::Task<bool> UnitSession::close() {
+Task<bool> UnitSession::close() {
   bool closed = true;
   if (socket_.state() == QAbstractSocket::ConnectedState) {
     socket_.disconnectFromHost();  // after the pending bytes are written
@@ -166,4 +165,4 @@ void UnitSession::wake(bool time_up) {
   QTimer::singleShot(0, this, [coroutine] { coroutine.resume(); });
 }
 
-}  // namespace cli
+}  // namespace links

@@ -18,7 +18,7 @@
 #include "protocol/control/ReplyFields.h"
 #include "protocol/control/ReplyStream.h"
 
-namespace cli {
+namespace links {
 
 class UnitSession : public QObject {
   Q_OBJECT
@@ -30,22 +30,29 @@ class UnitSession : public QObject {
   ~UnitSession() override;
 
   // Connects; false with error() set when the unit does not accept within the time-out.
-  links::Task<bool> open();
+  Task<bool> open();
 
   // Writes the text and CR LF. False with error() set when the link is gone.
   bool send(const std::string& text);
 
   // The next reply line that carries the layout's keyword; lines before it are dropped.
   // Nothing, with error() set, when it does not come within the time-out (or `ms`).
-  links::Task<std::optional<std::string>> await_reply(const mosaic::ReplyLayout& layout);
-  links::Task<std::optional<std::string>> await_reply(const mosaic::ReplyLayout& layout, int ms);
+  Task<std::optional<std::string>> await_reply(const mosaic::ReplyLayout& layout);
+  Task<std::optional<std::string>> await_reply(const mosaic::ReplyLayout& layout, int ms);
 
   // Every line that arrives until the unit has been quiet for `quiet_ms` (or the
   // time-out has passed), an unended last line included.
-  links::Task<std::vector<std::string>> collect(int quiet_ms);
+  Task<std::vector<std::string>> collect(int quiet_ms);
 
   // Lets the written bytes go out, then closes the link; true once it is closed.
-  links::Task<bool> close();
+  Task<bool> close();
+  // Drops the link at once; a wait under way ends.
+  void abort() { socket_.abort(); }
+
+  bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+  // Drops the lines taken in so far: what a unit says while nothing is asked of it, which
+  // a link kept open for long must not hoard.
+  void drop_lines() { lines_.clear(); }
 
   const QString& error() const { return error_; }
   // Adds what the caller knows about the failure to error().
@@ -81,4 +88,4 @@ class UnitSession : public QObject {
   QTimer tail_quiet_;  // runs while text without a line end is kept
 };
 
-}  // namespace cli
+}  // namespace links

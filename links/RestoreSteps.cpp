@@ -1,0 +1,51 @@
+#include "links/RestoreSteps.h"
+
+#include <algorithm>
+
+#include "links/SendSteps.h"
+#include "links/StatusRead.h"
+#include "links/UnitSession.h"
+#include "links/ValueJson.h"
+
+namespace links {
+
+namespace {
+
+// Reads every status value back. Any answer there confirms every setting written before.
+Task<bool> read_back(UnitSession& session, RestoreRun& run) {
+  run.read_back = ReadBack::Cut;
+  const bool done = co_await read_status(session, run.now);
+  if (!run.now.empty()) cli::confirm_written(run.settings);
+  if (done) run.read_back = ReadBack::Done;
+  co_return done;
+}
+
+}  // namespace
+
+RestoreRun restore_run_of(const cli::RestorePlan& plan) {
+  return RestoreRun{
+      cli::steps_of(plan.settings), ReadBack::NotStarted, {}, cli::steps_of(plan.network), {}};
+}
+
+Task<bool> carry_out(UnitSession& session, RestoreRun& run, std::optional<int> timeout_ms) {
+  const bool done = co_await send_steps(session, run.settings, timeout_ms) &&
+                    co_await read_back(session, run) &&
+                    co_await send_steps(session, run.network, timeout_ms);
+  co_return done;
+}
+
+std::vector<Difference> differences(const std::vector<cli::Value>& saved,
+                                    const std::vector<cli::Value>& now) {
+  std::vector<Difference> list;
+  for (const cli::Value& value : saved) {
+    if (value.name == "firmware" || cli::is_network_value(value.name)) continue;
+    const auto it = std::find_if(now.begin(), now.end(),
+                                 [&](const cli::Value& v) { return v.name == value.name; });
+    const cli::Value* read = it == now.end() ? nullptr : &*it;
+    if (!read || !read->readable || read->text != value.text)
+      list.push_back({text_of(value.name), text_of(value.text), read});
+  }
+  return list;
+}
+
+}  // namespace links

@@ -1,0 +1,383 @@
+#include "server/fleet/UnitLink.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <utility>
+
+#include "links/BackupDocument.h"
+#include "links/CommandText.h"
+#include "links/RestoreSteps.h"
+#include "links/SendSteps.h"
+#include "links/StatusRead.h"
+#include "links/UnitSession.h"
+#include "links/ValueJson.h"
+#include "protocol/settings/ReplyLimits.h"
+#include "protocol/settings/RestorePlan.h"
+#include "protocol/settings/SettingKeys.h"
+#include "server/fleet/Backoff.h"
+
+namespace server {
+
+namespace {
+
+// The most reply lines send_line hands back; a unit that floods the link gives no more.
+constexpr qsizetype kMaxReplyLines = 256;
+
+QDateTime now() { return QDateTime::currentDateTimeUtc(); }
+
+std::vector<const cli::StatusRead*> all_reads() {
+  std::vector<const cli::StatusRead*> reads;
+  for (const cli::StatusRead& read : cli::status_reads()) reads.push_back(&read);
+  return reads;
+}
+
+// The reads of the values that the commands' settings name ("bezel-h=20" names
+// "bezel-h"); every read when one names none (a preset, a reset), whose effect reaches
+// values of other names.
+std::vector<const cli::StatusRead*> reads_changed_by(
+    const std::vector<cli::SettingCommand>& commands) {
+  std::vector<const cli::StatusRead*> reads;
+  for (const cli::SettingCommand& command : commands) {
+    const std::string key = command.setting.substr(0, command.setting.find('='));
+    bool named = false;
+    for (const cli::StatusRead& read : cli::status_reads()) {
+      if (std::find(read.names.begin(), read.names.end(), key) == read.names.end()) continue;
+      named = true;
+      if (std::find(reads.begin(), reads.end(), &read) == reads.end()) reads.push_back(&read);
+    }
+    if (!named) return all_reads();
+  }
+  // In the order of a status read, as the unit is used to them.
+  std::sort(reads.begin(), reads.end());
+  return reads;
+}
+
+QStringList sent_lines(const std::vector<cli::Step>& steps) {
+  QStringList lines;
+  for (const cli::Step& step : steps)
+    if (step.delivery != cli::Delivery::NotSent) lines << links::text_of(step.command.text);
+  return lines;
+}
+
+}  // namespace
+
+// The turn of one job: ends when it goes out of scope.
+class UnitLink::Turn {
+ public:
+  explicit Turn(UnitLink* link) : link_(link) {}
+  Turn(Turn&& other) noexcept : link_(std::exchange(other.link_, nullptr)) {}
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn() {
+    if (link_) link_->end_turn();
+  }
+
+ private:
+  UnitLink* link_;
+};
+
+// Awaited: goes on at once when the link is free, else when the jobs before it are done.
+class UnitLink::TurnWait {
+ public:
+  explicit TurnWait(UnitLink& link) : link_(link) { ++link_.jobs_; }
+  bool await_ready() {
+    if (link_.busy_) return false;
+    link_.busy_ = true;
+    return true;
+  }
+  void await_suspend(std::coroutine_handle<> job) { link_.waiting_.push_back(job); }
+  Turn await_resume() { return Turn(&link_); }
+
+ private:
+  UnitLink& link_;
+};
+
+UnitLink::UnitLink(const QString& mac, const QString& address, const FleetOptions& options,
+                   QObject* parent)
+    : QObject(parent), options_(options) {
+  state_.mac = mac;
+  state_.address = address;
+  state_.since = now();
+  reopen_.setSingleShot(true);
+  connect(&reopen_, &QTimer::timeout, this, &UnitLink::open_now);
+  poll_timer_.setInterval(options_.poll_interval_s * 1000);
+  connect(&poll_timer_, &QTimer::timeout, this, &UnitLink::poll);
+}
+
+UnitLink::~UnitLink() {
+  dying_ = true;  // the jobs' frames end their turns as they go
+  poll_task_.reset();
+  connect_task_.reset();
+}
+
+void UnitLink::start() { open_now(); }
+
+void UnitLink::seen() {
+  if (!state_.online) open_now();
+}
+
+void UnitLink::move_to(const QString& address) {
+  if (address == state_.address) return;
+  state_.address = address;
+  publish();
+  lose_link(QStringLiteral("the unit moved to %1").arg(address));
+  open_now();
+}
+
+void UnitLink::retire() {
+  retired_ = true;
+  reopen_.stop();
+  poll_timer_.stop();
+  if (session_) session_->abort();
+  if (jobs_ == 0) deleteLater();
+}
+
+UnitLink::TurnWait UnitLink::take_turn() { return TurnWait(*this); }
+
+void UnitLink::end_turn() {
+  if (dying_) return;
+  --jobs_;
+  if (!waiting_.empty()) {
+    // The turn passes on; the next job goes on from the event loop, not from within
+    // this one's end.
+    const std::coroutine_handle<> next = waiting_.front();
+    waiting_.pop_front();
+    QTimer::singleShot(0, this, [next] { next.resume(); });
+    return;
+  }
+  busy_ = false;
+  if (retired_) {
+    if (jobs_ == 0) deleteLater();
+    return;
+  }
+  check_link();  // the unit may have closed the link while the job ran
+}
+
+void UnitLink::open_now() {
+  if (retired_ || state_.online || (connect_task_ && !connect_task_->done())) return;
+  reopen_.stop();
+  connect_task_.emplace(connect_job());
+  connect_task_->start([] {});
+}
+
+links::Task<bool> UnitLink::connect_job() {
+  const Turn turn = co_await take_turn();
+  if (retired_) co_return false;
+  session_ = std::make_unique<links::UnitSession>(
+      state_.address, options_.reply_timeout_ms.value_or(cli::kReplyLimitMs));
+  connect(session_.get(), &links::UnitSession::changed, this, &UnitLink::check_link);
+  const QString address = state_.address;
+  std::vector<cli::Value> values;
+  const bool opened = co_await session_->open();
+  const bool read = opened && co_await links::read_status(*session_, values);
+  if (!read) {
+    session_->abort();
+    state_.error = session_->error();
+    publish();
+    // A unit that moved meanwhile is tried at its new address now.
+    if (state_.address == address) {
+      schedule_reopen();
+    } else {
+      reopen_.start(0);
+    }
+    co_return false;
+  }
+  failures_ = 0;
+  state_.values = std::move(values);
+  state_.last_seen = now();
+  set_online(true, {});
+  if (options_.poll_interval_s > 0) poll_timer_.start();
+  co_return true;
+}
+
+void UnitLink::poll() {
+  // Never a second query in flight: a unit at work on a job is seen answering anyway.
+  if (!state_.online || busy_ || (poll_task_ && !poll_task_->done())) return;
+  poll_task_.emplace(poll_job());
+  poll_task_->start([] {});
+}
+
+links::Task<bool> UnitLink::poll_job() {
+  const Turn turn = co_await take_turn();
+  if (!unavailable().isEmpty()) co_return false;
+  std::vector<const cli::StatusRead*> power;
+  for (const cli::StatusRead& read : cli::status_reads())
+    if (read.names.front() == "power") power.push_back(&read);
+  const bool read = co_await read_into_state(std::move(power));
+  co_return read;
+}
+
+links::Task<bool> UnitLink::read_into_state(std::vector<const cli::StatusRead*> reads) {
+  std::vector<cli::Value> values;
+  const bool read = co_await links::read_values(*session_, std::move(reads), values);
+  if (!read) {
+    lose_link(session_->error());
+    co_return false;
+  }
+  take_values(std::move(values));
+  co_return true;
+}
+
+void UnitLink::take_values(std::vector<cli::Value> values) {
+  for (cli::Value& value : values) {
+    const auto known = std::find_if(state_.values.begin(), state_.values.end(),
+                                    [&](const cli::Value& v) { return v.name == value.name; });
+    if (known == state_.values.end()) {
+      state_.values.push_back(std::move(value));
+    } else {
+      *known = std::move(value);
+    }
+  }
+  state_.last_seen = now();
+  publish();
+}
+
+void UnitLink::lose_link(const QString& reason) {
+  if (session_) session_->abort();
+  if (!state_.online) return;  // already down: its reason stands, its reopening is planned
+  poll_timer_.stop();
+  set_online(false, reason);
+  schedule_reopen();
+}
+
+void UnitLink::set_online(bool online, const QString& error) {
+  state_.error = error;
+  const bool moved = state_.online != online;
+  if (moved) {
+    state_.online = online;
+    state_.since = now();
+  }
+  publish();
+  if (moved)
+    emit happened(QStringLiteral("link"),
+                  online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
+}
+
+void UnitLink::schedule_reopen() {
+  if (retired_) return;
+  const double jitter = QRandomGenerator::global()->generateDouble() * 2 - 1;
+  reopen_.start(reconnect_delay_ms(failures_++, options_.reconnect_first_ms,
+                                   options_.reconnect_max_ms, jitter));
+}
+
+void UnitLink::check_link() {
+  if (busy_ || !session_) return;
+  session_->drop_lines();  // nothing was asked: no reply to keep
+  if (state_.online && !session_->connected())
+    lose_link(QStringLiteral("the unit closed the link"));
+}
+
+QString UnitLink::unavailable() const {
+  if (retired_) return QStringLiteral("the unit was removed");
+  if (state_.online) return {};
+  return state_.error.isEmpty() ? QStringLiteral("the unit is offline")
+                                : QStringLiteral("the unit is offline: ") + state_.error;
+}
+
+links::Task<UnitState> UnitLink::settled() {
+  const Turn turn = co_await take_turn();
+  co_return state_;
+}
+
+links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {
+  WriteResult result{state_.mac, false, {}, {}};
+  const cli::SettingsPlan plan = cli::plan_settings(settings);
+  result.error = plan.error.empty() ? unavailable() : links::text_of(plan.error);
+  if (!result.error.isEmpty()) co_return result;
+  const Turn turn = co_await take_turn();
+  result.error = unavailable();
+  if (!result.error.isEmpty()) co_return result;
+  std::vector<cli::Step> steps = cli::steps_of(plan.commands);
+  const bool sent = co_await links::send_steps(*session_, steps, options_.reply_timeout_ms);
+  result.sent = sent_lines(steps);
+  if (!sent) {
+    result.error = session_->error();
+    lose_link(result.error);
+    co_return result;
+  }
+  result.ok = true;
+  co_await read_into_state(reads_changed_by(plan.commands));  // a failure there is the link's
+  co_return result;
+}
+
+links::Task<std::variant<UnitState, QString>> UnitLink::refresh() {
+  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const Turn turn = co_await take_turn();
+  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const bool read = co_await read_into_state(all_reads());
+  if (!read) co_return state_.error;
+  co_return state_;
+}
+
+links::Task<std::variant<QStringList, QString>> UnitLink::send_line(QString line) {
+  if (!links::is_command_text(line))
+    co_return QStringLiteral("the line must be 1 to %1 printable ASCII characters")
+        .arg(links::kMaxCommand);
+  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const Turn turn = co_await take_turn();
+  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  if (!session_->send(line.toStdString())) {
+    lose_link(session_->error());
+    co_return state_.error;
+  }
+  const std::vector<std::string> lines = co_await session_->collect(options_.send_quiet_ms);
+  QStringList replies;
+  for (const std::string& reply : lines) {
+    if (replies.size() == kMaxReplyLines) break;
+    replies << links::text_of(reply);
+  }
+  if (!lines.empty()) {
+    state_.last_seen = now();
+    publish();
+  }
+  co_return replies;
+}
+
+links::Task<std::variant<QJsonObject, QString>> UnitLink::backup() {
+  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const Turn turn = co_await take_turn();
+  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const bool read = co_await read_into_state(all_reads());
+  if (!read) co_return state_.error;
+  // A guess at a garbled value would be restored as if the unit had said it.
+  for (const cli::Value& value : cli::unreadable_values(state_.values)) {
+    co_return QStringLiteral("%1 is unreadable: the reply held \"%2\"")
+        .arg(links::text_of(value.name), links::text_of(value.text));
+  }
+  co_return links::json_of(links::backup_of(state_.values, state_.address, state_.mac));
+}
+
+links::Task<WriteResult> UnitLink::restore(QJsonObject document, bool network) {
+  WriteResult result{state_.mac, false, {}, {}};
+  QString error;
+  const auto backup = links::read_backup(document, error);
+  const cli::RestorePlan plan =
+      backup ? cli::plan_restore(backup->values, network) : cli::RestorePlan{};
+  if (!plan.error.empty()) error = links::text_of(plan.error);
+  result.error = error.isEmpty() ? unavailable() : QStringLiteral("document refused: ") + error;
+  if (!result.error.isEmpty()) co_return result;
+  const Turn turn = co_await take_turn();
+  result.error = unavailable();
+  if (!result.error.isEmpty()) co_return result;
+  links::RestoreRun run = links::restore_run_of(plan);
+  const bool done = co_await links::carry_out(*session_, run, options_.reply_timeout_ms);
+  result.sent = sent_lines(run.settings) + sent_lines(run.network);
+  if (!run.now.empty()) take_values(run.now);
+  if (!done) {
+    result.error = session_->error();
+    lose_link(result.error);
+    co_return result;
+  }
+  const std::vector<links::Difference> left = links::differences(backup->values, run.now);
+  QStringList names;
+  for (const links::Difference& difference : left) names << difference.name;
+  result.ok = left.empty();
+  if (!result.ok)
+    result.error = QStringLiteral("%1 values differ after the restore: %2")
+                       .arg(left.size())
+                       .arg(names.join(", "));
+  co_return result;
+}
+
+}  // namespace server

@@ -1,0 +1,11 @@
+// The fleet's tests run inside a QCoreApplication: the links, wallsim and mosaicore-cli
+// are watched through its event loop.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "links/Task.h"
-#include "server/api/FleetTypes.h"
+#include "server/fleet/UnitState.h"
 #include "server/store/Records.h"
 
 namespace server {

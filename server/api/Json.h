@@ -7,7 +7,7 @@
 #include <QJsonValue>
 #include <vector>
 
-#include "server/api/FleetTypes.h"
+#include "server/fleet/UnitState.h"
 #include "server/store/Records.h"
 
 namespace server {

@@ -90,7 +90,10 @@ class RealBackends : public Backends {
   StoreAccess& store() override { return store_; }
   TokenStore& tokens() override { return store_; }
   FleetAccess& start_fleet(int discovery_interval_s, int poll_interval_s) override {
-    fleet_ = std::make_unique<FleetAdapter>(Fleet::Options{discovery_interval_s, poll_interval_s});
+    Fleet::Options options;
+    options.discovery_interval_s = discovery_interval_s;
+    options.poll_interval_s = poll_interval_s;
+    fleet_ = std::make_unique<FleetAdapter>(options);
     fleet_->start(store_.units());
     return *fleet_;
   }

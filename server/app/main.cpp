@@ -2,45 +2,15 @@
 // settings over HTTP and WebSocket; or, with `token`, manages the API's tokens.
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslKey>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <cstdio>
 #include <optional>
 
 #include "server/app/Backends.h"
 #include "server/app/CommandLine.h"
 #include "server/app/Service.h"
-
-namespace {
-
-// The TLS configuration of the two PEM files, or nothing with `error`.
-std::optional<QSslConfiguration> tls_of(const QString& cert_file, const QString& key_file,
-                                        QString& error) {
-  QFile cert(cert_file), key(key_file);
-  if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) {
-    error = QStringLiteral("cannot read %1").arg(cert.isOpen() ? key_file : cert_file);
-    return std::nullopt;
-  }
-  const QList<QSslCertificate> chain = QSslCertificate::fromDevice(&cert, QSsl::Pem);
-  const QByteArray pem = key.readAll();
-  QSslKey private_key(pem, QSsl::Rsa, QSsl::Pem);
-  if (private_key.isNull()) private_key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
-  if (chain.isEmpty() || private_key.isNull()) {
-    error = QStringLiteral("%1 and %2 must hold a PEM certificate and its private key")
-                .arg(cert_file, key_file);
-    return std::nullopt;
-  }
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setLocalCertificateChain(chain);
-  tls.setPrivateKey(private_key);
-  return tls;
-}
-
-}  // namespace
+#include "server/app/TlsFiles.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -61,7 +31,7 @@ int main(int argc, char** argv) {
   std::optional<QSslConfiguration> tls;
   QString error;
   if (line.serve && !line.serve->tls_cert.isEmpty()) {
-    tls = tls_of(line.serve->tls_cert, line.serve->tls_key, error);
+    tls = server::tls_configuration(line.serve->tls_cert, line.serve->tls_key, error);
     if (!tls) {
       err << "mosaicore-server: " << error << Qt::endl;
       return 2;

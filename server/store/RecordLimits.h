@@ -22,7 +22,7 @@ std::optional<QString> normal_mac(const QString& text);
 // At most max_chars UTF-16 units, never splitting a surrogate pair.
 QString clipped(const QString& text, int max_chars);
 
-// "link", "address", "write" or "discovery".
+// "link", "address", "write", "discovery" or "access" (an address refused after failed tokens).
 bool is_event_kind(const QString& kind);
 
 }  // namespace server

@@ -12,5 +12,5 @@ struct WallMember { QString mac; std::optional<int> row, column; };
 struct Wall { QString name; std::vector<WallMember> members; };
 struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
-//  kind: "link", "address", "write", "discovery"; mac/token empty when none
+//  kind: "link", "address", "write", "discovery", "access"; mac/token empty when none
 }

@@ -338,12 +338,16 @@ Event Store::add_event(const QString& kind, const QString& mac, const QString& t
     refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
     return {};
   }
+  // A null text would be bound as SQL NULL, which the columns refuse: none is empty.
+  const auto kept = [](const QString& field, int max_chars) {
+    return field.isNull() ? QStringLiteral("") : clipped(field, max_chars);
+  };
   Event event{0,
               QDateTime::currentDateTimeUtc(),
               kind,
-              clipped(mac, kMaxEventFieldChars),
-              clipped(text, kMaxEventText),
-              clipped(token, kMaxEventFieldChars)};
+              kept(mac, kMaxEventFieldChars),
+              kept(text, kMaxEventText),
+              kept(token, kMaxEventFieldChars)};
   qint64 id = 0;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",

@@ -79,6 +79,8 @@ TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
        kMaxEventText - 1, 0, 0},
       {"long MAC and token name", "link", QString(200, 'm'), "", QString(200, 't'), true, 0, 64,
        64},
+      {"an address refused", "access", "", "x", "", true, 1, 0, 0},
+      {"no MAC, text or token given", "link", QString(), QString(), QString(), true, 0, 0, 0},
       {"unknown kind", "reboot", "", "x", "", false, 0, 0, 0},
       {"no kind", "", "", "x", "", false, 0, 0, 0},
   };

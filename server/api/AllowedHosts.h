@@ -1,0 +1,24 @@
+#pragma once
+// The names a request may give in its Host (and Origin) header: the listening address
+// and each --server-name. A page of another site that reaches a loopback service through
+// DNS rebinding sends its own name, and is refused.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+class AllowedHosts {
+ public:
+  AllowedHosts(const QString& listen_address, const QStringList& server_names);
+
+  // "127.0.0.1:8420", "[::1]:8420", "wall.example" (any case).
+  bool host_allowed(const QByteArray& host_header) const;
+  // No Origin, or one whose host is allowed ("http://127.0.0.1:8420").
+  bool origin_allowed(const QByteArray& origin_header) const;
+
+ private:
+  QStringList names_;  // lower case
+};
+
+}  // namespace server

@@ -1,0 +1,180 @@
+#include "server/api/ApiServer.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QSslConfiguration>
+#include <QTcpServer>
+
+#include "server/api/BodyGuard.h"
+
+namespace server {
+
+namespace {
+
+QByteArray method_name(QHttpServerRequest::Method method) {
+  switch (method) {
+    case QHttpServerRequest::Method::Get:
+      return "GET";
+    case QHttpServerRequest::Method::Put:
+      return "PUT";
+    case QHttpServerRequest::Method::Delete:
+      return "DELETE";
+    case QHttpServerRequest::Method::Post:
+      return "POST";
+    case QHttpServerRequest::Method::Head:
+      return "HEAD";
+    case QHttpServerRequest::Method::Options:
+      return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+      return "PATCH";
+    default:
+      return "OTHER";
+  }
+}
+
+// The token of "Authorization: Bearer <token>"; empty when there is none.
+QByteArray bearer_of(const QByteArray& authorization) {
+  const QByteArray scheme = "bearer ";
+  if (authorization.size() <= scheme.size() ||
+      authorization.left(scheme.size()).toLower() != scheme)
+    return {};
+  return authorization.mid(scheme.size()).trimmed();
+}
+
+}  // namespace
+
+ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
+                     QObject* parent)
+    : QAbstractHttpServer(parent),
+      options_(options),
+      hosts_(options.address.toString(), options.server_names),
+      services_{store, fleet,
+                [this](const QString& kind, const QString& mac, const QString& text,
+                       const QString& token) { record(kind, mac, text, token); }},
+      metrics_(services_),
+      units_(services_),
+      walls_(services_),
+      events_(services_),
+      stream_(services_, *this),
+      health_(services_) {
+  clock_.start();
+  units_.add_routes(router_);
+  walls_.add_routes(router_);
+  events_.add_routes(router_);
+  stream_.add_routes(router_);
+  metrics_.add_routes(router_);
+  health_.add_routes(router_);
+}
+
+ApiServer::~ApiServer() = default;
+
+quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
+  const auto refused = [this](int status) { metrics_.count_answer(status); };
+  QTcpServer* listener = nullptr;
+#if QT_CONFIG(ssl)
+  if (tls) {
+    auto* ssl = new GuardedServer<QSslServer>(refused, this);
+    ssl->setSslConfiguration(*tls);
+    listener = ssl;
+  }
+#else
+  if (tls) {
+    error = QStringLiteral("this build has no TLS");
+    return 0;
+  }
+#endif
+  if (!listener) listener = new GuardedServer<QTcpServer>(refused, this);
+  if (!listener->listen(options_.address, options_.port)) {
+    error = QStringLiteral("cannot listen on %1 port %2: %3")
+                .arg(options_.address.toString())
+                .arg(options_.port)
+                .arg(listener->errorString());
+    delete listener;
+    return 0;
+  }
+  bind(listener);
+  return listener->serverPort();
+}
+
+void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
+                       const QString& token) {
+  stream_.publish_event(services_.store.add_event(kind, mac, text, token));
+}
+
+bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,
+                         const QByteArray& method, Reply& reply, QString& token_name) {
+  if (!hosts_.host_allowed(request.value("host"))) {
+    reply.error(
+        403,
+        QStringLiteral("the Host header names neither this server's address nor a --server-name"));
+    return false;
+  }
+  if (!hosts_.origin_allowed(request.value("origin"))) {
+    reply.error(403, QStringLiteral("the Origin header names another site"));
+    return false;
+  }
+  if (match.route && match.route->open) return true;
+  const QString peer = request.remoteAddress().toString();
+  if (failed_tokens_.refused(peer, clock_.elapsed())) {
+    reply.error(
+        429,
+        QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer));
+    return false;
+  }
+  QByteArray presented = bearer_of(request.value("authorization"));
+  if (presented.isEmpty() && match.route && match.route->pattern == QLatin1String(kStreamPath))
+    presented = request.query().queryItemValue("token", QUrl::FullyDecoded).toUtf8();
+  if (presented.isEmpty()) {
+    reply.error(401, QStringLiteral("a token is needed: \"Authorization: Bearer <token>\""));
+    return false;
+  }
+  const std::optional<TokenInfo> token = services_.store.check_token(presented);
+  if (!token) {
+    if (failed_tokens_.fail(peer, clock_.elapsed()))
+      record("access", {},
+             QStringLiteral("%1 refused for 10 minutes after %2 failed token attempts")
+                 .arg(peer)
+                 .arg(FailedTokens::kLimit),
+             {});
+    reply.error(401, QStringLiteral("unknown token"));
+    return false;
+  }
+  if (token->read_only && method != "GET") {
+    reply.error(403, QStringLiteral("the token \"%1\" may only read").arg(token->name));
+    return false;
+  }
+  token_name = token->name;
+  return true;
+}
+
+bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  if (BodyGuard* guard = BodyGuard::of(socket)) guard->request_done();
+  const QByteArray method = method_name(request.method());
+  const RouteMatch match = router_.match(method, request.url().path(QUrl::FullyEncoded));
+  const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+  auto reply = std::make_shared<Reply>(makeResponder(request, socket), socket,
+                                       [this](int status) { metrics_.count_answer(status); });
+  QString token;
+  if (!admitted(request, match, method, *reply, token)) return !upgrade;
+  if (!match.route) {
+    if (match.path_known)
+      reply->not_allowed(match.allow);
+    else
+      reply->error(404, QStringLiteral("no path %1").arg(request.url().path().left(200)));
+    return !upgrade;
+  }
+  if (upgrade) {
+    if (match.route->pattern == QLatin1String(kStreamPath)) {
+      metrics_.count_answer(101);
+      return true;  // Qt's WebSocket server takes the connection over
+    }
+    reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));
+    return false;
+  }
+  match.route->handler(Call{match.captures, request.query(), request.body(), token, reply});
+  return true;
+}
+
+void ApiServer::missingHandler(const QHttpServerRequest&, QTcpSocket*) {}
+
+}  // namespace server

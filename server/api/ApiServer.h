@@ -1,0 +1,71 @@
+#pragma once
+// The HTTP and WebSocket server of the API, with its one dispatcher. Every request goes
+// through the same checks in this order: the body's size (made on the socket, see
+// BodyGuard), the Host and Origin (403), the rate limit of failed token attempts (429),
+// the token (401; a read-only token's write 403), then the route table (404, 405), and
+// only then the area's controller.
+#include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QStringList>
+#include <memory>
+
+#include "server/api/AllowedHosts.h"
+#include "server/api/EventsController.h"
+#include "server/api/FailedTokens.h"
+#include "server/api/HealthController.h"
+#include "server/api/MetricsController.h"
+#include "server/api/Router.h"
+#include "server/api/Services.h"
+#include "server/api/StreamController.h"
+#include "server/api/UnitsController.h"
+#include "server/api/WallsController.h"
+
+class QSslConfiguration;
+
+namespace server {
+
+class ApiServer : public QAbstractHttpServer {
+  Q_OBJECT
+ public:
+  struct Options {
+    QHostAddress address = QHostAddress::LocalHost;
+    quint16 port = 8420;  // 0: any free port
+    QStringList server_names;
+  };
+
+  ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
+            QObject* parent = nullptr);
+  ~ApiServer() override;
+
+  // Listens (with TLS when `tls` is given); the port, or 0 with `error`.
+  quint16 start(const QSslConfiguration* tls, QString& error);
+
+  // Stores an event and sends it to every stream; fleet events come in here too.
+  void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  // Reached only for a WebSocket upgrade the dispatcher refused: already answered.
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+ private:
+  // The checks before the route table; false when it answered.
+  bool admitted(const QHttpServerRequest& request, const RouteMatch& match,
+                const QByteArray& method, Reply& reply, QString& token_name);
+
+  Options options_;
+  AllowedHosts hosts_;
+  Services services_;
+  Router router_;
+  FailedTokens failed_tokens_;
+  QElapsedTimer clock_;
+  MetricsController metrics_;
+  UnitsController units_;
+  WallsController walls_;
+  EventsController events_;
+  StreamController stream_;
+  HealthController health_;
+};
+
+}  // namespace server

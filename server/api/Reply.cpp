@@ -1,0 +1,60 @@
+#include "server/api/Reply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace server {
+
+const std::vector<std::pair<QByteArray, QByteArray>>& security_headers() {
+  static const std::vector<std::pair<QByteArray, QByteArray>> headers{
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Cache-Control", "no-store"}};
+  return headers;
+}
+
+Reply::Reply(QHttpServerResponder&& responder, QTcpSocket* socket,
+             std::function<void(int)> answered)
+    : responder_(std::move(responder)), socket_(socket), answered_(std::move(answered)) {}
+
+void Reply::json(int status, const QJsonValue& body) {
+  const QJsonDocument document =
+      body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+  send(status, document.toJson(QJsonDocument::Compact), "application/json");
+}
+
+void Reply::error(int status, const QString& message) {
+  json(status, QJsonObject{{"error", message}});
+}
+
+void Reply::not_allowed(const QByteArray& allow) {
+  const QJsonObject body{
+      {"error", QStringLiteral("this path takes %1 only").arg(QString::fromLatin1(allow))}};
+  send(405, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
+       {{"Allow", allow}});
+}
+
+void Reply::text(int status, const QByteArray& body, const QByteArray& type) {
+  send(status, body, type);
+}
+
+void Reply::no_content() { send(204, {}, {}); }
+
+void Reply::send(int status, const QByteArray& body, const QByteArray& type,
+                 std::initializer_list<std::pair<QByteArray, QByteArray>> extra) {
+  if (sent_) return;
+  sent_ = true;
+  answered_(status);
+  if (!socket_) return;  // the client has gone
+  responder_.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
+  for (const auto& [name, value] : security_headers()) responder_.writeHeader(name, value);
+  for (const auto& [name, value] : extra) responder_.writeHeader(name, value);
+  if (status != 204) {
+    if (!type.isEmpty()) responder_.writeHeader("Content-Type", type);
+    responder_.writeHeader("Content-Length", QByteArray::number(body.size()));
+  }
+  responder_.writeBody(body);
+}
+
+}  // namespace server

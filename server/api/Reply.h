@@ -1,0 +1,47 @@
+#pragma once
+// The answer to one request: JSON, text or nothing, with the headers every answer of
+// the API carries (no MIME sniffing, no referrer, no caching). Shared, so that a
+// controller's coroutine can hold it while it awaits a unit, and answer later; when the
+// client has gone by then, the answer is dropped.
+#include <QByteArray>
+#include <QHttpServerResponder>
+#include <QJsonValue>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace server {
+
+// Every answer's headers, the guard's raw answers included.
+const std::vector<std::pair<QByteArray, QByteArray>>& security_headers();
+
+class Reply {
+ public:
+  // `answered` learns each status sent (for the metrics).
+  Reply(QHttpServerResponder&& responder, QTcpSocket* socket, std::function<void(int)> answered);
+
+  void json(int status, const QJsonValue& body);
+  // {"error": message}
+  void error(int status, const QString& message);
+  // 405 with the methods the path takes.
+  void not_allowed(const QByteArray& allow);
+  void text(int status, const QByteArray& body, const QByteArray& type);
+  void no_content();
+
+ private:
+  void send(int status, const QByteArray& body, const QByteArray& type,
+            std::initializer_list<std::pair<QByteArray, QByteArray>> extra = {});
+
+  QHttpServerResponder responder_;
+  QPointer<QTcpSocket> socket_;
+  std::function<void(int)> answered_;
+  bool sent_ = false;
+};
+
+using ReplyPtr = std::shared_ptr<Reply>;
+
+}  // namespace server

@@ -1,0 +1,66 @@
+#include "server/api/RequestHead.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace server {
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// Digits only, without overflow; UINT64_MAX for anything else.
+std::uint64_t length_of(std::string_view text) {
+  constexpr std::uint64_t kUnreadable = std::numeric_limits<std::uint64_t>::max();
+  if (text.empty() || text.size() > 18) return kUnreadable;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return kUnreadable;
+    value = value * 10 + std::uint64_t(c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<RequestHead> scan_head(std::string_view bytes) {
+  const std::size_t end = bytes.find("\r\n\r\n");
+  if (end == std::string_view::npos) return std::nullopt;
+  RequestHead head;
+  head.size = end + 4;
+  std::string_view rest = bytes.substr(0, end + 2);
+  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));  // the request line
+  while (!rest.empty()) {
+    const std::size_t line_end = rest.find("\r\n");
+    const std::string_view line = rest.substr(0, line_end);
+    rest.remove_prefix(std::min(rest.size(), line_end + 2));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, colon), value = trimmed(line.substr(colon + 1));
+    if (same_name(name, "content-length")) {
+      const std::uint64_t length = length_of(value);
+      // Two lengths that differ are as bad as an unreadable one.
+      head.content_length = head.content_length && *head.content_length != length
+                                ? std::numeric_limits<std::uint64_t>::max()
+                                : length;
+    } else if (same_name(name, "transfer-encoding")) {
+      head.chunked = true;
+    }
+  }
+  return head;
+}
+
+}  // namespace server

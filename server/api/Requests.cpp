@@ -1,0 +1,206 @@
+#include "server/api/Requests.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <algorithm>
+#include <initializer_list>
+
+#include "protocol/settings/SettingKeys.h"
+#include "protocol/settings/UnitAddress.h"
+
+namespace server {
+
+namespace {
+
+struct Field {
+  const char* name;
+  QJsonValue::Type type;
+  bool required;
+};
+
+QString kind_of(QJsonValue::Type type) {
+  switch (type) {
+    case QJsonValue::String:
+      return QStringLiteral("a text");
+    case QJsonValue::Bool:
+      return QStringLiteral("true or false");
+    case QJsonValue::Double:
+      return QStringLiteral("a number");
+    case QJsonValue::Array:
+      return QStringLiteral("a list");
+    case QJsonValue::Object:
+      return QStringLiteral("an object");
+    default:
+      return QStringLiteral("null");
+  }
+}
+
+// The body as a JSON object holding only the given fields, each of its type, every
+// required one present.
+Read<QJsonObject> read_object(const QByteArray& body, std::initializer_list<Field> fields) {
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+  if (error.error != QJsonParseError::NoError)
+    return Bad{QStringLiteral("malformed JSON: %1 at offset %2")
+                   .arg(error.errorString())
+                   .arg(error.offset)};
+  if (!document.isObject()) return Bad{QStringLiteral("the body must be a JSON object")};
+  const QJsonObject object = document.object();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const auto known = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+      return it.key() == QLatin1String(f.name);
+    });
+    if (known == fields.end())
+      return Bad{QStringLiteral("unknown field \"%1\"").arg(it.key().left(40))};
+    if (it.value().type() != known->type)
+      return Bad{QStringLiteral("\"%1\" must be %2").arg(it.key(), kind_of(known->type))};
+  }
+  for (const Field& field : fields)
+    if (field.required && !object.contains(QLatin1String(field.name)))
+      return Bad{QStringLiteral("\"%1\" is missing").arg(QLatin1String(field.name))};
+  return object;
+}
+
+// Every entry of a list field a text, or the message naming the first that is not.
+Read<QStringList> texts_of(const QJsonArray& list, const char* field) {
+  QStringList texts;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (!list[i].isString())
+      return Bad{QStringLiteral("\"%1\"[%2] must be a text").arg(QLatin1String(field)).arg(i)};
+    texts << list[i].toString();
+  }
+  return texts;
+}
+
+// A MAC field's value in normal form, or the message naming the field.
+Read<QString> mac_of(const QString& text, const QString& where) {
+  const std::optional<QString> mac = normal_mac(text);
+  if (!mac) return Bad{QStringLiteral("%1 is not a MAC address: \"%2\"").arg(where, text.left(40))};
+  return *mac;
+}
+
+}  // namespace
+
+Read<QString> read_wall_name(const QString& text) {
+  if (!is_printable_name(text, kMaxNameChars))
+    return Bad{QStringLiteral("a wall's name has 1 to %1 printable characters").arg(kMaxNameChars)};
+  return text;
+}
+
+Read<AddUnitBody> read_add_unit(const QByteArray& body) {
+  const Read<QJsonObject> object = read_object(body, {{"address", QJsonValue::String, true}});
+  if (!object.value) return Bad{object.error};
+  const QString address = object.value->value("address").toString();
+  static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+  bool in_range = dotted.match(address).hasMatch();
+  for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
+  if (!in_range)
+    return Bad{QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40))};
+  if (const auto kind = cli::not_a_unit_address(address.toStdString()))
+    return Bad{QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind))};
+  return AddUnitBody{address};
+}
+
+Read<SettingsBody> read_settings(const QByteArray& body) {
+  const Read<QJsonObject> object = read_object(body, {{"settings", QJsonValue::Array, true}});
+  if (!object.value) return Bad{object.error};
+  const Read<QStringList> texts = texts_of(object.value->value("settings").toArray(), "settings");
+  if (!texts.value) return Bad{texts.error};
+  if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
+  SettingsBody settings;
+  for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
+  const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
+  if (!plan.error.empty())
+    return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
+  return settings;
+}
+
+Read<SendBody> read_send(const QByteArray& body) {
+  const Read<QJsonObject> object = read_object(body, {{"line", QJsonValue::String, true}});
+  if (!object.value) return Bad{object.error};
+  const QString line = object.value->value("line").toString();
+  const bool printable = std::all_of(
+      line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+  if (line.isEmpty() || line.size() > kMaxLine || !printable)
+    return Bad{QStringLiteral("\"line\" must be 1 to %1 printable ASCII characters").arg(kMaxLine)};
+  return SendBody{line};
+}
+
+Read<WallBody> read_wall(const QByteArray& body) {
+  const Read<QJsonObject> object = read_object(body, {{"units", QJsonValue::Array, true}});
+  if (!object.value) return Bad{object.error};
+  const Read<QStringList> texts = texts_of(object.value->value("units").toArray(), "units");
+  if (!texts.value) return Bad{texts.error};
+  if (texts.value->size() > kMaxWallMembers)
+    return Bad{QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers)};
+  WallBody wall;
+  for (const QString& text : *texts.value) {
+    const Read<QString> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
+    if (!mac.value) return Bad{mac.error};
+    if (wall.units.contains(*mac.value))
+      return Bad{QStringLiteral("\"units\" names %1 twice").arg(*mac.value)};
+    wall.units << *mac.value;
+  }
+  return wall;
+}
+
+Read<RestoreBody> read_restore(const QByteArray& body) {
+  const Read<QJsonObject> read = read_object(body, {{"format", QJsonValue::Double, true},
+                                                    {"wall", QJsonValue::String, true},
+                                                    {"units", QJsonValue::Array, true},
+                                                    {"network", QJsonValue::Bool, false},
+                                                    {"replace", QJsonValue::Object, false}});
+  if (!read.value) return Bad{read.error};
+  const QJsonObject& object = *read.value;
+  if (object.value("format").toDouble() != 1) return Bad{QStringLiteral("\"format\" must be 1")};
+  RestoreBody restore{{}, object.value("network").toBool(), {}};
+  const QJsonArray units = object.value("units").toArray();
+  for (qsizetype i = 0; i < units.size(); ++i) {
+    const QString where = QStringLiteral("\"units\"[%1]").arg(i);
+    if (!units[i].isObject()) return Bad{QStringLiteral("%1 must be an object").arg(where)};
+    const QJsonValue mac = units[i].toObject().value("mac");
+    if (!mac.isString()) return Bad{QStringLiteral("%1 has no \"mac\" text").arg(where)};
+    const Read<QString> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
+    if (!normal.value) return Bad{normal.error};
+    restore.units.push_back(units[i].toObject());
+  }
+  const QJsonObject replace = object.value("replace").toObject();
+  for (auto it = replace.begin(); it != replace.end(); ++it) {
+    const Read<QString> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
+    if (!from.value) return Bad{from.error};
+    if (!it.value().isString())
+      return Bad{QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key())};
+    const Read<QString> to =
+        mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
+    if (!to.value) return Bad{to.error};
+    restore.replace.insert(*from.value, *to.value);
+  }
+  return restore;
+}
+
+Read<EventsQuery> read_events_query(const QUrlQuery& query) {
+  EventsQuery events;
+  for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+    bool number = !value.isEmpty() && value.size() <= 18 &&
+                  std::all_of(value.begin(), value.end(),
+                              [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+    if (key == QLatin1String("after") && number) {
+      events.after = value.toLongLong();
+    } else if (key == QLatin1String("limit") && number && value.toLongLong() >= 1 &&
+               value.toLongLong() <= kMaxEventsLimit) {
+      events.limit = value.toInt();
+    } else if (key == QLatin1String("after")) {
+      return Bad{QStringLiteral("\"after\" must be an event id (a whole number from 0)")};
+    } else if (key == QLatin1String("limit")) {
+      return Bad{
+          QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
+    } else {
+      return Bad{QStringLiteral("unknown parameter \"%1\"").arg(key.left(40))};
+    }
+  }
+  return events;
+}
+
+}  // namespace server

@@ -1,0 +1,19 @@
+#pragma once
+// What the controllers share: the store, the fleet, and the event history's writer
+// (stored, then sent to every stream).
+#include <QString>
+#include <functional>
+
+#include "server/api/FleetAccess.h"
+#include "server/api/StoreAccess.h"
+
+namespace server {
+
+struct Services {
+  StoreAccess& store;
+  FleetAccess& fleet;
+  // kind, mac (empty when none), text, token name (empty when none)
+  std::function<void(const QString&, const QString&, const QString&, const QString&)> record;
+};
+
+}  // namespace server

@@ -1,0 +1,29 @@
+#pragma once
+// What the API needs of the store: the known units, the walls, the token check and the
+// event history. An interface, so that the API can be tested with a store in memory;
+// the service hands it the real store through a thin adapter.
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "server/store/Records.h"
+
+namespace server {
+
+class StoreAccess {
+ public:
+  virtual ~StoreAccess() = default;
+  virtual std::vector<StoredUnit> units() const = 0;
+  virtual bool put_unit(const StoredUnit& unit) = 0;
+  virtual bool remove_unit(const QString& mac) = 0;  // also from every wall
+  virtual std::vector<Wall> walls() const = 0;       // sorted by name
+  virtual bool put_wall(const Wall& wall) = 0;
+  virtual bool remove_wall(const QString& name) = 0;  // false when none
+  virtual std::optional<TokenInfo> check_token(QByteArrayView presented) const = 0;
+  virtual Event add_event(const QString& kind, const QString& mac, const QString& text,
+                          const QString& token) = 0;
+  virtual std::vector<Event> events(qint64 after, int limit) const = 0;  // oldest first
+};
+
+}  // namespace server

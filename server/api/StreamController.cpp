@@ -1,0 +1,62 @@
+#include "server/api/StreamController.h"
+
+#include <QAbstractHttpServer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+#include "server/api/Json.h"
+
+namespace server {
+
+StreamController::StreamController(Services& services, QAbstractHttpServer& server)
+    : services_(services), server_(server) {
+  connect(&server_, &QAbstractHttpServer::newWebSocketConnection, this,
+          &StreamController::take_connections);
+  connect(&services_.fleet, &FleetAccess::unit_changed, this, [this](const UnitState& unit) {
+    publish({{"type", "unit"}, {"unit", unit_json(unit, services_.store.walls())}});
+  });
+}
+
+void StreamController::add_routes(Router& router) {
+  // Reached only without the WebSocket upgrade: the dispatcher hands an upgrade over.
+  router.add({"GET",
+              kStreamPath,
+              false,
+              "WebSocket: the units' snapshot, then each change and event",
+              {},
+              {101, 426},
+              [](const Call& call) {
+                call.reply->error(426, QStringLiteral("this path takes a WebSocket"));
+              }});
+}
+
+void StreamController::take_connections() {
+  while (std::unique_ptr<QWebSocket> socket = server_.nextPendingWebSocketConnection()) {
+    QWebSocket* client = socket.get();
+    connect(client, &QWebSocket::disconnected, this, [this, client] {
+      const auto it = std::find_if(clients_.begin(), clients_.end(),
+                                   [&](const auto& c) { return c.get() == client; });
+      if (it == clients_.end()) return;
+      it->release()->deleteLater();
+      clients_.erase(it);
+    });
+    const QJsonObject snapshot{
+        {"type", "snapshot"},
+        {"units", units_json(services_.fleet.units(), services_.store.walls())}};
+    client->sendTextMessage(
+        QString::fromUtf8(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)));
+    clients_.push_back(std::move(socket));
+  }
+}
+
+void StreamController::publish_event(const Event& event) {
+  publish({{"type", "event"}, {"event", event_json(event)}});
+}
+
+void StreamController::publish(const QJsonObject& message) {
+  const QString text = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+  for (const auto& client : clients_) client->sendTextMessage(text);
+}
+
+}  // namespace server

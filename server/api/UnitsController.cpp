@@ -1,0 +1,173 @@
+#include "server/api/UnitsController.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "server/api/Await.h"
+#include "server/api/Json.h"
+#include "server/api/Requests.h"
+
+namespace server {
+
+namespace {
+
+// "settings preset=4x2 bezel=on: ok" / "...: failed: the unit is offline"
+QString write_text(const QString& what, const WriteResult& result) {
+  return QStringLiteral("%1: %2").arg(
+      what, result.ok ? QStringLiteral("ok") : QStringLiteral("failed: ") + result.error);
+}
+
+QString settings_text(const std::vector<std::string>& settings) {
+  QStringList texts;
+  for (const std::string& setting : settings) texts << QString::fromStdString(setting);
+  return QStringLiteral("settings ") + texts.join(' ');
+}
+
+}  // namespace
+
+void UnitsController::add_routes(Router& router) {
+  const QString unit = QStringLiteral("/api/v1/units/{mac}");
+  router.add(
+      {"GET", "/api/v1/units", false, "Every unit, sorted by MAC", {}, {200}, [this](Call call) {
+         list(call);
+       }});
+  router.add({"POST",
+              "/api/v1/units",
+              false,
+              "Adds the unit that answers a discovery query at an address",
+              "AddUnit",
+              {201, 400, 502},
+              [this](Call call) { detach(add(std::move(call))); }});
+  router.add(
+      {"GET", unit, false, "One unit", {}, {200, 400, 404}, [this](Call call) { get(call); }});
+  router.add({"DELETE",
+              unit,
+              false,
+              "Removes a unit: its link closes, it leaves its walls",
+              {},
+              {204, 400, 404},
+              [this](Call call) { remove(call); }});
+  router.add({"POST",
+              unit + "/settings",
+              false,
+              "Sends settings to a unit",
+              "Settings",
+              {200, 400, 404},
+              [this](Call call) { detach(settings(std::move(call))); }});
+  router.add({"POST",
+              unit + "/refresh",
+              false,
+              "Reads every value of a unit again",
+              {},
+              {200, 400, 404, 502},
+              [this](Call call) { detach(refresh(std::move(call))); }});
+  router.add({"POST",
+              unit + "/send",
+              false,
+              "Sends one command line and gives the replies",
+              "Send",
+              {200, 400, 404, 502},
+              [this](Call call) { detach(send(std::move(call))); }});
+}
+
+std::optional<QString> UnitsController::known_unit(const Call& call) {
+  const std::optional<QString> mac = normal_mac(call.captures.value(0));
+  if (!mac) {
+    call.reply->error(
+        400, QStringLiteral("\"%1\" is not a MAC address").arg(call.captures.value(0).left(40)));
+  } else if (!services_.fleet.unit(*mac)) {
+    call.reply->error(404, QStringLiteral("no unit %1").arg(*mac));
+    return std::nullopt;
+  }
+  return mac;
+}
+
+void UnitsController::list(const Call& call) {
+  call.reply->json(200, units_json(services_.fleet.units(), services_.store.walls()));
+}
+
+void UnitsController::get(const Call& call) {
+  if (const std::optional<QString> mac = known_unit(call))
+    call.reply->json(200, unit_json(*services_.fleet.unit(*mac), services_.store.walls()));
+}
+
+links::Task<bool> UnitsController::add(Call call) {
+  const Read<AddUnitBody> body = read_add_unit(call.body);
+  if (!body.value) {
+    call.reply->error(400, body.error);
+    co_return false;
+  }
+  const QString address = body.value->address;
+  const std::variant<UnitState, QString> found = co_await services_.fleet.add(address);
+  if (const QString* error = std::get_if<QString>(&found)) {
+    call.reply->error(502, QStringLiteral("no unit added at %1: %2").arg(address, *error));
+    co_return false;
+  }
+  const UnitState& unit = std::get<UnitState>(found);
+  services_.store.put_unit({unit.mac, unit.address});
+  services_.record("write", unit.mac, QStringLiteral("unit added at %1").arg(address), call.token);
+  call.reply->json(201, unit_json(unit, services_.store.walls()));
+  co_return true;
+}
+
+void UnitsController::remove(const Call& call) {
+  const std::optional<QString> mac = known_unit(call);
+  if (!mac) return;
+  services_.fleet.remove(*mac);
+  services_.store.remove_unit(*mac);
+  services_.record("write", *mac, QStringLiteral("unit removed"), call.token);
+  call.reply->no_content();
+}
+
+links::Task<bool> UnitsController::settings(Call call) {
+  const std::optional<QString> mac = known_unit(call);
+  if (!mac) co_return false;
+  const Read<SettingsBody> body = read_settings(call.body);
+  if (!body.value) {
+    call.reply->error(400, body.error);
+    co_return false;
+  }
+  const std::vector<std::string> settings = body.value->settings;
+  const WriteResult result = co_await services_.fleet.apply(*mac, settings);
+  services_.record("write", *mac, write_text(settings_text(settings), result), call.token);
+  call.reply->json(200, QJsonObject{{"results", QJsonArray{result_json(result)}}});
+  co_return result.ok;
+}
+
+links::Task<bool> UnitsController::refresh(Call call) {
+  const std::optional<QString> mac = known_unit(call);
+  if (!mac) co_return false;
+  const std::variant<UnitState, QString> read = co_await services_.fleet.refresh(*mac);
+  if (const QString* error = std::get_if<QString>(&read)) {
+    call.reply->error(502, QStringLiteral("unit %1: %2").arg(*mac, *error));
+    co_return false;
+  }
+  call.reply->json(200, unit_json(std::get<UnitState>(read), services_.store.walls()));
+  co_return true;
+}
+
+links::Task<bool> UnitsController::send(Call call) {
+  const std::optional<QString> mac = known_unit(call);
+  if (!mac) co_return false;
+  const Read<SendBody> body = read_send(call.body);
+  if (!body.value) {
+    call.reply->error(400, body.error);
+    co_return false;
+  }
+  const QString line = body.value->line;
+  const std::variant<QStringList, QString> replies = co_await services_.fleet.send_line(*mac, line);
+  const QString* error = std::get_if<QString>(&replies);
+  services_.record(
+      "write", *mac,
+      QStringLiteral("line %1: %2").arg(line, error ? QStringLiteral("failed: ") + *error : "ok"),
+      call.token);
+  if (error) {
+    call.reply->error(502, QStringLiteral("unit %1: %2").arg(*mac, *error));
+    co_return false;
+  }
+  call.reply->json(
+      200, QJsonObject{{"replies", QJsonArray::fromStringList(std::get<QStringList>(replies))}});
+  co_return true;
+}
+
+}  // namespace server

@@ -1,0 +1,40 @@
+#pragma once
+// mosaicore-server's command line: serve (the default) with where to listen, the data
+// folder, the names the Host header may give, TLS and the fleet's intervals; or one of
+// the token subcommands on the same data folder. A listening address off loopback needs
+// TLS or --insecure-http spelled out.
+#include <QHostAddress>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace server {
+
+struct ServeOptions {
+  QHostAddress address = QHostAddress::LocalHost;
+  quint16 port = 8420;
+  QStringList server_names;
+  QString tls_cert, tls_key;  // both or neither
+  bool insecure_http = false;
+  int discovery_interval_s = 60;
+  int poll_interval_s = 30;
+};
+
+struct TokenCommand {
+  enum class Action { Add, List, Remove } action = Action::List;
+  QString name;
+  bool read_only = false;
+};
+
+struct CommandLine {
+  QString data;  // the data folder
+  std::optional<ServeOptions> serve;
+  std::optional<TokenCommand> token;
+  QString error;        // for standard error; exit code 2
+  QString information;  // --help or --version, for standard output; exit code 0
+};
+
+// `arguments` without the program's name; `default_data` when --data is not given.
+CommandLine read_command_line(const QStringList& arguments, const QString& default_data);
+
+}  // namespace server

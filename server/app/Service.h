@@ -1,0 +1,26 @@
+#pragma once
+// The service's glue: the API server on the store and the fleet, the fleet's events
+// stored with the writes' and sent to every stream, and each unit the fleet finds or
+// sees move stored, so that the next start knows it.
+#include <QObject>
+#include <QString>
+
+#include "server/api/ApiServer.h"
+
+class QSslConfiguration;
+
+namespace server {
+
+class Service : public QObject {
+  Q_OBJECT
+ public:
+  Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Options& options);
+  // The port it listens on, or 0 with `error`.
+  quint16 start(const QSslConfiguration* tls, QString& error) { return api_.start(tls, error); }
+
+ private:
+  StoreAccess& store_;
+  ApiServer api_;
+};
+
+}  // namespace server

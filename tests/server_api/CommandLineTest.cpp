@@ -1,0 +1,145 @@
+// mosaicore-server's command line: serving options, the token subcommands, and the
+// refusals (exit code 2) of a listening address off loopback without TLS.
+#include <gtest/gtest.h>
+
+#include <QTextStream>
+
+#include "Fakes.h"
+#include "server/app/CommandLine.h"
+#include "server/app/TokenCommands.h"
+
+namespace server_test {
+namespace {
+
+using server::CommandLine;
+using server::read_command_line;
+
+struct RefusedCase {
+  const char* name;
+  QStringList arguments;
+  QString error;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, SaysWhy) {
+  const CommandLine line = read_command_line(GetParam().arguments, "/data");
+  EXPECT_EQ(line.error, GetParam().error);
+  EXPECT_FALSE(line.serve);
+  EXPECT_FALSE(line.token);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, RefusedCommandLine,
+    ::testing::Values(
+        RefusedCase{
+            "OffLoopbackWithoutTls",
+            {"--listen", "0.0.0.0:8420"},
+            "0.0.0.0 is not a loopback address: give --tls-cert and --tls-key, or --insecure-http"},
+        RefusedCase{"ListenWithoutPort",
+                    {"--listen", "127.0.0.1"},
+                    "--listen must be ADDRESS:PORT (127.0.0.1:8420, [::1]:8420): \"127.0.0.1\""},
+        RefusedCase{
+            "ListenOnAName",
+            {"--listen", "wall.example:8420"},
+            "--listen must be ADDRESS:PORT (127.0.0.1:8420, [::1]:8420): \"wall.example:8420\""},
+        RefusedCase{"CertificateWithoutKey",
+                    {"--tls-cert", "c.pem"},
+                    "--tls-cert and --tls-key go together"},
+        RefusedCase{"NegativeInterval",
+                    {"--poll-interval", "-1"},
+                    "--poll-interval must be whole seconds from 0 to 86400"},
+        RefusedCase{"UnknownCommand",
+                    {"tokens", "list"},
+                    "unknown command \"tokens list\": token add NAME [--read-only] | token list | "
+                    "token remove NAME"},
+        RefusedCase{"TokenAddWithoutName",
+                    {"token", "add"},
+                    "unknown command \"token add\": token add NAME [--read-only] | token list | "
+                    "token remove NAME"},
+        RefusedCase{"UnknownOption", {"--port", "80"}, "Unknown option 'port'."}),
+    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ServesOnLoopbackByDefault) {
+  const CommandLine line = read_command_line({}, "/home/op/.local/share/mosaicore");
+  ASSERT_TRUE(line.serve);
+  EXPECT_EQ(line.serve->address, QHostAddress(QHostAddress::LocalHost));
+  EXPECT_EQ(line.serve->port, 8420);
+  EXPECT_EQ(line.serve->discovery_interval_s, 60);
+  EXPECT_EQ(line.serve->poll_interval_s, 30);
+  EXPECT_EQ(line.data, "/home/op/.local/share/mosaicore");
+}
+
+TEST(CommandLine, TakesEveryServingOption) {
+  const CommandLine line = read_command_line(
+      {"--listen", "[::]:9000", "--insecure-http", "--server-name", "wall.example", "--server-name",
+       "wall", "--data", "/var/lib/mosaicore", "--discovery-interval", "0", "--poll-interval", "5"},
+      "/data");
+  ASSERT_TRUE(line.serve) << line.error.toStdString();
+  EXPECT_EQ(line.serve->address, QHostAddress("::"));
+  EXPECT_EQ(line.serve->port, 9000);
+  EXPECT_EQ(line.serve->server_names, QStringList({"wall.example", "wall"}));
+  EXPECT_EQ(line.serve->discovery_interval_s, 0);
+  EXPECT_EQ(line.serve->poll_interval_s, 5);
+  EXPECT_EQ(line.data, "/var/lib/mosaicore");
+}
+
+TEST(CommandLine, ReadsTheTokenSubcommands) {
+  const CommandLine add =
+      read_command_line({"token", "add", "panel", "--read-only", "--data", "/d"}, "/data");
+  ASSERT_TRUE(add.token);
+  EXPECT_EQ(add.token->action, server::TokenCommand::Action::Add);
+  EXPECT_EQ(add.token->name, "panel");
+  EXPECT_TRUE(add.token->read_only);
+  EXPECT_EQ(add.data, "/d");
+  EXPECT_EQ(read_command_line({"token", "remove", "panel"}, "/data").token->action,
+            server::TokenCommand::Action::Remove);
+  EXPECT_EQ(read_command_line({"token", "list"}, "/data").token->action,
+            server::TokenCommand::Action::List);
+}
+
+class FakeTokens : public server::TokenStore {
+ public:
+  std::vector<server::TokenInfo> list;
+  std::optional<QString> add_token(const QString& name, bool read_only, QString& error) override {
+    for (const auto& token : list)
+      if (token.name == name) {
+        error = "the name is taken";
+        return std::nullopt;
+      }
+    list.push_back({name, read_only, QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC)});
+    return "c2VjcmV0";
+  }
+  bool remove_token(const QString& name) override {
+    return std::erase_if(list, [&](const auto& token) { return token.name == name; }) > 0;
+  }
+  std::vector<server::TokenInfo> tokens() const override { return list; }
+};
+
+TEST(TokenCommands, PrintTheNewTokenAloneThenListAndRemoveIt) {
+  FakeTokens tokens;
+  QString out, err;
+  QTextStream out_stream(&out), err_stream(&err);
+  const auto run = [&](server::TokenCommand::Action action, const QString& name,
+                       bool read_only = false) {
+    out.clear();
+    err.clear();
+    return server::run_token_command(tokens, {action, name, read_only}, out_stream, err_stream);
+  };
+  EXPECT_EQ(run(server::TokenCommand::Action::Add, "panel\x1b[2J", true), 0);
+  EXPECT_EQ(out, "c2VjcmV0\n");
+  EXPECT_EQ(err, "Token \"panel\\x1b[2J\" added (read-only); it is shown only this once.\n");
+  EXPECT_EQ(run(server::TokenCommand::Action::Add, "panel\x1b[2J"), 1);
+  EXPECT_EQ(err, "mosaicore-server: no token added: the name is taken\n");
+  EXPECT_EQ(run(server::TokenCommand::Action::List, {}), 0);
+  EXPECT_EQ(out.toStdString(),
+            "NAME          ACCESS      CREATED\npanel\\x1b[2J  read-only   2026-12-13T10:00:00Z\n");
+  EXPECT_EQ(run(server::TokenCommand::Action::Remove, "panel\x1b[2J"), 0);
+  EXPECT_EQ(run(server::TokenCommand::Action::Remove, "panel\x1b[2J"), 1);
+  EXPECT_EQ(err, "mosaicore-server: no token \"panel\\x1b[2J\"\n");
+}
+
+}  // namespace
+}  // namespace server_test

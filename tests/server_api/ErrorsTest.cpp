@@ -1,0 +1,174 @@
+// Each refusal of the API over real HTTP: the status, an error naming what is wrong, and
+// nothing sent to any unit.
+#include <gtest/gtest.h>
+
+#include "ApiFixture.h"
+
+namespace server_test {
+namespace {
+
+struct ErrorCase {
+  const char* name;
+  QByteArray method;
+  QString path;
+  QByteArray body;
+  int status;
+  QString error;  // the whole error text
+  QByteArray token = kAdmin;
+  Headers headers = {};
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class Errors : public ApiTest, public ::testing::WithParamInterface<ErrorCase> {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}});
+  }
+};
+
+TEST_P(Errors, RefusesNamingWhatIsWrongAndSendsNothing) {
+  const ErrorCase& c = GetParam();
+  const Answer answer = call(c.method, c.path, c.body, c.token, c.headers);
+  EXPECT_EQ(answer.status, c.status);
+  EXPECT_EQ(answer.error(), c.error) << answer.body.toStdString();
+  EXPECT_EQ(answer.header("Content-Type"), "application/json");
+  EXPECT_TRUE(fleet.calls.isEmpty()) << fleet.calls.join(", ").toStdString();
+}
+
+const QString kSettingsPath = "/api/v1/units/02:00:00:00:00:01/settings";
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, Errors,
+    ::testing::Values(
+        ErrorCase{"NoToken",
+                  "GET",
+                  "/api/v1/units",
+                  {},
+                  401,
+                  "a token is needed: \"Authorization: Bearer <token>\"",
+                  {}},
+        ErrorCase{"UnknownToken", "GET", "/api/v1/units", {}, 401, "unknown token", "not-a-token"},
+        ErrorCase{"TokenOnlyInTheQueryOutsideTheStream",
+                  "GET",
+                  "/api/v1/units?token=" + kAdmin,
+                  {},
+                  401,
+                  "a token is needed: \"Authorization: Bearer <token>\"",
+                  {}},
+        ErrorCase{"ReadOnlyTokenWrites", "POST", kSettingsPath, R"({"settings": ["bezel=on"]})",
+                  403, "the token \"reader\" may only read", kReader},
+        ErrorCase{"ReadOnlyTokenRemovesAWall",
+                  "DELETE",
+                  "/api/v1/walls/lobby",
+                  {},
+                  403,
+                  "the token \"reader\" may only read",
+                  kReader},
+        ErrorCase{"HostOfAnotherSite",
+                  "GET",
+                  "/api/v1/units",
+                  {},
+                  403,
+                  "the Host header names neither this server's address nor a --server-name",
+                  kAdmin,
+                  {{"Host", "rebound.example:8420"}}},
+        ErrorCase{"HostOfAnotherSiteOnAnOpenPath",
+                  "GET",
+                  "/healthz",
+                  {},
+                  403,
+                  "the Host header names neither this server's address nor a --server-name",
+                  {},
+                  {{"Host", "rebound.example"}}},
+        ErrorCase{"OriginOfAnotherSite",
+                  "POST",
+                  kSettingsPath,
+                  R"({"settings": ["bezel=on"]})",
+                  403,
+                  "the Origin header names another site",
+                  kAdmin,
+                  {{"Origin", "http://rebound.example"}}},
+        ErrorCase{"MalformedJson", "POST", kSettingsPath, R"({"settings": ["bezel=on")", 400,
+                  "malformed JSON: unterminated string at offset 24"},
+        ErrorCase{"BodyNotAnObject", "POST", kSettingsPath, R"(["bezel=on"])", 400,
+                  "the body must be a JSON object"},
+        ErrorCase{"UnknownField", "POST", kSettingsPath,
+                  R"({"settings": ["bezel=on"], "force": true})", 400, "unknown field \"force\""},
+        ErrorCase{"WrongType", "POST", kSettingsPath, R"({"settings": "bezel=on"})", 400,
+                  "\"settings\" must be a list"},
+        ErrorCase{"WrongTypeInTheList", "POST", kSettingsPath, R"({"settings": ["bezel=on", 4]})",
+                  400, "\"settings\"[1] must be a text"},
+        ErrorCase{"MissingField", "POST", kSettingsPath, "{}", 400, "\"settings\" is missing"},
+        ErrorCase{"BadSetting", "POST", kSettingsPath,
+                  R"({"settings": ["bezel=on", "bezel-h=300"]})", 400,
+                  "\"settings\": bad value \"300\" for bezel-h (0..255)"},
+        ErrorCase{"UnknownSetting", "POST", kSettingsPath, R"({"settings": ["sparkle=on"]})", 400,
+                  "\"settings\": unknown setting \"sparkle\""},
+        ErrorCase{"BadSettingForAWall", "POST", "/api/v1/walls/lobby/settings",
+                  R"({"settings": ["preset=99"]})", 400,
+                  "\"settings\": bad value \"99\" for preset (0..23|4x2|...)"},
+        ErrorCase{"UnknownUnit", "POST", "/api/v1/units/02:00:00:00:00:99/settings",
+                  R"({"settings": ["bezel=on"]})", 404, "no unit 02:00:00:00:00:99"},
+        ErrorCase{
+            "NotAMac", "GET", "/api/v1/units/lobby", {}, 400, "\"lobby\" is not a MAC address"},
+        ErrorCase{"UnknownWall", "GET", "/api/v1/walls/stage/backup", {}, 404, "no wall \"stage\""},
+        ErrorCase{"WallOfAnUnknownUnit", "PUT", "/api/v1/walls/stage",
+                  R"({"units": ["02:00:00:00:00:09"]})", 400, "no unit 02:00:00:00:00:09"},
+        ErrorCase{"WallNamingAUnitTwice", "PUT", "/api/v1/walls/stage",
+                  R"({"units": ["02:00:00:00:00:01", "02:00:00:00:00:01"]})", 400,
+                  "\"units\" names 02:00:00:00:00:01 twice"},
+        ErrorCase{"LineWithAControlCharacter", "POST", "/api/v1/units/02:00:00:00:00:01/send",
+                  R"({"line": "RVER\r\nSDEF"})", 400,
+                  "\"line\" must be 1 to 256 printable ASCII characters"},
+        ErrorCase{"AddressThatIsNoUnitAddress", "POST", "/api/v1/units",
+                  R"({"address": "127.0.0.1"})", 400,
+                  "\"address\" 127.0.0.1 is a loopback address (127.0.0.0/8)"},
+        ErrorCase{"AddressThatIsNoAddress", "POST", "/api/v1/units",
+                  R"({"address": "10.77.0.256"})", 400,
+                  "\"address\" must be an IPv4 address: \"10.77.0.256\""},
+        ErrorCase{
+            "RestoreOfUnitsNotOnTheWall", "POST", "/api/v1/walls/lobby/restore",
+            R"({"format": 1, "wall": "lobby", "units": [{"mac": "02:00:00:00:00:01"}, {"mac": "02:00:00:00:00:03"}]})",
+            400,
+            "the document's unit 02:00:00:00:00:03 is not a member of \"lobby\" or is there twice"},
+        ErrorCase{"RestoreMissingAMember", "POST", "/api/v1/walls/lobby/restore",
+                  R"({"format": 1, "wall": "lobby", "units": [{"mac": "02:00:00:00:00:01"}]})", 400,
+                  "the document does not hold every member of \"lobby\""},
+        ErrorCase{
+            "RestoreWithABadReplacement", "POST", "/api/v1/walls/lobby/restore",
+            R"({"format": 1, "wall": "lobby", "units": [], "replace": {"02:00:00:00:00:01": 7}})",
+            400, "\"replace\".\"02:00:00:00:00:01\" must be a text"},
+        ErrorCase{"EventsLimitTooHigh",
+                  "GET",
+                  "/api/v1/events?limit=1001",
+                  {},
+                  400,
+                  "\"limit\" must be a whole number from 1 to 1000"},
+        ErrorCase{"EventsUnknownParameter",
+                  "GET",
+                  "/api/v1/events?since=3",
+                  {},
+                  400,
+                  "unknown parameter \"since\""},
+        ErrorCase{"UnknownPath", "GET", "/api/v1/nothing", {}, 404, "no path /api/v1/nothing"},
+        ErrorCase{"UnknownPathWithoutAToken",
+                  "GET",
+                  "/api/v2/units",
+                  {},
+                  401,
+                  "a token is needed: \"Authorization: Bearer <token>\"",
+                  {}},
+        ErrorCase{
+            "OtherMethod", "PATCH", "/api/v1/units", {}, 405, "this path takes GET, POST only"},
+        ErrorCase{"OtherMethodOnAWall",
+                  "POST",
+                  "/api/v1/walls/lobby",
+                  {},
+                  405,
+                  "this path takes PUT, DELETE only"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace server_test

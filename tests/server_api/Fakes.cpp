@@ -1,0 +1,130 @@
+#include "Fakes.h"
+
+#include <algorithm>
+
+namespace server_test {
+
+bool FakeStore::put_unit(const StoredUnit& unit) {
+  remove_unit(unit.mac);
+  stored.push_back(unit);
+  return true;
+}
+
+bool FakeStore::remove_unit(const QString& mac) {
+  std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == mac; });
+  for (Wall& wall : wall_list)
+    std::erase_if(wall.members, [&](const WallMember& m) { return m.mac == mac; });
+  return true;
+}
+
+bool FakeStore::put_wall(const Wall& wall) {
+  remove_wall(wall.name);
+  wall_list.push_back(wall);
+  std::sort(wall_list.begin(), wall_list.end(),
+            [](const Wall& a, const Wall& b) { return a.name < b.name; });
+  return true;
+}
+
+bool FakeStore::remove_wall(const QString& name) {
+  return std::erase_if(wall_list, [&](const Wall& w) { return w.name == name; }) > 0;
+}
+
+std::optional<TokenInfo> FakeStore::check_token(QByteArrayView presented) const {
+  const auto it = tokens.find(presented.toByteArray());
+  if (it == tokens.end()) return std::nullopt;
+  return it->second;
+}
+
+Event FakeStore::add_event(const QString& kind, const QString& mac, const QString& text,
+                           const QString& token) {
+  history.push_back(
+      {qint64(history.size()) + 1, QDateTime::currentDateTimeUtc(), kind, mac, text, token});
+  return history.back();
+}
+
+std::vector<Event> FakeStore::events(qint64 after, int limit) const {
+  std::vector<Event> list;
+  for (const Event& event : history)
+    if (event.id > after && int(list.size()) < limit) list.push_back(event);
+  return list;
+}
+
+std::optional<UnitState> FakeFleet::unit(const QString& mac) const {
+  for (const UnitState& state : states)
+    if (state.mac == mac) return state;
+  return std::nullopt;
+}
+
+links::Task<std::variant<UnitState, QString>> FakeFleet::add(const QString& address) {
+  calls << "add " + address;
+  if (!found_at.contains(address)) co_return QStringLiteral("no answer within 2 s");
+  UnitState unit = unit_number(0);
+  unit.mac = found_at.value(address);
+  unit.address = address;
+  states.push_back(unit);
+  co_return unit;
+}
+
+bool FakeFleet::remove(const QString& mac) {
+  calls << "remove " + mac;
+  return std::erase_if(states, [&](const UnitState& u) { return u.mac == mac; }) > 0;
+}
+
+links::Task<WriteResult> FakeFleet::apply(const QString& mac, std::vector<std::string> settings) {
+  QStringList sent;
+  for (const std::string& setting : settings) sent << QString::fromStdString(setting);
+  calls << "apply " + mac + ' ' + sent.join(' ');
+  co_await Hold{*this};
+  co_return WriteResult{mac, !failing.contains(mac), failing.value(mac),
+                        failing.contains(mac) ? QStringList{} : sent};
+}
+
+links::Task<std::variant<UnitState, QString>> FakeFleet::refresh(const QString& mac) {
+  calls << "refresh " + mac;
+  if (failing.contains(mac)) co_return failing.value(mac);
+  co_return *unit(mac);
+}
+
+links::Task<std::variant<QStringList, QString>> FakeFleet::send_line(const QString& mac,
+                                                                     QString line) {
+  calls << "send " + mac + ' ' + line;
+  if (failing.contains(mac)) co_return failing.value(mac);
+  co_return QStringList{"VERS205"};
+}
+
+links::Task<std::variant<QJsonObject, QString>> FakeFleet::backup(const QString& mac) {
+  calls << "backup " + mac;
+  if (failing.contains(mac)) co_return failing.value(mac);
+  co_return QJsonObject{{"format", 1}, {"mac", mac}, {"values", QJsonObject{{"power", "on"}}}};
+}
+
+links::Task<WriteResult> FakeFleet::restore(const QString& mac, QJsonObject document,
+                                            bool network) {
+  calls << QStringLiteral("restore %1 from %2%3")
+               .arg(mac, document.value("mac").toString(), network ? " network" : "");
+  co_return WriteResult{mac, !failing.contains(mac), failing.value(mac), {}};
+}
+
+void FakeFleet::change(const UnitState& unit) {
+  for (UnitState& state : states)
+    if (state.mac == unit.mac) state = unit;
+  emit unit_changed(unit);
+}
+
+void FakeFleet::release() {
+  hold_writes = false;
+  for (std::coroutine_handle<> handle : std::exchange(held, {})) handle.resume();
+}
+
+UnitState unit_number(int n) {
+  UnitState unit;
+  unit.mac = QStringLiteral("02:00:00:00:00:%1").arg(n, 2, 10, QChar('0'));
+  unit.address = QStringLiteral("10.77.0.%1").arg(10 + n);
+  unit.online = true;
+  unit.since = QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC);
+  unit.last_seen = unit.since;
+  unit.values = {{"power", "on", false, true}, {"brightness", "50", true, true}};
+  return unit;
+}
+
+}  // namespace server_test

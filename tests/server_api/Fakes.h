@@ -1,0 +1,74 @@
+#pragma once
+// A store in memory and a fleet that answers at once with what the test gives it, and
+// writes down every call that would reach a unit.
+#include <QJsonObject>
+#include <QMap>
+#include <QStringList>
+#include <coroutine>
+#include <map>
+#include <optional>
+
+#include "server/api/FleetAccess.h"
+#include "server/api/StoreAccess.h"
+
+namespace server_test {
+
+using namespace server;
+
+class FakeStore : public StoreAccess {
+ public:
+  std::vector<StoredUnit> stored;
+  std::vector<Wall> wall_list;
+  std::map<QByteArray, TokenInfo> tokens;  // the token itself to its record
+  std::vector<Event> history;
+
+  std::vector<StoredUnit> units() const override { return stored; }
+  bool put_unit(const StoredUnit& unit) override;
+  bool remove_unit(const QString& mac) override;
+  std::vector<Wall> walls() const override { return wall_list; }
+  bool put_wall(const Wall& wall) override;
+  bool remove_wall(const QString& name) override;
+  std::optional<TokenInfo> check_token(QByteArrayView presented) const override;
+  Event add_event(const QString& kind, const QString& mac, const QString& text,
+                  const QString& token) override;
+  std::vector<Event> events(qint64 after, int limit) const override;
+};
+
+class FakeFleet : public FleetAccess {
+ public:
+  std::vector<UnitState> states;    // sorted by mac
+  QMap<QString, QString> found_at;  // address to the MAC that answers there
+  QMap<QString, QString> failing;   // MAC to the error of every call to it
+  QStringList calls;                // "apply 02:00:00:00:00:01 preset=4x2", ...
+  bool hold_writes = false;         // apply() answers only once released
+  std::vector<std::coroutine_handle<>> held;
+
+  std::vector<UnitState> units() const override { return states; }
+  std::optional<UnitState> unit(const QString& mac) const override;
+  links::Task<std::variant<UnitState, QString>> add(const QString& address) override;
+  bool remove(const QString& mac) override;
+  links::Task<WriteResult> apply(const QString& mac, std::vector<std::string> settings) override;
+  links::Task<std::variant<UnitState, QString>> refresh(const QString& mac) override;
+  links::Task<std::variant<QStringList, QString>> send_line(const QString& mac,
+                                                            QString line) override;
+  links::Task<std::variant<QJsonObject, QString>> backup(const QString& mac) override;
+  links::Task<WriteResult> restore(const QString& mac, QJsonObject document, bool network) override;
+
+  // Changes a unit's state as the real fleet would, and says so.
+  void change(const UnitState& unit);
+  // The held writes answer.
+  void release();
+
+ private:
+  struct Hold {
+    FakeFleet& fleet;
+    bool await_ready() const { return !fleet.hold_writes; }
+    void await_suspend(std::coroutine_handle<> handle) { fleet.held.push_back(handle); }
+    void await_resume() {}
+  };
+};
+
+// A unit "02:00:00:00:00:0N" at 10.77.0.1N, online, with a power value.
+UnitState unit_number(int n);
+
+}  // namespace server_test

@@ -1,0 +1,64 @@
+// libFuzzer target for what the API reads of a request before anything reaches a unit:
+// the head as the socket guard scans it, and each JSON body reader (the first byte picks
+// one; the rest is the body). The sanitizers catch bad reads; the checks below catch a
+// reader that lets through a body it should refuse.
+#include <QByteArray>
+#include <QUrlQuery>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "protocol/settings/SettingKeys.h"
+#include "server/api/RequestHead.h"
+#include "server/api/Requests.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (const auto head = server::scan_head(bytes)) require(head->size <= size && head->size >= 4);
+  if (size == 0) return 0;
+  const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+  switch (data[0] % 7) {
+    case 0:
+      if (const auto read = server::read_settings(body); read.value)
+        require(!read.value->settings.empty() &&
+                cli::plan_settings(read.value->settings).error.empty());
+      break;
+    case 1:
+      if (const auto read = server::read_send(body); read.value)
+        require(!read.value->line.isEmpty() && !read.value->line.contains('\r') &&
+                !read.value->line.contains('\n'));
+      break;
+    case 2:
+      if (const auto read = server::read_wall(body); read.value)
+        for (const QString& mac : read.value->units) require(server::normal_mac(mac) == mac);
+      break;
+    case 3:
+      if (const auto read = server::read_restore(body); read.value)
+        for (const QJsonObject& unit : read.value->units)
+          require(server::normal_mac(unit.value("mac").toString()).has_value());
+      break;
+    case 4:
+      if (const auto read = server::read_add_unit(body); read.value)
+        require(read.value->address.count('.') == 3);
+      break;
+    case 5:
+      if (const auto read = server::read_events_query(QUrlQuery(QString::fromUtf8(body)));
+          read.value)
+        require(read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
+                read.value->after >= 0);
+      break;
+    default:
+      if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read.value)
+        require(!read.value->isEmpty() && read.value->size() <= server::kMaxNameChars);
+      break;
+  }
+  return 0;
+}

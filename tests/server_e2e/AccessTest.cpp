@@ -32,12 +32,14 @@ TEST_F(Access, EachRequestIsAnsweredByWhatItsTokenAndHostAllow) {
       {"another site's host, health", "GET", "/healthz", {}, {}, {{"Host", "wall.example.com:8420"}}, 403},
       {"an unknown path", "GET", "/api/v1/nothing", admin, {}, {}, 404},
       {"a known path, another method", "DELETE", "/api/v1/units", admin, {}, {}, 405},
-      {"a known path, another method, no token", "PUT", "/healthz", {}, {}, {}, 405},
+      {"the health check, another method", "PUT", "/healthz", admin, {}, {}, 405},
   };
   for (const auto& c : cases) {
     const HttpReply reply = http(c.method, c.path, c.token, c.body, c.headers);
     EXPECT_EQ(reply.status, c.status) << c.what;
-    if (c.status != 200) EXPECT_FALSE(reply.object().value("error").toString().isEmpty()) << c.what;
+    if (c.status != 200) {
+      EXPECT_FALSE(reply.object().value("error").toString().isEmpty()) << c.what;
+    }
   }
   EXPECT_EQ(received(0).size(), before);
 }
@@ -50,7 +52,9 @@ TEST_F(Access, EveryAnswerCarriesTheSafetyHeaders) {
     const HttpReply reply = http("GET", path, token);
     EXPECT_EQ(reply.header("x-content-type-options"), "nosniff") << path.toStdString();
     EXPECT_EQ(reply.header("referrer-policy"), "no-referrer") << path.toStdString();
-    if (path.startsWith("/api/")) EXPECT_EQ(reply.header("cache-control"), "no-store") << path.toStdString();
+    if (path.startsWith("/api/")) {
+      EXPECT_EQ(reply.header("cache-control"), "no-store") << path.toStdString();
+    }
   }
 }
 

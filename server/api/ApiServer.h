@@ -56,6 +56,7 @@ class ApiServer : public QAbstractHttpServer {
 
   Options options_;
   AllowedHosts hosts_;
+  UnitDocuments documents_;
   Services services_;
   Router router_;
   FailedTokens failed_tokens_;

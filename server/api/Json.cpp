@@ -49,12 +49,6 @@ QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls) {
           {"values", values}};
 }
 
-QJsonArray units_json(const std::vector<UnitState>& units, const std::vector<Wall>& walls) {
-  QJsonArray list;
-  for (const UnitState& unit : units) list.append(unit_json(unit, walls));
-  return list;
-}
-
 QJsonObject result_json(const WriteResult& result) {
   QJsonObject object{
       {"mac", result.mac}, {"ok", result.ok}, {"sent", QJsonArray::fromStringList(result.sent)}};

@@ -19,7 +19,6 @@ QJsonValue json_time(const QDateTime& time);
 QJsonArray walls_of(const QString& mac, const std::vector<Wall>& walls);
 
 QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls);
-QJsonArray units_json(const std::vector<UnitState>& units, const std::vector<Wall>& walls);
 QJsonObject result_json(const WriteResult& result);
 QJsonObject event_json(const Event& event);
 QJsonObject wall_json(const Wall& wall);

@@ -24,6 +24,8 @@ void Reply::json(int status, const QJsonValue& body) {
   send(status, document.toJson(QJsonDocument::Compact), "application/json");
 }
 
+void Reply::json_text(int status, const QByteArray& text) { send(status, text, "application/json"); }
+
 void Reply::error(int status, const QString& message) {
   json(status, QJsonObject{{"error", message}});
 }

@@ -25,6 +25,8 @@ class Reply {
   Reply(QHttpServerResponder&& responder, QTcpSocket* socket, std::function<void(int)> answered);
 
   void json(int status, const QJsonValue& body);
+  // A compact JSON text made beforehand.
+  void json_text(int status, const QByteArray& text);
   // {"error": message}
   void error(int status, const QString& message);
   // 405 with the methods the path takes.

@@ -6,12 +6,14 @@
 
 #include "server/api/FleetAccess.h"
 #include "server/api/StoreAccess.h"
+#include "server/api/UnitDocuments.h"
 
 namespace server {
 
 struct Services {
   StoreAccess& store;
   FleetAccess& fleet;
+  UnitDocuments& documents;  // the units' JSON as the API shows them
   // kind, mac (empty when none), text, token name (empty when none)
   std::function<void(const QString&, const QString&, const QString&, const QString&)> record;
 };

@@ -14,7 +14,7 @@ StreamController::StreamController(Services& services, QAbstractHttpServer& serv
   connect(&server_, &QAbstractHttpServer::newWebSocketConnection, this,
           &StreamController::take_connections);
   connect(&services_.fleet, &FleetAccess::unit_changed, this, [this](const UnitState& unit) {
-    publish({{"type", "unit"}, {"unit", unit_json(unit, services_.store.walls())}});
+    publish_text("{\"type\":\"unit\",\"unit\":" + services_.documents.document(unit) + '}');
   });
 }
 
@@ -41,11 +41,8 @@ void StreamController::take_connections() {
       it->release()->deleteLater();
       clients_.erase(it);
     });
-    const QJsonObject snapshot{
-        {"type", "snapshot"},
-        {"units", units_json(services_.fleet.units(), services_.store.walls())}};
     client->sendTextMessage(
-        QString::fromUtf8(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)));
+        QString::fromUtf8("{\"type\":\"snapshot\",\"units\":" + services_.documents.list() + '}'));
     clients_.push_back(std::move(socket));
   }
 }
@@ -55,7 +52,11 @@ void StreamController::publish_event(const Event& event) {
 }
 
 void StreamController::publish(const QJsonObject& message) {
-  const QString text = QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact));
+  publish_text(QJsonDocument(message).toJson(QJsonDocument::Compact));
+}
+
+void StreamController::publish_text(const QByteArray& message) {
+  const QString text = QString::fromUtf8(message);
   for (const auto& client : clients_) client->sendTextMessage(text);
 }
 

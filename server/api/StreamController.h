@@ -27,6 +27,8 @@ class StreamController : public QObject {
  private:
   void take_connections();
   void publish(const QJsonObject& message);
+  // A compact JSON text made beforehand.
+  void publish_text(const QByteArray& message);
 
   Services& services_;
   QAbstractHttpServer& server_;

@@ -83,12 +83,12 @@ std::optional<QString> UnitsController::known_unit(const Call& call) {
 }
 
 void UnitsController::list(const Call& call) {
-  call.reply->json(200, units_json(services_.fleet.units(), services_.store.walls()));
+  call.reply->json_text(200, services_.documents.list());
 }
 
 void UnitsController::get(const Call& call) {
   if (const std::optional<QString> mac = known_unit(call))
-    call.reply->json(200, unit_json(*services_.fleet.unit(*mac), services_.store.walls()));
+    call.reply->json_text(200, services_.documents.document(*services_.fleet.unit(*mac)));
 }
 
 links::Task<bool> UnitsController::add(Call call) {
@@ -106,7 +106,7 @@ links::Task<bool> UnitsController::add(Call call) {
   const UnitState& unit = std::get<UnitState>(found);
   services_.store.put_unit({unit.mac, unit.address});
   services_.record("write", unit.mac, QStringLiteral("unit added at %1").arg(address), call.token);
-  call.reply->json(201, unit_json(unit, services_.store.walls()));
+  call.reply->json_text(201, services_.documents.document(unit));
   co_return true;
 }
 
@@ -115,6 +115,7 @@ void UnitsController::remove(const Call& call) {
   if (!mac) return;
   services_.fleet.remove(*mac);
   services_.store.remove_unit(*mac);
+  services_.documents.walls_changed();
   services_.record("write", *mac, QStringLiteral("unit removed"), call.token);
   call.reply->no_content();
 }
@@ -142,7 +143,7 @@ links::Task<bool> UnitsController::refresh(Call call) {
     call.reply->error(502, QStringLiteral("unit %1: %2").arg(*mac, *error));
     co_return false;
   }
-  call.reply->json(200, unit_json(std::get<UnitState>(read), services_.store.walls()));
+  call.reply->json_text(200, services_.documents.document(std::get<UnitState>(read)));
   co_return true;
 }
 

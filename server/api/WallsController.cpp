@@ -82,6 +82,7 @@ void WallsController::put(const Call& call) {
   if (!services_.store.put_wall(wall))
     return call.reply->error(500,
                              QStringLiteral("the wall \"%1\" could not be stored").arg(wall.name));
+  services_.documents.walls_changed();
   services_.record("write", {},
                    QStringLiteral("wall %1: %2").arg(wall.name, body.value->units.join(' ')),
                    call.token);
@@ -92,6 +93,7 @@ void WallsController::remove(const Call& call) {
   const std::optional<Wall> wall = known_wall(call);
   if (!wall) return;
   services_.store.remove_wall(wall->name);
+  services_.documents.walls_changed();
   services_.record("write", {}, QStringLiteral("wall %1 removed").arg(wall->name), call.token);
   call.reply->no_content();
 }

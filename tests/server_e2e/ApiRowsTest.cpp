@@ -73,10 +73,13 @@ TEST_F(ApiRows, SettingsGoOutInOrderAndTheUnitShowsTheirValues) {
     at = got.indexOf(line.toString(), at);
     ASSERT_GE(at, 0) << line.toString().toStdString();
   }
-  const QJsonObject values = get(unit_path(1)).object().value("values").toObject();
-  EXPECT_EQ(values.value("bezel").toString(), "on");
-  EXPECT_EQ(values.value("bezel-h").toInt(), 12);
-  EXPECT_EQ(values.value("osd-gain").toInt(), 7);
+  // The unit alone and the list of every unit show the new values.
+  for (const QJsonObject& unit : {get(unit_path(1)).object(), unit_in(units(), unit_mac(1))}) {
+    const QJsonObject values = unit.value("values").toObject();
+    EXPECT_EQ(values.value("bezel").toString(), "on");
+    EXPECT_EQ(values.value("bezel-h").toInt(), 12);
+    EXPECT_EQ(values.value("osd-gain").toInt(), 7);
+  }
 }
 
 // Every bad body is refused with its field named, and no unit hears anything.

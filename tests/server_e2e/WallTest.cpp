@@ -22,6 +22,7 @@ TEST_F(Walls, ASettingReachesEveryMemberAtOnceAndSaysWhichFailed) {
   EXPECT_EQ(created.object().value("name").toString(), "lobby");
   EXPECT_EQ(get("/api/v1/walls").array(), (QJsonArray{QJsonObject{{"name", "lobby"}, {"units", members}}}));
   EXPECT_EQ(get("/api/v1/units/" + unit_mac(1)).object().value("walls").toArray(), QJsonArray{"lobby"});
+  EXPECT_EQ(unit_in(units(), unit_mac(1)).value("walls").toArray(), QJsonArray{"lobby"});
 
   const HttpReply reply = post("/api/v1/walls/lobby/settings", {{"settings", QJsonArray{"bezel-h=33"}}});
   EXPECT_EQ(reply.status, 502);
@@ -43,6 +44,7 @@ TEST_F(Walls, ASettingReachesEveryMemberAtOnceAndSaysWhichFailed) {
 
   EXPECT_EQ(http("DELETE", "/api/v1/walls/lobby", admin).status, 204);
   EXPECT_TRUE(get("/api/v1/walls").array().isEmpty());
+  EXPECT_TRUE(unit_in(units(), unit_mac(1)).value("walls").toArray().isEmpty());
   EXPECT_EQ(http("DELETE", "/api/v1/walls/lobby", admin).status, 404);
 }
 

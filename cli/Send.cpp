@@ -21,7 +21,8 @@ links::Task<std::optional<std::vector<std::string>>> send_text(QString address, 
                                                                std::string text, int quiet_ms,
                                                                QString& error) {
   links::UnitSession session(address, timeout_ms);
-  if (!co_await session.open() || !session.send(text)) {
+  const bool opened = co_await session.open();
+  if (!opened || !session.send(text)) {
     error = session.error();
     co_return std::nullopt;
   }

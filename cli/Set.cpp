@@ -22,8 +22,9 @@ links::Task<QString> set_unit(Target target, std::vector<SettingCommand> command
   if (target.address.isEmpty()) co_return no_address_reason(target);
   links::UnitSession session(target.address, units.reply_ms());
   std::vector<Step> steps = steps_of(commands);
-  if (!co_await session.open() || !co_await links::send_steps(session, steps, units.timeout_ms))
-    co_return session.error();
+  bool ok = co_await session.open();
+  if (ok) ok = co_await links::send_steps(session, steps, units.timeout_ms);
+  if (!ok) co_return session.error();
   co_await session.close();
   co_return QString();
 }

@@ -18,8 +18,9 @@ links::Task<UnitRead> read_unit(Target target, int timeout_ms) {
   if (target.address.isEmpty()) co_return UnitRead{{}, no_address_reason(target)};
   links::UnitSession session(target.address, timeout_ms);
   UnitRead read;
-  if (!co_await session.open() || !co_await links::read_status(session, read.values))
-    co_return UnitRead{{}, session.error()};
+  bool ok = co_await session.open();
+  if (ok) ok = co_await links::read_status(session, read.values);
+  if (!ok) co_return UnitRead{{}, session.error()};
   co_await session.close();
   co_return read;
 }

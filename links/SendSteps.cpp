@@ -16,8 +16,9 @@ Task<bool> send_steps(UnitSession& session, std::vector<cli::Step>& steps,
       continue;
     }
     step.delivery = cli::Delivery::InFlight;
-    if (!co_await session.await_reply(*command.ack,
-                                      cli::reply_limit_ms(command.text, timeout_ms))) {
+    const std::optional<std::string> ack =
+        co_await session.await_reply(*command.ack, cli::reply_limit_ms(command.text, timeout_ms));
+    if (!ack) {
       if (cli::is_long_operation(command.text))
         session.add_to_error(
             QStringLiteral("; \"%1\" may still take effect").arg(text_of(command.text)));

@@ -7,7 +7,8 @@ namespace links {
 Task<bool> read_status(UnitSession& session, std::vector<cli::Value>& values) {
   std::vector<const cli::StatusRead*> reads;
   for (const cli::StatusRead& read : cli::status_reads()) reads.push_back(&read);
-  co_return co_await read_values(session, std::move(reads), values);
+  const bool read = co_await read_values(session, std::move(reads), values);
+  co_return read;
 }
 
 Task<bool> read_values(UnitSession& session, std::vector<const cli::StatusRead*> reads,

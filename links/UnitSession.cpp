@@ -91,7 +91,8 @@ Task<std::optional<std::string>> UnitSession::await_reply(const mosaic::ReplyLay
     }
     return found.has_value();
   };
-  if (co_await until(take_match, ms)) co_return found;
+  const bool matched = co_await until(take_match, ms);
+  if (matched) co_return found;
   error_ =
       socket_.state() == QAbstractSocket::ConnectedState
           ? QStringLiteral("no \"%1\" reply within %2 s")

@@ -138,7 +138,8 @@ template <typename T, typename Job>
 links::Task<T> Fleet::on_link(QString mac, Job job, T unknown_unit) {
   UnitLink* link = link_of(mac);
   if (!link) co_return unknown_unit;
-  co_return co_await job(*link);
+  T result = co_await job(*link);
+  co_return result;
 }
 
 links::Task<WriteResult> Fleet::apply(const QString& mac, std::vector<std::string> settings) {

@@ -13,6 +13,10 @@ namespace {
 
 constexpr int kRequestGuardMs = 30000;
 
+// The program under test: the build's, or another build of it named in SERVER_E2E_EXE
+// (the package check runs these tests on the server unpacked from the .deb).
+QString server_exe() { return qEnvironmentVariable("SERVER_E2E_EXE", QStringLiteral(SERVER_EXE)); }
+
 QNetworkAccessManager& network() {
   static QNetworkAccessManager manager;
   return manager;
@@ -59,7 +63,7 @@ ServerRun::~ServerRun() { stop(); }
 ProgramResult ServerRun::run(QStringList arguments) const {
   arguments << QStringLiteral("--data") << data_;
   QProcess process;
-  process.start(QStringLiteral(SERVER_EXE), arguments);
+  process.start(server_exe(), arguments);
   ProgramResult result;
   if (!process.waitForFinished(kRequestGuardMs)) {
     process.kill();
@@ -88,7 +92,7 @@ QString ServerRun::add_token(const QString& name, bool read_only) const {
 bool ServerRun::start(const QStringList& arguments) {
   stop();
   process_ = std::make_unique<QProcess>();
-  process_->start(QStringLiteral(SERVER_EXE), QStringList{QStringLiteral("--data"), data_} + arguments);
+  process_->start(server_exe(), QStringList{QStringLiteral("--data"), data_} + arguments);
   if (!process_->waitForStarted()) return false;
   return eventually([this] { return !running() || http("GET", QStringLiteral("/healthz"), {}).status == 200; }) &&
          running();

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
@@ -16,12 +19,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace bench {
 namespace {
@@ -198,6 +203,32 @@ void EventLoopClient::round_trips(const std::vector<std::string>& queries) {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
   }
+}
+
+std::string late_units_json(int count, int late_ms) {
+  QJsonArray units;
+  for (int i = 0; i < count; ++i) {
+    units.append(QJsonObject{
+        {"mac", sim_mac(i)}, {"ip", sim_ip(i)}, {"faults", QJsonObject{{"reply_delay_ms_tcp", late_ms}}}});
+  }
+  return QJsonDocument(QJsonObject{{"units", units}}).toJson().toStdString();
+}
+
+bool plain_clients_at_once(int count, const std::vector<std::string>& queries, const char* program) {
+  std::atomic<bool> ok = true;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < count; ++i) {
+    threads.emplace_back([&, i] {
+      try {
+        PlainClient(sim_ip(i)).round_trips(queries);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: plain client, unit %d: %s\n", program, i, e.what());
+        ok = false;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return ok;
 }
 
 }  // namespace bench

@@ -88,6 +88,14 @@ class EventLoopClient {
   QByteArray pending_;
 };
 
+// wallsim's unit file of `count` default units, each answering its commands `late_ms`
+// late.
+std::string late_units_json(int count, int late_ms);
+
+// PlainClient's round trips on units 0..count-1 all at once, one thread per unit; false,
+// with each failure said on stderr in `program`'s name, when a unit could not be read.
+bool plain_clients_at_once(int count, const std::vector<std::string>& queries, const char* program);
+
 // Milliseconds `body` takes.
 template <typename Body>
 double elapsed_ms(Body&& body) {

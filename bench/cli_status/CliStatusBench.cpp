@@ -9,15 +9,10 @@
 // Run inside the private LAN with every unit's address:
 //   NETNS_UNITS=255 tests/netns-run build/bin/cli_status_bench [RUNS]
 #include <QCoreApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchCommon.h"
@@ -61,17 +56,6 @@ void plain_read_all(const std::vector<std::string>& queries) {
   for (int i = 0; i < kUnits; ++i) bench::PlainClient(bench::sim_ip(i)).round_trips(queries);
 }
 
-// wallsim's unit file: `count` default units, each answering its commands kLateReplyMs late.
-std::string late_units(int count) {
-  QJsonArray units;
-  for (int i = 0; i < count; ++i) {
-    units.append(QJsonObject{{"mac", bench::sim_mac(i)},
-                             {"ip", bench::sim_ip(i)},
-                             {"faults", QJsonObject{{"reply_delay_ms_tcp", kLateReplyMs}}}});
-  }
-  return QJsonDocument(QJsonObject{{"units", units}}).toJson().toStdString();
-}
-
 // What `status` of `count` units does: every unit's read in one event loop, `at_once` at a time.
 bool cli_read_at_once(int count, int at_once) {
   std::vector<cli::Target> units;
@@ -87,36 +71,18 @@ bool cli_read_at_once(int count, int at_once) {
   return true;
 }
 
-// The plain client on every unit at once, one thread each.
-bool plain_read_at_once(int count, const std::vector<std::string>& queries) {
-  std::atomic<bool> ok = true;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < count; ++i) {
-    threads.emplace_back([&, i] {
-      try {
-        bench::PlainClient(bench::sim_ip(i)).round_trips(queries);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: plain client, unit %d: %s\n", kProgram, i, e.what());
-        ok = false;
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  return ok;
-}
-
 // The runs over `count` late units; false when a read failed.
 bool at_once_runs(int count, int runs, const std::vector<std::string>& queries,
                   const e2e::TempFolder& folder) {
   const std::string name = "late-" + std::to_string(count);
-  e2e::WriteFileBytes(folder.path() / (name + ".json"), late_units(count));
+  e2e::WriteFileBytes(folder.path() / (name + ".json"), bench::late_units_json(count, kLateReplyMs));
   e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", (folder.path() / (name + ".json")).string()},
                        folder.path() / (name + ".log"));
   std::vector<double> cli_ms, default_ms, plain_ms;
-  bool ok = cli_read_at_once(count, count) && plain_read_at_once(count, queries);  // warm-up
+  bool ok = cli_read_at_once(count, count) && bench::plain_clients_at_once(count, queries, kProgram);  // warm-up
   for (int run = 0; run < runs && ok; ++run) {
     cli_ms.push_back(bench::elapsed_ms([&] { ok = cli_read_at_once(count, count); }));
-    plain_ms.push_back(bench::elapsed_ms([&] { ok = plain_read_at_once(count, queries) && ok; }));
+    plain_ms.push_back(bench::elapsed_ms([&] { ok = bench::plain_clients_at_once(count, queries, kProgram) && ok; }));
     default_ms.push_back(
         bench::elapsed_ms([&] { ok = cli_read_at_once(count, cli::kDefaultAtOnce) && ok; }));
   }

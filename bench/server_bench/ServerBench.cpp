@@ -21,13 +21,11 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchCommon.h"
@@ -49,37 +47,10 @@ constexpr double kMemoryTargetMib = 100;
 constexpr std::uint16_t kPort = 8420;
 const char* const kProgram = "server_bench";
 
-std::string late_units() {
-  QJsonArray units;
-  for (int i = 0; i < kUnits; ++i) {
-    units.append(QJsonObject{{"mac", bench::sim_mac(i)},
-                             {"ip", bench::sim_ip(i)},
-                             {"faults", QJsonObject{{"reply_delay_ms_tcp", kLateReplyMs}}}});
-  }
-  return QJsonDocument(QJsonObject{{"units", units}}).toJson().toStdString();
-}
-
 std::vector<std::string> status_queries() {
   std::vector<std::string> queries;
   for (const cli::StatusRead& read : cli::status_reads()) queries.push_back(read.query);
   return queries;
-}
-
-bool plain_read_at_once(const std::vector<std::string>& queries) {
-  std::atomic<bool> ok = true;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kUnits; ++i) {
-    threads.emplace_back([&, i] {
-      try {
-        bench::PlainClient(bench::sim_ip(i)).round_trips(queries);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: plain client, unit %d: %s\n", kProgram, i, e.what());
-        ok = false;
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  return ok;
 }
 
 // The service on its own data folder, with one token.
@@ -176,11 +147,11 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   try {
     const e2e::TempFolder folder("server-bench");
-    e2e::WriteFileBytes(folder.path() / "late.json", late_units());
+    e2e::WriteFileBytes(folder.path() / "late.json", bench::late_units_json(kUnits, kLateReplyMs));
     e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", (folder.path() / "late.json").string()},
                          folder.path() / "wallsim.log");
     const std::vector<std::string> queries = status_queries();
-    plain_read_at_once(queries);  // warm-up
+    bench::plain_clients_at_once(kUnits, queries, kProgram);  // warm-up
 
     // (a) A fresh service each run, then the plain client.
     std::vector<double> server_ms, plain_ms;
@@ -190,7 +161,7 @@ int main(int argc, char** argv) {
       if (ms < 0) throw std::runtime_error("not every unit came online within 60 s");
       server_ms.push_back(ms);
       bool ok = true;
-      plain_ms.push_back(bench::elapsed_ms([&] { ok = plain_read_at_once(queries); }));
+      plain_ms.push_back(bench::elapsed_ms([&] { ok = bench::plain_clients_at_once(kUnits, queries, kProgram); }));
       if (!ok) return 1;
     }
     const std::string over = "median of " + std::to_string(runs) + " runs, " + std::to_string(kUnits) +

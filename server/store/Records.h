@@ -14,8 +14,5 @@ struct Wall { QString name; std::vector<WallMember> members; };
 struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
 //  kind: "link", "address", "write", "discovery", "access", "alert"; mac/token empty when none
-struct AlertSettings {
-  QStringList urls;
-  int offline_delay_s = 60;
-};  // webhooks, none when empty
+struct AlertSettings { QStringList urls; int offline_delay_s = 60; };  // no URL: no alert
 }

@@ -50,8 +50,8 @@ class Store {
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
   Event add_event(const QString& kind, const QString& mac, const QString& text, const QString& token);
   std::vector<Event> events(qint64 after, int limit) const;   // oldest first, ids above `after`
-  AlertSettings alerts() const;           // the default (no URL, 60 s) until one is put
-  bool put_alerts(const AlertSettings&);  // replaces the one setting
+  AlertSettings alerts() const;                // the default (no URL, 60 s) until one is put
+  bool put_alerts(const AlertSettings&);       // replaces the one setting
 
   // Why the last call that failed did so (a record refused, or the file's own error).
   QString last_error() const { return error_; }

@@ -46,7 +46,8 @@ TEST_F(Alerts, AUnitDownPastTheDelayAndBackIsAlertedButOneSwitchedOffIsNot) {
   ASSERT_TRUE(wallsim->ready());
   ASSERT_TRUE(eventually([&] { return alerts().size() >= 2; }, 40000));
   // Unit 0 was offline as long as unit 1, from before unit 1's alert to after its return.
-  EXPECT_EQ(alerts(), QStringList({"unit-offline " + unit_mac(1), "unit-online " + unit_mac(1)}));
+  EXPECT_EQ(alerts().join(" | ").toStdString(),
+            ("unit-offline " + unit_mac(1) + " | unit-online " + unit_mac(1)).toStdString());
   const QJsonObject offline = receiver.bodies.front();
   EXPECT_FALSE(offline.value("unit").toObject().value("online").toBool());
   EXPECT_TRUE(QDateTime::fromString(offline.value("time").toString(), Qt::ISODateWithMs).isValid());
@@ -63,7 +64,7 @@ TEST_F(Alerts, ADeliveryIsTriedAgainUntilTheReceiverIsUp) {
 
   wallsim.reset();
   ASSERT_TRUE(eventually([&] { return !alerts().isEmpty(); }, 40000));
-  EXPECT_EQ(alerts(), QStringList{"unit-offline " + unit_mac(0)});
+  EXPECT_EQ(alerts().join(" | ").toStdString(), ("unit-offline " + unit_mac(0)).toStdString());
   EXPECT_EQ(receiver.refused, 2);
   ASSERT_TRUE(eventually([&] { return alert_events().size() >= 2; }));
   EXPECT_EQ(

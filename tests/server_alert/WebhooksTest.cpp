@@ -20,10 +20,9 @@ class Deliveries : public ::testing::Test {
  protected:
   // Short waits: a retry after 10, 20, 40 ms..., given up after 150 ms.
   server::Webhooks webhooks(int max_pending = 8) {
-    return server::Webhooks({10ms, 40ms, 150ms, 1000ms, max_pending},
-                            [this](const QString& mac, const QString& text) {
-                              reports << mac + ' ' + text;
-                            });
+    return server::Webhooks(
+        {10ms, 40ms, 150ms, 1000ms, max_pending},
+        [this](const QString& mac, const QString& text) { reports << mac + ' ' + text; });
   }
   QStringList reports;
 };
@@ -33,9 +32,11 @@ TEST_F(Deliveries, AnAlertThatCannotBeDeliveredIsGivenUpAfterItsRetriesAndReport
   sender.send(kNowhere, "02:00:00:00:00:01", "unit-offline", "{}");
   ASSERT_TRUE(pump_until([&] { return !reports.isEmpty(); }));
   ASSERT_EQ(reports.size(), 1);
-  EXPECT_TRUE(reports[0].startsWith("02:00:00:00:00:01 unit-offline to " + kNowhere + " failed after "))
+  EXPECT_TRUE(
+      reports[0].startsWith("02:00:00:00:00:01 unit-offline to " + kNowhere + " failed after "))
       << reports[0].toStdString();
-  EXPECT_FALSE(reports[0].startsWith("02:00:00:00:00:01 unit-offline to " + kNowhere + " failed after 1 "))
+  EXPECT_FALSE(
+      reports[0].startsWith("02:00:00:00:00:01 unit-offline to " + kNowhere + " failed after 1 "))
       << reports[0].toStdString();
 }
 

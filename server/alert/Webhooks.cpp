@@ -15,13 +15,20 @@ void Webhooks::send(const QString& url, const QString& mac, const QString& what,
                     const QByteArray& body) {
   if (pending_ >= timings_.max_pending) {
     report_(mac, QStringLiteral("%1 to %2 failed: %3 deliveries already under way")
-                     .arg(what, url)
+                     .arg(what, QUrl(url).toDisplayString(QUrl::RemoveUserInfo))
                      .arg(timings_.max_pending));
     return;
   }
   ++pending_;
   auto delivery =
-      std::make_shared<Delivery>(Delivery{url, mac, what, body, {}, 0, timings_.first_retry});
+      std::make_shared<Delivery>(Delivery{url,
+                                          mac,
+                                          what,
+                                          body,
+                                          {},
+                                          0,
+                                          timings_.first_retry,
+                                          QUrl(url).toDisplayString(QUrl::RemoveUserInfo)});
   delivery->age.start();
   attempt(delivery);
 }
@@ -39,7 +46,7 @@ void Webhooks::attempt(const DeliveryPtr& delivery) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
       return finish(delivery, QStringLiteral("%1 delivered to %2 (HTTP %3, attempt %4)")
-                                  .arg(delivery->what, delivery->url)
+                                  .arg(delivery->what, delivery->named)
                                   .arg(status)
                                   .arg(delivery->attempts));
     failed(delivery,
@@ -51,7 +58,7 @@ void Webhooks::failed(const DeliveryPtr& delivery, const QString& why) {
   const auto waited = std::chrono::milliseconds(delivery->age.elapsed());
   if (waited + delivery->wait > timings_.give_up_after)
     return finish(delivery, QStringLiteral("%1 to %2 failed after %3 attempts: %4")
-                                .arg(delivery->what, delivery->url)
+                                .arg(delivery->what, delivery->named)
                                 .arg(delivery->attempts)
                                 .arg(why));
   QTimer::singleShot(delivery->wait, this, [this, delivery] { attempt(delivery); });

@@ -26,7 +26,8 @@ struct WebhookTimings {
 class Webhooks : public QObject {
   Q_OBJECT
  public:
-  // mac, text: "delivered ..." or "failed ..."; each names the URL.
+  // mac, text: "delivered ..." or "failed ..."; each names the URL, without its user
+  // name or password.
   using Report = std::function<void(const QString&, const QString&)>;
 
   Webhooks(WebhookTimings timings, Report report, QObject* parent = nullptr);
@@ -40,6 +41,7 @@ class Webhooks : public QObject {
     QElapsedTimer age;
     int attempts = 0;
     std::chrono::milliseconds wait{0};  // before the next attempt
+    QString named;                      // the URL in the reports, without user and password
   };
   using DeliveryPtr = std::shared_ptr<Delivery>;
 

@@ -56,12 +56,14 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       units_(services_),
       walls_(services_),
       events_(services_),
+      alerts_(services_),
       stream_(services_, *this),
       health_(services_) {
   clock_.start();
   units_.add_routes(router_);
   walls_.add_routes(router_);
   events_.add_routes(router_);
+  alerts_.add_routes(router_);
   stream_.add_routes(router_);
   metrics_.add_routes(router_);
   health_.add_routes(router_);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "server/api/AlertsController.h"
 #include "server/api/AllowedHosts.h"
 #include "server/api/EventsController.h"
 #include "server/api/FailedTokens.h"
@@ -65,6 +66,7 @@ class ApiServer : public QAbstractHttpServer {
   UnitsController units_;
   WallsController walls_;
   EventsController events_;
+  AlertsController alerts_;
   StreamController stream_;
   HealthController health_;
 };

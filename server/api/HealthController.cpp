@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "server/store/RecordLimits.h"
+
 namespace server {
 
 namespace {
@@ -51,7 +53,8 @@ QJsonObject schemas() {
                                 {"time", time},
                                 {"kind", QJsonObject{{"type", "string"},
                                                      {"enum", QJsonArray{"link", "address", "write",
-                                                                         "discovery", "access"}}}},
+                                                                         "discovery", "access",
+                                                                         "alert"}}}},
                                 {"mac", nullable_text},
                                 {"text", text_schema()},
                                 {"token", nullable_text}}}}},
@@ -59,6 +62,16 @@ QJsonObject schemas() {
       {"Settings", object_of({{"settings", list_of(text_schema())}}, {"settings"})},
       {"Send", object_of({{"line", text_schema()}}, {"line"})},
       {"Wall", object_of({{"units", list_of(mac)}}, {"units"})},
+      {"Alerts",
+       object_of(
+           {{"urls", QJsonObject{{"type", "array"},
+                                 {"maxItems", kMaxAlertUrls},
+                                 {"items", QJsonObject{{"type", "string"},
+                                                       {"format", "uri"},
+                                                       {"maxLength", kMaxAlertUrlChars}}}}},
+            {"offline_delay_s",
+             QJsonObject{{"type", "integer"}, {"minimum", 0}, {"maximum", kMaxOfflineDelay}}}},
+           {"urls"})},
       {"Restore", object_of({{"format", QJsonObject{{"type", "integer"}, {"enum", QJsonArray{1}}}},
                              {"wall", text_schema()},
                              {"units", list_of(QJsonObject{{"type", "object"}})},

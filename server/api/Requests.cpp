@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "protocol/settings/SettingKeys.h"
@@ -178,6 +180,39 @@ Read<RestoreBody> read_restore(const QByteArray& body) {
     restore.replace.insert(*from.value, *to.value);
   }
   return restore;
+}
+
+Read<AlertsBody> read_alerts(const QByteArray& body) {
+  const Read<QJsonObject> object = read_object(
+      body, {{"urls", QJsonValue::Array, true}, {"offline_delay_s", QJsonValue::Double, false}});
+  if (!object.value) return Bad{object.error};
+  const Read<QStringList> texts = texts_of(object.value->value("urls").toArray(), "urls");
+  if (!texts.value) return Bad{texts.error};
+  if (texts.value->size() > kMaxAlertUrls)
+    return Bad{QStringLiteral("\"urls\" holds at most %1 URLs").arg(kMaxAlertUrls)};
+  AlertsBody alerts;
+  for (const QString& text : *texts.value) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!is_printable_name(text, kMaxAlertUrlChars) || !url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+        url.host().isEmpty())
+      return Bad{QStringLiteral("an entry of \"urls\" is not an http or https URL of at most %1 "
+                                "characters: \"%2\"")
+                     .arg(kMaxAlertUrlChars)
+                     .arg(text.left(80))};
+    if (alerts.urls.contains(text))
+      return Bad{QStringLiteral("\"urls\" names %1 twice").arg(text.left(80))};
+    alerts.urls << text;
+  }
+  const QJsonValue delay = object.value->value("offline_delay_s");
+  if (!delay.isUndefined()) {
+    const double seconds = delay.toDouble();
+    if (seconds != std::floor(seconds) || seconds < 0 || seconds > kMaxOfflineDelay)
+      return Bad{QStringLiteral("\"offline_delay_s\" must be a whole number from 0 to %1")
+                     .arg(kMaxOfflineDelay)};
+    alerts.offline_delay_s = int(seconds);
+  }
+  return alerts;
 }
 
 Read<EventsQuery> read_events_query(const QUrlQuery& query) {

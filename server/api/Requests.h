@@ -52,6 +52,8 @@ struct RestoreBody {
   bool network = false;
   QMap<QString, QString> replace;  // old MAC to new MAC, both normal
 };
+// The alerts' webhooks: each an http or https URL with a host, each once.
+using AlertsBody = AlertSettings;
 struct EventsQuery {
   qint64 after = 0;
   int limit = 100;
@@ -68,6 +70,7 @@ Read<SettingsBody> read_settings(const QByteArray& body);
 Read<SendBody> read_send(const QByteArray& body);
 Read<WallBody> read_wall(const QByteArray& body);
 Read<RestoreBody> read_restore(const QByteArray& body);
+Read<AlertsBody> read_alerts(const QByteArray& body);
 Read<EventsQuery> read_events_query(const QUrlQuery& query);
 
 }  // namespace server

@@ -28,6 +28,8 @@ class StoreAdapter : public StoreAccess, public TokenStore {
   std::vector<Event> events(qint64 after, int limit) const override {
     return store_->events(after, limit);
   }
+  AlertSettings alerts() const override { return store_->alerts(); }
+  bool put_alerts(const AlertSettings& settings) override { return store_->put_alerts(settings); }
   std::optional<QString> add_token(const QString& name, bool read_only, QString& error) override {
     return store_->add_token(name, read_only, error);
   }
@@ -53,6 +55,7 @@ class FleetAdapter : public FleetAccess {
   }
   bool remove(const QString& mac) override { return fleet_.remove(mac); }
   links::Task<WriteResult> apply(const QString& mac, std::vector<std::string> settings) override {
+    emit settings_written(mac, settings);
     return timed(fleet_.apply(mac, std::move(settings)));
   }
   links::Task<std::variant<UnitState, QString>> refresh(const QString& mac) override {

@@ -1,15 +1,29 @@
 #include "server/app/Service.h"
 
+#include "server/api/Json.h"
+
 namespace server {
 
 Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Options& options)
-    : store_(store), api_(store, fleet, options) {
+    : store_(store),
+      api_(store, fleet, options),
+      alerter_([this] { return store_.alerts(); },
+               [this](const UnitState& unit) { return unit_json(unit, store_.walls()); },
+               [this](const QString& mac, const QString& text) {
+                 api_.record(QStringLiteral("alert"), mac, text, {});
+               }) {
   connect(&fleet, &FleetAccess::event, this,
           [this](const QString& kind, const QString& mac, const QString& text) {
             api_.record(kind, mac, text, {});
           });
   connect(&fleet, &FleetAccess::unit_moved, this,
           [this](const StoredUnit& unit) { store_.put_unit(unit); });
+  connect(&fleet, &FleetAccess::unit_changed, this,
+          [this](const UnitState& unit) { alerter_.unit_changed(unit); });
+  connect(&fleet, &FleetAccess::settings_written, this,
+          [this](const QString& mac, const std::vector<std::string>& settings) {
+            alerter_.settings_written(mac, settings);
+          });
 }
 
 }  // namespace server

@@ -1,10 +1,12 @@
 #pragma once
 // The service's glue: the API server on the store and the fleet, the fleet's events
-// stored with the writes' and sent to every stream, and each unit the fleet finds or
-// sees move stored, so that the next start knows it.
+// stored with the writes' and sent to every stream, each unit the fleet finds or sees
+// move stored, so that the next start knows it, and the alerter fed the units' changes
+// and the writes, its deliveries stored as events.
 #include <QObject>
 #include <QString>
 
+#include "server/alert/Alerter.h"
 #include "server/api/ApiServer.h"
 
 class QSslConfiguration;
@@ -21,6 +23,7 @@ class Service : public QObject {
  private:
   StoreAccess& store_;
   ApiServer api_;
+  Alerter alerter_;
 };
 
 }  // namespace server

@@ -22,6 +22,11 @@ const std::vector<QStringList>& migrations() {
       {
           "CREATE INDEX wall_members_by_mac ON wall_members (mac)",
       },
+      // 3: the alerts' webhooks, one row at most; the URLs one a line.
+      {
+          "CREATE TABLE alerts (id INTEGER PRIMARY KEY CHECK (id = 1), urls TEXT NOT NULL,"
+          " offline_delay_s INTEGER NOT NULL)",
+      },
   };
   return steps;
 }

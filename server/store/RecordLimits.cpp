@@ -37,12 +37,23 @@ QString clipped(const QString& text, int max_chars) {
 }
 
 bool is_event_kind(const QString& kind) {
-  static constexpr std::array<QStringView, 5> kKinds = {u"link", u"address", u"write", u"discovery",
-                                                        u"access"};
+  static constexpr std::array<QStringView, 6> kKinds = {u"link",      u"address", u"write",
+                                                        u"discovery", u"access",  u"alert"};
   for (QStringView known : kKinds) {
     if (kind == known) return true;
   }
   return false;
+}
+
+QString alert_settings_error(const AlertSettings& settings) {
+  if (settings.urls.size() > kMaxAlertUrls)
+    return QStringLiteral("at most %1 alert URLs").arg(kMaxAlertUrls);
+  for (const QString& url : settings.urls)
+    if (!is_printable_name(url, kMaxAlertUrlChars))
+      return QStringLiteral("an alert URL is 1 to %1 printable characters").arg(kMaxAlertUrlChars);
+  if (settings.offline_delay_s < 0 || settings.offline_delay_s > kMaxOfflineDelay)
+    return QStringLiteral("the offline delay is 0 to %1 seconds").arg(kMaxOfflineDelay);
+  return {};
 }
 
 }  // namespace server

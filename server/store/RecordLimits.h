@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "server/store/Records.h"
+
 namespace server {
 
 inline constexpr int kMaxNameChars = 64;      // token and wall names
@@ -12,6 +14,9 @@ inline constexpr int kMaxAddressChars = 255;  // a unit's address: an IPv4 text 
 inline constexpr int kMaxWallMembers = 1024;
 inline constexpr int kMaxEventText = 8192;      // UTF-16 units of an event's text kept
 inline constexpr int kMaxEventFieldChars = 64;  // an event's MAC and token name
+inline constexpr int kMaxAlertUrls = 16;
+inline constexpr int kMaxAlertUrlChars = 2048;
+inline constexpr int kMaxOfflineDelay = 86400;  // seconds
 
 // 1..max_chars characters, every one printable (a space is; a control character is not).
 bool is_printable_name(const QString& text, int max_chars);
@@ -22,7 +27,12 @@ std::optional<QString> normal_mac(const QString& text);
 // At most max_chars UTF-16 units, never splitting a surrogate pair.
 QString clipped(const QString& text, int max_chars);
 
-// "link", "address", "write", "discovery" or "access" (an address refused after failed tokens).
+// "link", "address", "write", "discovery", "access" (an address refused after failed tokens)
+// or "alert" (a webhook's delivery or failure).
 bool is_event_kind(const QString& kind);
+
+// Why the alerts' setting cannot be stored (too many or too long URLs, one holding a line
+// break or a control character, a delay out of 0..kMaxOfflineDelay); empty when it can.
+QString alert_settings_error(const AlertSettings& settings);
 
 }  // namespace server

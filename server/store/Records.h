@@ -3,6 +3,7 @@
 // that carry no behaviour, so that each passes them on without knowing the others.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -12,5 +13,6 @@ struct WallMember { QString mac; std::optional<int> row, column; };
 struct Wall { QString name; std::vector<WallMember> members; };
 struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
-//  kind: "link", "address", "write", "discovery", "access"; mac/token empty when none
+//  kind: "link", "address", "write", "discovery", "access", "alert"; mac/token empty when none
+struct AlertSettings { QStringList urls; int offline_delay_s = 60; };  // no URL: no alert
 }

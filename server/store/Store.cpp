@@ -381,4 +381,22 @@ std::vector<Event> Store::events(qint64 after, int limit) const {
   return events;
 }
 
+AlertSettings Store::alerts() const {
+  AlertSettings settings;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query, "SELECT urls, offline_delay_s FROM alerts") || !query.next()) return settings;
+  settings.urls = query.value(0).toString().split('\n', Qt::SkipEmptyParts);
+  settings.offline_delay_s = query.value(1).toInt();
+  return settings;
+}
+
+bool Store::put_alerts(const AlertSettings& settings) {
+  if (const QString error = alert_settings_error(settings); !error.isEmpty()) return refuse(error);
+  return write([&](QSqlQuery& query) {
+    return run(query, "INSERT OR REPLACE INTO alerts (id, urls, offline_delay_s) VALUES (1, ?, ?)",
+               {settings.urls.join('\n'), settings.offline_delay_s});
+  });
+}
+
 }  // namespace server

@@ -1,7 +1,7 @@
 #pragma once
-// The service's memory: its units, walls, API tokens and event history in one SQLite file,
-// <data folder>/mosaicore.sqlite, through Qt SQL. Each call is one transaction, committed
-// before it returns, so that whatever the service answered after a call survives the
+// The service's memory: its units, walls, API tokens, alert webhooks and event history in one
+// SQLite file, <data folder>/mosaicore.sqlite, through Qt SQL. Each call is one transaction,
+// committed before it returns, so that whatever the service answered after a call survives the
 // process being killed at any moment (a power cut may lose the last few commits). The
 // WAL journal lets `mosaicore-server token ...` use the same file while the service runs
 // (neither caches what the other may change).
@@ -50,6 +50,8 @@ class Store {
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
   Event add_event(const QString& kind, const QString& mac, const QString& text, const QString& token);
   std::vector<Event> events(qint64 after, int limit) const;   // oldest first, ids above `after`
+  AlertSettings alerts() const;                // the default (no URL, 60 s) until one is put
+  bool put_alerts(const AlertSettings&);       // replaces the one setting
 
   // Why the last call that failed did so (a record refused, or the file's own error).
   QString last_error() const { return error_; }

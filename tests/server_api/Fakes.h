@@ -21,6 +21,7 @@ class FakeStore : public StoreAccess {
   std::vector<Wall> wall_list;
   std::map<QByteArray, TokenInfo> tokens;  // the token itself to its record
   std::vector<Event> history;
+  AlertSettings alert_settings;
 
   std::vector<StoredUnit> units() const override { return stored; }
   bool put_unit(const StoredUnit& unit) override;
@@ -32,6 +33,11 @@ class FakeStore : public StoreAccess {
   Event add_event(const QString& kind, const QString& mac, const QString& text,
                   const QString& token) override;
   std::vector<Event> events(qint64 after, int limit) const override;
+  AlertSettings alerts() const override { return alert_settings; }
+  bool put_alerts(const AlertSettings& settings) override {
+    alert_settings = settings;
+    return true;
+  }
 };
 
 class FakeFleet : public FleetAccess {

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     const QJsonObject paths = a.json()["paths"].toObject();
                     EXPECT_TRUE(paths["/api/v1/walls/{name}/restore"].toObject().contains("post"));
                     EXPECT_TRUE(paths["/api/v1/units/{mac}"].toObject().contains("delete"));
+                    EXPECT_TRUE(paths["/api/v1/alerts"].toObject().contains("put"));
                   },
                   {},
                   {}},
@@ -317,6 +318,43 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   [](const Answer& a, const FakeStore&) {
                     EXPECT_EQ(a.error(), "this path takes a WebSocket");
+                  }},
+        RouteCase{
+            "AlertsBeforeAnyAreSet",
+            "GET",
+            "/api/v1/alerts",
+            {},
+            200,
+            {},
+            [](const Answer& a, const FakeStore&) {
+              EXPECT_EQ(a.json(), QJsonObject({{"urls", QJsonArray{}}, {"offline_delay_s", 60}}));
+            }},
+        RouteCase{"PutAlerts",
+                  "PUT",
+                  "/api/v1/alerts",
+                  R"({"urls": ["http://10.77.0.1:9000/hook", "https://hooks.example/a?b=c"],
+                      "offline_delay_s": 5})",
+                  200,
+                  {},
+                  [](const Answer& a, const FakeStore& s) {
+                    const QStringList urls = {"http://10.77.0.1:9000/hook",
+                                              "https://hooks.example/a?b=c"};
+                    EXPECT_EQ(s.alert_settings.urls, urls);
+                    EXPECT_EQ(s.alert_settings.offline_delay_s, 5);
+                    EXPECT_EQ(a.json(), QJsonObject({{"urls", QJsonArray::fromStringList(urls)},
+                                                     {"offline_delay_s", 5}}));
+                    EXPECT_EQ(s.history.back().kind, "alert");
+                    EXPECT_EQ(s.history.back().token, "admin");
+                  }},
+        RouteCase{"PutAlertsWithTheDefaultDelay",
+                  "PUT",
+                  "/api/v1/alerts",
+                  R"({"urls": []})",
+                  200,
+                  {},
+                  [](const Answer&, const FakeStore& s) {
+                    EXPECT_TRUE(s.alert_settings.urls.isEmpty());
+                    EXPECT_EQ(s.alert_settings.offline_delay_s, 60);
                   }},
         RouteCase{
             "ReadOnlyTokenReads",

@@ -1,5 +1,6 @@
-// Units and walls: kept across a reopening, units keyed by MAC in upper case, walls
-// replaced whole, a removed unit gone from every wall, and malformed records refused.
+// Units, walls and the alert setting: kept across a reopening, units keyed by MAC in upper
+// case, walls replaced whole, a removed unit gone from every wall, and malformed records
+// refused.
 #include <QString>
 #include <variant>
 
@@ -100,6 +101,34 @@ TEST_F(StoreRecords, MalformedRecordsAreRefusedWithAReasonAndNothingStored) {
   }
   EXPECT_FALSE(store->remove_unit("all"));
   EXPECT_FALSE(store->last_error().isEmpty());
+}
+
+TEST_F(StoreRecords, TheAlertSettingIsKeptWholeAndABadOneLeavesItAsItWas) {
+  auto store = open();
+  EXPECT_TRUE(store->alerts().urls.isEmpty());
+  EXPECT_EQ(store->alerts().offline_delay_s, 60);
+  EXPECT_TRUE(store->put_alerts({{"http://10.77.0.1:9000/hook", "https://a.example/x"}, 5}));
+  store.reset();
+
+  store = open();
+  const QStringList kept = {"http://10.77.0.1:9000/hook", "https://a.example/x"};
+  const struct {
+    const char* what;
+    AlertSettings settings;
+  } refused[] = {
+      {"17 URLs", {QStringList(17, "http://a/"), 60}},
+      {"a URL of 2049 characters", {{QString(2049, 'a')}, 60}},
+      {"a URL with a line end", {{"http://a/\nhttp://b/"}, 60}},
+      {"a negative delay", {{}, -1}},
+      {"a delay over a day", {{}, 86401}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(store->put_alerts(c.settings));
+    EXPECT_FALSE(store->last_error().isEmpty());
+    EXPECT_EQ(store->alerts().urls, kept);
+    EXPECT_EQ(store->alerts().offline_delay_s, 5);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "server/alert/Webhooks.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+namespace server {
+
+Webhooks::Webhooks(WebhookTimings timings, Report report, QObject* parent)
+    : QObject(parent), timings_(timings), report_(std::move(report)) {}
+
+void Webhooks::send(const QString& url, const QString& mac, const QString& what,
+                    const QByteArray& body) {
+  if (pending_ >= timings_.max_pending) {
+    report_(mac, QStringLiteral("%1 to %2 failed: %3 deliveries already under way")
+                     .arg(what, QUrl(url).toDisplayString(QUrl::RemoveUserInfo))
+                     .arg(timings_.max_pending));
+    return;
+  }
+  ++pending_;
+  auto delivery =
+      std::make_shared<Delivery>(Delivery{url,
+                                          mac,
+                                          what,
+                                          body,
+                                          {},
+                                          0,
+                                          timings_.first_retry,
+                                          QUrl(url).toDisplayString(QUrl::RemoveUserInfo)});
+  delivery->age.start();
+  attempt(delivery);
+}
+
+void Webhooks::attempt(const DeliveryPtr& delivery) {
+  ++delivery->attempts;
+  QNetworkRequest request{QUrl(delivery->url)};
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(int(timings_.post_timeout.count()));
+  QNetworkReply* reply = network_.post(request, delivery->body);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, delivery] {
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+      return finish(delivery, QStringLiteral("%1 delivered to %2 (HTTP %3, attempt %4)")
+                                  .arg(delivery->what, delivery->named)
+                                  .arg(status)
+                                  .arg(delivery->attempts));
+    failed(delivery,
+           status ? QStringLiteral("HTTP %1").arg(status) : reply->errorString().left(200));
+  });
+}
+
+void Webhooks::failed(const DeliveryPtr& delivery, const QString& why) {
+  const auto waited = std::chrono::milliseconds(delivery->age.elapsed());
+  if (waited + delivery->wait > timings_.give_up_after)
+    return finish(delivery, QStringLiteral("%1 to %2 failed after %3 attempts: %4")
+                                .arg(delivery->what, delivery->named)
+                                .arg(delivery->attempts)
+                                .arg(why));
+  QTimer::singleShot(delivery->wait, this, [this, delivery] { attempt(delivery); });
+  delivery->wait = std::min(delivery->wait * 2, timings_.longest_retry);
+}
+
+void Webhooks::finish(const DeliveryPtr& delivery, const QString& text) {
+  --pending_;
+  report_(delivery->mac, text);
+}
+
+}  // namespace server

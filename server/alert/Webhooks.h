@@ -1,0 +1,58 @@
+#pragma once
+// The POSTs of the alerts: one JSON body to one URL, tried again with a doubling wait
+// after each failure until it is answered with 2xx or the alert is too old. Nothing
+// waits on a delivery; each POST has a time-out, and the deliveries under way are
+// bounded (one more is refused and reported at once). Each delivery, or its final
+// failure, is reported.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace server {
+
+struct WebhookTimings {
+  std::chrono::milliseconds first_retry{1000};
+  std::chrono::milliseconds longest_retry{60'000};
+  std::chrono::milliseconds give_up_after{600'000};  // from the first attempt
+  std::chrono::milliseconds post_timeout{10'000};
+  int max_pending = 256;
+};
+
+class Webhooks : public QObject {
+  Q_OBJECT
+ public:
+  // mac, text: "delivered ..." or "failed ..."; each names the URL, without its user
+  // name or password.
+  using Report = std::function<void(const QString&, const QString&)>;
+
+  Webhooks(WebhookTimings timings, Report report, QObject* parent = nullptr);
+  // `what` names the alert in the report ("unit-offline").
+  void send(const QString& url, const QString& mac, const QString& what, const QByteArray& body);
+
+ private:
+  struct Delivery {
+    QString url, mac, what;
+    QByteArray body;
+    QElapsedTimer age;
+    int attempts = 0;
+    std::chrono::milliseconds wait{0};  // before the next attempt
+    QString named;                      // the URL in the reports, without user and password
+  };
+  using DeliveryPtr = std::shared_ptr<Delivery>;
+
+  void attempt(const DeliveryPtr& delivery);
+  void failed(const DeliveryPtr& delivery, const QString& why);
+  void finish(const DeliveryPtr& delivery, const QString& text);
+
+  WebhookTimings timings_;
+  Report report_;
+  QNetworkAccessManager network_;
+  int pending_ = 0;
+};
+
+}  // namespace server

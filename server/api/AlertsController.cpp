@@ -1,0 +1,51 @@
+#include "server/api/AlertsController.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "server/api/Requests.h"
+
+namespace server {
+
+namespace {
+
+QJsonObject alerts_json(const AlertSettings& alerts) {
+  return {{"urls", QJsonArray::fromStringList(alerts.urls)},
+          {"offline_delay_s", alerts.offline_delay_s}};
+}
+
+}  // namespace
+
+void AlertsController::add_routes(Router& router) {
+  const QString path = QStringLiteral("/api/v1/alerts");
+  router.add(
+      {"GET",
+       path,
+       false,
+       "The alerts' webhooks and offline delay",
+       {},
+       {200},
+       [this](const Call& call) { call.reply->json(200, alerts_json(services_.store.alerts())); }});
+  router.add({"PUT",
+              path,
+              false,
+              "Replaces the alerts' webhooks and offline delay (60 s when not given)",
+              "Alerts",
+              {200, 400},
+              [this](const Call& call) { put(call); }});
+}
+
+void AlertsController::put(const Call& call) {
+  const Read<AlertsBody> body = read_alerts(call.body);
+  if (!body.value) return call.reply->error(400, body.error);
+  if (!services_.store.put_alerts(*body.value))
+    return call.reply->error(500, QStringLiteral("the alerts could not be stored"));
+  services_.record("alert", {},
+                   QStringLiteral("webhooks set: %1 URL(s), offline delay %2 s")
+                       .arg(body.value->urls.size())
+                       .arg(body.value->offline_delay_s),
+                   call.token);
+  call.reply->json(200, alerts_json(*body.value));
+}
+
+}  // namespace server

@@ -1,0 +1,11 @@
+// The alerts' tests run inside a QCoreApplication: the POSTs and their retries are
+// watched through its event loop.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

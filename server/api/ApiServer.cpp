@@ -55,12 +55,15 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       metrics_(services_),
       units_(services_),
       walls_(services_),
+      schedules_(services_),
       events_(services_),
       stream_(services_, *this),
       health_(services_) {
   clock_.start();
+  services_.schedules_changed = [this] { emit schedules_changed(); };
   units_.add_routes(router_);
   walls_.add_routes(router_);
+  schedules_.add_routes(router_);
   events_.add_routes(router_);
   stream_.add_routes(router_);
   metrics_.add_routes(router_);

@@ -1,7 +1,7 @@
 #pragma once
-// What the API needs of the store: the known units, the walls, the token check and the
-// event history. An interface, so that the API can be tested with a store in memory;
-// the service hands it the real store through a thin adapter.
+// What the API needs of the store: the known units, the walls, the token check, the
+// event history and the schedules. An interface, so that the API can be tested with a
+// store in memory; the service hands it the real store through a thin adapter.
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -24,6 +24,10 @@ class StoreAccess {
   virtual Event add_event(const QString& kind, const QString& mac, const QString& text,
                           const QString& token) = 0;
   virtual std::vector<Event> events(qint64 after, int limit) const = 0;  // oldest first
+  virtual std::vector<Schedule> schedules() const = 0;                   // sorted by name
+  virtual bool put_schedule(const Schedule& schedule) = 0;  // keeps the stored last run
+  virtual bool remove_schedule(const QString& name) = 0;    // false when none
+  virtual bool mark_schedule_run(const QString& name, const QDateTime& time) = 0;
 };
 
 }  // namespace server

@@ -1,11 +1,12 @@
 #pragma once
 // The service's glue: the API server on the store and the fleet, the fleet's events
 // stored with the writes' and sent to every stream, and each unit the fleet finds or
-// sees move stored, so that the next start knows it.
+// sees move stored, so that the next start knows it; and the schedules run.
 #include <QObject>
 #include <QString>
 
 #include "server/api/ApiServer.h"
+#include "server/app/ScheduleRunner.h"
 
 class QSslConfiguration;
 
@@ -15,12 +16,13 @@ class Service : public QObject {
   Q_OBJECT
  public:
   Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Options& options);
-  // The port it listens on, or 0 with `error`.
-  quint16 start(const QSslConfiguration* tls, QString& error) { return api_.start(tls, error); }
+  // The port it listens on, or 0 with `error`; the schedules run once it listens.
+  quint16 start(const QSslConfiguration* tls, QString& error);
 
  private:
   StoreAccess& store_;
   ApiServer api_;
+  ScheduleRunner schedules_;
 };
 
 }  // namespace server

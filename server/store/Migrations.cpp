@@ -22,6 +22,14 @@ const std::vector<QStringList>& migrations() {
       {
           "CREATE INDEX wall_members_by_mac ON wall_members (mac)",
       },
+      // 3: schedules. The target is a unit's MAC or a wall's name (the other empty); the
+      // settings a JSON list of texts; days a bit set (bit 0 Monday); time "HH:MM" local.
+      {
+          "CREATE TABLE schedules (name TEXT PRIMARY KEY NOT NULL, unit TEXT NOT NULL,"
+          " wall TEXT NOT NULL, settings TEXT NOT NULL, days INTEGER NOT NULL,"
+          " time TEXT NOT NULL, enabled INTEGER NOT NULL, catch_up INTEGER NOT NULL,"
+          " last_run_ms INTEGER)",
+      },
   };
   return steps;
 }

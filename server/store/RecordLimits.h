@@ -22,7 +22,8 @@ std::optional<QString> normal_mac(const QString& text);
 // At most max_chars UTF-16 units, never splitting a surrogate pair.
 QString clipped(const QString& text, int max_chars);
 
-// "link", "address", "write", "discovery" or "access" (an address refused after failed tokens).
+// "link", "address", "write", "discovery", "access" (an address refused after failed tokens)
+// or "schedule" (a schedule's run).
 bool is_event_kind(const QString& kind);
 
 }  // namespace server

@@ -50,6 +50,10 @@ class Store {
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
   Event add_event(const QString& kind, const QString& mac, const QString& text, const QString& token);
   std::vector<Event> events(qint64 after, int limit) const;   // oldest first, ids above `after`
+  std::vector<Schedule> schedules() const;                    // sorted by name
+  bool put_schedule(const Schedule&);         // create or replace; keeps the stored last run
+  bool remove_schedule(const QString& name);  // false when none
+  bool mark_schedule_run(const QString& name, const QDateTime& time);  // false when none
 
   // Why the last call that failed did so (a record refused, or the file's own error).
   QString last_error() const { return error_; }

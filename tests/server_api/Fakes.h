@@ -21,6 +21,7 @@ class FakeStore : public StoreAccess {
   std::vector<Wall> wall_list;
   std::map<QByteArray, TokenInfo> tokens;  // the token itself to its record
   std::vector<Event> history;
+  std::vector<Schedule> schedule_list;  // sorted by name
 
   std::vector<StoredUnit> units() const override { return stored; }
   bool put_unit(const StoredUnit& unit) override;
@@ -32,6 +33,10 @@ class FakeStore : public StoreAccess {
   Event add_event(const QString& kind, const QString& mac, const QString& text,
                   const QString& token) override;
   std::vector<Event> events(qint64 after, int limit) const override;
+  std::vector<Schedule> schedules() const override { return schedule_list; }
+  bool put_schedule(const Schedule& schedule) override;
+  bool remove_schedule(const QString& name) override;
+  bool mark_schedule_run(const QString& name, const QDateTime& time) override;
 };
 
 class FakeFleet : public FleetAccess {

@@ -51,7 +51,8 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       documents_(store, fleet),
       services_{store, fleet, documents_,
                 [this](const QString& kind, const QString& mac, const QString& text,
-                       const QString& token) { record(kind, mac, text, token); }},
+                       const QString& token) { record(kind, mac, text, token); },
+                [this] { emit schedules_changed(); }},
       metrics_(services_),
       units_(services_),
       walls_(services_),
@@ -60,7 +61,6 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       stream_(services_, *this),
       health_(services_) {
   clock_.start();
-  services_.schedules_changed = [this] { emit schedules_changed(); };
   units_.add_routes(router_);
   walls_.add_routes(router_);
   schedules_.add_routes(router_);

@@ -393,8 +393,10 @@ std::vector<Schedule> Store::schedules() const {
     return schedules;
   }
   while (query.next()) {
-    Schedule schedule{query.value(0).toString(), query.value(1).toString(),
-                      query.value(2).toString()};
+    Schedule schedule;
+    schedule.name = query.value(0).toString();
+    schedule.unit = query.value(1).toString();
+    schedule.wall = query.value(2).toString();
     for (const QJsonValue& setting :
          QJsonDocument::fromJson(query.value(3).toString().toUtf8()).array())
       schedule.settings << setting.toString();

@@ -28,10 +28,10 @@ TEST_P(NextRun, IsTheFirstLocalTimeOnADayOfTheScheduleAfterTheGivenInstant) {
   const Row& row = GetParam();
   const QTimeZone berlin("Europe/Berlin");
   ASSERT_TRUE(berlin.isValid()) << "the time zone data (tzdata) is missing";
-  Schedule schedule{"s",        "02:00:00:00:00:01",
-                    {},         {"power=on"},
-                    row.days,   QTime::fromString(row.time, u"HH:mm"),
-                    row.enabled};
+  Schedule schedule;
+  schedule.days = row.days;
+  schedule.time = QTime::fromString(row.time, u"HH:mm");
+  schedule.enabled = row.enabled;
   const QDateTime after = QDateTime::fromString(row.after, Qt::ISODateWithMs);
   ASSERT_TRUE(after.isValid());
   EXPECT_EQ(next_run(schedule, after, berlin).toString(Qt::ISODateWithMs).toStdString(),

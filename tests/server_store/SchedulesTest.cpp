@@ -52,12 +52,12 @@ TEST_F(StoreSchedules, AreKeptAndReplacedWholeButForTheirLastRun) {
 TEST_F(StoreSchedules, AMalformedScheduleIsRefused) {
   auto store = open();
   const std::vector<Schedule> bad = {
-      {"", "02:00:00:00:00:01", {}, {"power=on"}, 1, QTime(7, 0)},
-      {"both", "02:00:00:00:00:01", "lobby", {"power=on"}, 1, QTime(7, 0)},
-      {"neither", {}, {}, {"power=on"}, 1, QTime(7, 0)},
-      {"not a mac", "02:00", {}, {"power=on"}, 1, QTime(7, 0)},
-      {"days", {}, "lobby", {"power=on"}, 0x80, QTime(7, 0)},
-      {"no time", {}, "lobby", {"power=on"}, 1, QTime()},
+      {"", "02:00:00:00:00:01", {}, {"power=on"}, 1, QTime(7, 0), true, false, {}},
+      {"both", "02:00:00:00:00:01", "lobby", {"power=on"}, 1, QTime(7, 0), true, false, {}},
+      {"neither", {}, {}, {"power=on"}, 1, QTime(7, 0), true, false, {}},
+      {"not a mac", "02:00", {}, {"power=on"}, 1, QTime(7, 0), true, false, {}},
+      {"days", {}, "lobby", {"power=on"}, 0x80, QTime(7, 0), true, false, {}},
+      {"no time", {}, "lobby", {"power=on"}, 1, QTime(), true, false, {}},
   };
   for (const Schedule& schedule : bad) {
     EXPECT_FALSE(store->put_schedule(schedule)) << schedule.name.toStdString();

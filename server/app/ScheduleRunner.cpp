@@ -13,6 +13,7 @@ namespace {
 
 constexpr qint64 kLongestWaitMs = 3600 * 1000;
 constexpr qint64 kCatchUpS = 3600;
+constexpr int kCatchUpWaitMs = 60 * 1000;  // for the units' links to open after the start
 
 }  // namespace
 
@@ -27,6 +28,8 @@ ScheduleRunner::ScheduleRunner(StoreAccess& store, FleetAccess& fleet, Record re
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &ScheduleRunner::check);
+  catch_up_limit_.setSingleShot(true);
+  connect(&catch_up_limit_, &QTimer::timeout, this, [this] { catch_up(true); });
 }
 
 void ScheduleRunner::start() {
@@ -37,10 +40,42 @@ void ScheduleRunner::start() {
     const QDateTime since =
         schedule.last_run.isValid() ? std::max(schedule.last_run, hour_ago) : hour_ago;
     const QDateTime missed = next_run(schedule, since, zone_);
-    if (missed.isValid() && missed <= now) detach(run(schedule));
+    if (missed.isValid() && missed <= now) missed_.push_back(schedule);
+  }
+  if (!missed_.empty()) {
+    connect(&fleet_, &FleetAccess::unit_changed, this, [this] { catch_up(false); });
+    catch_up_limit_.start(kCatchUpWaitMs);
+    catch_up(false);
   }
   checked_until_ = now;
   wait_from(now);
+}
+
+void ScheduleRunner::catch_up(bool anyway) {
+  const auto online = [this](const QString& mac) {
+    const std::optional<UnitState> unit = fleet_.unit(mac);
+    return unit && unit->online;
+  };
+  std::vector<Schedule> ready;
+  std::erase_if(missed_, [&](const Schedule& schedule) {
+    const std::optional<QStringList> macs = targets_of(schedule);
+    if (!anyway && macs && !std::all_of(macs->begin(), macs->end(), online)) return false;
+    ready.push_back(schedule);
+    return true;
+  });
+  if (missed_.empty()) catch_up_limit_.stop();
+  for (const Schedule& schedule : ready) detach(run(schedule));
+}
+
+std::optional<QStringList> ScheduleRunner::targets_of(const Schedule& schedule) const {
+  if (schedule.wall.isEmpty()) return QStringList{schedule.unit};
+  for (const Wall& wall : store_.walls()) {
+    if (wall.name != schedule.wall) continue;
+    QStringList macs;
+    for (const WallMember& member : wall.members) macs << member.mac;
+    return macs;
+  }
+  return std::nullopt;
 }
 
 void ScheduleRunner::reschedule() {
@@ -73,24 +108,14 @@ links::Task<bool> ScheduleRunner::run(Schedule schedule) {
   std::vector<std::string> settings;
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
   const cli::SettingsPlan plan = cli::plan_settings(settings);
-  QStringList macs;
+  const std::optional<QStringList> macs = targets_of(schedule);
   QString why = QString::fromStdString(plan.error);
-  if (schedule.wall.isEmpty()) {
-    macs << schedule.unit;
-  } else {
-    const std::vector<Wall> walls = store_.walls();
-    const auto wall = std::find_if(walls.begin(), walls.end(),
-                                   [&](const Wall& w) { return w.name == schedule.wall; });
-    if (wall == walls.end() && why.isEmpty())
-      why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);
-    if (wall != walls.end())
-      for (const WallMember& member : wall->members) macs << member.mac;
-  }
+  if (!macs && why.isEmpty()) why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);
   if (!why.isEmpty()) {
     record_("schedule", schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
     co_return false;
   }
-  const std::vector<WriteResult> results = co_await send_settings(fleet_, macs, settings);
+  const std::vector<WriteResult> results = co_await send_settings(fleet_, *macs, settings);
   QStringList texts;
   bool all_ok = true;
   for (const WriteResult& result : results) {

@@ -1,7 +1,8 @@
 // The schedule runner on the fake store and fleet, with a clock given to it: a schedule
 // runs at its time (the runner's clock set just before it, so that its one timer waits a
 // moment), to its unit or to every member of its wall, each run an event; at start, a run
-// missed while the service was down is made up only with `catch_up` and within an hour.
+// missed while the service was down is made up only with `catch_up` and within an hour,
+// once its unit is online.
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -101,6 +102,20 @@ TEST_P(CatchUp, MakesUpAMissedRunOnlyWhenAskedAndWithinAnHour) {
   if (c.runs) {
     EXPECT_TRUE(pump_until([&] { return events.size() == 1; }));
   }
+}
+
+TEST_F(ScheduleRunnerTest, MakesUpAMissedRunOnceItsUnitIsOnline) {
+  const QDateTime start(QDate(2026, 12, 14), QTime(12, 0, 30), Qt::UTC);
+  store.put_schedule(
+      {"night", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, QTime(11, 45), true, true, {}});
+  UnitState unit = fleet.states[0];
+  fleet.states[0].online = false;
+  const auto running = runner(QDateTime::currentDateTimeUtc().msecsTo(start));
+  running->start();
+  EXPECT_TRUE(fleet.calls.isEmpty());
+  fleet.change(unit);
+  EXPECT_EQ(fleet.calls, QStringList{"apply 02:00:00:00:00:01 power=off"});
+  EXPECT_TRUE(pump_until([&] { return events.size() == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,6 +22,8 @@ struct Row {
 
 constexpr int kEveryDay = 0x7f, kWeekdays = 0x1f, kMonday = 0x01, kSunday = 0x40;
 
+void PrintTo(const Row& row, std::ostream* os) { *os << row.what; }
+
 class NextRun : public ::testing::TestWithParam<Row> {};
 
 TEST_P(NextRun, IsTheFirstLocalTimeOnADayOfTheScheduleAfterTheGivenInstant) {

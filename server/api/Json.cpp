@@ -71,15 +71,12 @@ QJsonObject wall_json(const Wall& wall) {
 }
 
 QJsonObject schedule_json(const Schedule& schedule, const QDateTime& next_run) {
-  QJsonArray days;
-  for (std::size_t day = 0; day < kDayNames.size(); ++day)
-    if (schedule.days & (1 << day)) days.append(QLatin1String(kDayNames[day]));
   const QJsonObject target = schedule.unit.isEmpty() ? QJsonObject{{"wall", schedule.wall}}
                                                      : QJsonObject{{"unit", schedule.unit}};
   return {{"name", schedule.name},
           {"target", target},
           {"settings", QJsonArray::fromStringList(schedule.settings)},
-          {"days", days},
+          {"days", QJsonArray::fromStringList(day_names(schedule.days))},
           {"time", schedule.time.toString(u"HH:mm")},
           {"enabled", schedule.enabled},
           {"catch_up", schedule.catch_up},

@@ -91,10 +91,9 @@ void SchedulesController::put(const Call& call) {
   services_.schedules_changed();
   const QString target = schedule.unit.isEmpty() ? "wall " + schedule.wall : schedule.unit;
   services_.record("write", schedule.unit,
-                   QStringLiteral("schedule %1: %2 at %3 on days %4: %5")
-                       .arg(schedule.name, target, schedule.time.toString(u"HH:mm"))
-                       .arg(schedule.days)
-                       .arg(schedule.settings.join(' ')),
+                   QStringLiteral("schedule %1: %2 at %3 on %4: %5")
+                       .arg(schedule.name, target, schedule.time.toString(u"HH:mm"),
+                            day_names(schedule.days).join(' '), schedule.settings.join(' ')),
                    call.token);
   const std::optional<Schedule> stored = known_schedule(call);
   if (stored) call.reply->json(200, shown(*stored));

@@ -27,6 +27,13 @@ QDateTime occurrence(const QDate& date, const QTime& time, const QTimeZone& zone
 
 }  // namespace
 
+QStringList day_names(int days) {
+  QStringList names;
+  for (std::size_t day = 0; day < kDayNames.size(); ++day)
+    if (days & (1 << day)) names << QLatin1String(kDayNames[day]);
+  return names;
+}
+
 QDateTime next_run(const Schedule& schedule, const QDateTime& after, const QTimeZone& zone) {
   if (!schedule.enabled || schedule.days == 0 || !schedule.time.isValid()) return {};
   const QDate start = after.toTimeZone(zone).date().addDays(-1);

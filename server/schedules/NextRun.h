@@ -4,6 +4,7 @@
 // the gap; one that it repeats runs once, at its first instance. Qt Core only, and a pure
 // function of its arguments, so that the runner, the API and the tests agree.
 #include <QDateTime>
+#include <QStringList>
 #include <QTimeZone>
 #include <array>
 
@@ -14,6 +15,9 @@ namespace server {
 // The days' names in the API, bit 0 first: "mon" .. "sun".
 inline constexpr std::array<const char*, 7> kDayNames = {"mon", "tue", "wed", "thu",
                                                          "fri", "sat", "sun"};
+
+// The names of the days in a bit set, Monday first.
+QStringList day_names(int days);
 
 // The first run strictly after `after`, in UTC; invalid when the schedule is disabled or
 // has no day.

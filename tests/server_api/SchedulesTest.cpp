@@ -78,7 +78,7 @@ TEST_F(Schedules, ArePutWholeKeepingTheirLastRunAndRemoved) {
 
   ASSERT_GE(store.history.size(), 2u);
   EXPECT_EQ(store.history[store.history.size() - 2].text,
-            "schedule night: wall lobby at 09:05 on days 96: power=on");
+            "schedule night: wall lobby at 09:05 on sat sun: power=on");
   EXPECT_EQ(store.history.back().text, "schedule morning removed");
   EXPECT_EQ(store.history.back().token, "admin");
   EXPECT_TRUE(fleet.calls.isEmpty());

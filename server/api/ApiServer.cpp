@@ -51,10 +51,12 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       documents_(store, fleet),
       services_{store, fleet, documents_,
                 [this](const QString& kind, const QString& mac, const QString& text,
-                       const QString& token) { record(kind, mac, text, token); }},
+                       const QString& token) { record(kind, mac, text, token); },
+                [this] { emit schedules_changed(); }},
       metrics_(services_),
       units_(services_),
       walls_(services_),
+      schedules_(services_),
       events_(services_),
       alerts_(services_),
       stream_(services_, *this),
@@ -62,6 +64,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
   clock_.start();
   units_.add_routes(router_);
   walls_.add_routes(router_);
+  schedules_.add_routes(router_);
   events_.add_routes(router_);
   alerts_.add_routes(router_);
   stream_.add_routes(router_);

@@ -17,6 +17,7 @@
 #include "server/api/HealthController.h"
 #include "server/api/MetricsController.h"
 #include "server/api/Router.h"
+#include "server/api/SchedulesController.h"
 #include "server/api/Services.h"
 #include "server/api/StreamController.h"
 #include "server/api/UnitsController.h"
@@ -45,6 +46,10 @@ class ApiServer : public QAbstractHttpServer {
   // Stores an event and sends it to every stream; fleet events come in here too.
   void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
 
+ signals:
+  // A schedule was stored or removed through the API.
+  void schedules_changed();
+
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
   // Reached only for a WebSocket upgrade the dispatcher refused: already answered.
@@ -65,6 +70,7 @@ class ApiServer : public QAbstractHttpServer {
   MetricsController metrics_;
   UnitsController units_;
   WallsController walls_;
+  SchedulesController schedules_;
   EventsController events_;
   AlertsController alerts_;
   StreamController stream_;

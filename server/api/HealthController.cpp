@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "server/store/RecordLimits.h"
+#include "server/schedules/NextRun.h"
 
 namespace server {
 
@@ -28,6 +29,8 @@ QJsonObject schemas() {
   const QJsonObject mac{{"type", "string"}, {"pattern", "^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"}};
   const QJsonObject nullable_text{{"type", "string"}, {"nullable", true}};
   const QJsonObject time{{"type", "string"}, {"format", "date-time"}, {"nullable", true}};
+  QJsonArray days;
+  for (const char* day : kDayNames) days.append(QLatin1String(day));
   return {
       {"Error", object_of({{"error", text_schema()}}, {"error"})},
       {"Unit",
@@ -54,7 +57,7 @@ QJsonObject schemas() {
                                 {"kind", QJsonObject{{"type", "string"},
                                                      {"enum", QJsonArray{"link", "address", "write",
                                                                          "discovery", "access",
-                                                                         "alert"}}}},
+                                                                         "alert", "schedule"}}}},
                                 {"mac", nullable_text},
                                 {"text", text_schema()},
                                 {"token", nullable_text}}}}},
@@ -79,6 +82,16 @@ QJsonObject schemas() {
                              {"replace", QJsonObject{{"type", "object"},
                                                      {"additionalProperties", text_schema()}}}},
                             {"format", "wall", "units"})},
+      {"Schedule",
+       object_of({{"target", QJsonObject{{"type", "object"},
+                                         {"properties",
+                                          QJsonObject{{"unit", mac}, {"wall", text_schema()}}}}},
+                  {"settings", list_of(text_schema())},
+                  {"days", list_of(QJsonObject{{"type", "string"}, {"enum", days}})},
+                  {"time", QJsonObject{{"type", "string"}, {"pattern", "^[0-2][0-9]:[0-5][0-9]$"}}},
+                  {"enabled", QJsonObject{{"type", "boolean"}}},
+                  {"catch_up", QJsonObject{{"type", "boolean"}}}},
+                 {"target", "settings", "days", "time"})},
   };
 }
 

@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include "server/schedules/NextRun.h"
+
 namespace server {
 
 namespace {
@@ -66,6 +68,20 @@ QJsonObject wall_json(const Wall& wall) {
   QJsonArray units;
   for (const WallMember& member : wall.members) units.append(member.mac);
   return {{"name", wall.name}, {"units", units}};
+}
+
+QJsonObject schedule_json(const Schedule& schedule, const QDateTime& next_run) {
+  const QJsonObject target = schedule.unit.isEmpty() ? QJsonObject{{"wall", schedule.wall}}
+                                                     : QJsonObject{{"unit", schedule.unit}};
+  return {{"name", schedule.name},
+          {"target", target},
+          {"settings", QJsonArray::fromStringList(schedule.settings)},
+          {"days", QJsonArray::fromStringList(day_names(schedule.days))},
+          {"time", schedule.time.toString(u"HH:mm")},
+          {"enabled", schedule.enabled},
+          {"catch_up", schedule.catch_up},
+          {"last_run", json_time(schedule.last_run)},
+          {"next_run", json_time(next_run)}};
 }
 
 }  // namespace server

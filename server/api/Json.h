@@ -22,5 +22,7 @@ QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls);
 QJsonObject result_json(const WriteResult& result);
 QJsonObject event_json(const Event& event);
 QJsonObject wall_json(const Wall& wall);
+// The schedule as the API shows it, with its next run (null when none).
+QJsonObject schedule_json(const Schedule& schedule, const QDateTime& next_run);
 
 }  // namespace server

@@ -11,6 +11,7 @@
 
 #include "protocol/settings/SettingKeys.h"
 #include "protocol/settings/UnitAddress.h"
+#include "server/schedules/NextRun.h"
 
 namespace server {
 
@@ -83,6 +84,19 @@ Read<QString> mac_of(const QString& text, const QString& where) {
   return *mac;
 }
 
+// A "settings" list: texts that the command line's `set` would take.
+Read<SettingsBody> settings_of(const QJsonArray& list) {
+  const Read<QStringList> texts = texts_of(list, "settings");
+  if (!texts.value) return Bad{texts.error};
+  if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
+  SettingsBody settings;
+  for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
+  const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
+  if (!plan.error.empty())
+    return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
+  return settings;
+}
+
 }  // namespace
 
 Read<QString> read_wall_name(const QString& text) {
@@ -108,15 +122,7 @@ Read<AddUnitBody> read_add_unit(const QByteArray& body) {
 Read<SettingsBody> read_settings(const QByteArray& body) {
   const Read<QJsonObject> object = read_object(body, {{"settings", QJsonValue::Array, true}});
   if (!object.value) return Bad{object.error};
-  const Read<QStringList> texts = texts_of(object.value->value("settings").toArray(), "settings");
-  if (!texts.value) return Bad{texts.error};
-  if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
-  SettingsBody settings;
-  for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
-  if (!plan.error.empty())
-    return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
-  return settings;
+  return settings_of(object.value->value("settings").toArray());
 }
 
 Read<SendBody> read_send(const QByteArray& body) {
@@ -236,6 +242,62 @@ Read<EventsQuery> read_events_query(const QUrlQuery& query) {
     }
   }
   return events;
+}
+
+Read<QString> read_schedule_name(const QString& text) {
+  if (!is_printable_name(text, kMaxNameChars))
+    return Bad{
+        QStringLiteral("a schedule's name has 1 to %1 printable characters").arg(kMaxNameChars)};
+  return text;
+}
+
+Read<Schedule> read_schedule(const QByteArray& body) {
+  const Read<QJsonObject> read = read_object(body, {{"target", QJsonValue::Object, true},
+                                                    {"settings", QJsonValue::Array, true},
+                                                    {"days", QJsonValue::Array, true},
+                                                    {"time", QJsonValue::String, true},
+                                                    {"enabled", QJsonValue::Bool, false},
+                                                    {"catch_up", QJsonValue::Bool, false}});
+  if (!read.value) return Bad{read.error};
+  const QJsonObject& object = *read.value;
+  Schedule schedule;
+  const QJsonObject target = object.value("target").toObject();
+  const QString kind = target.size() == 1 ? target.begin().key() : QString();
+  const QJsonValue named = target.begin().value();
+  if ((kind != u"unit" && kind != u"wall") || !named.isString())
+    return Bad{QStringLiteral("\"target\" must be {\"unit\": MAC} or {\"wall\": name}")};
+  if (kind == u"unit") {
+    const Read<QString> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
+    if (!mac.value) return Bad{mac.error};
+    schedule.unit = *mac.value;
+  } else {
+    const Read<QString> wall = read_wall_name(named.toString());
+    if (!wall.value) return Bad{wall.error};
+    schedule.wall = *wall.value;
+  }
+  const Read<SettingsBody> settings = settings_of(object.value("settings").toArray());
+  if (!settings.value) return Bad{settings.error};
+  for (const std::string& setting : settings.value->settings)
+    schedule.settings << QString::fromStdString(setting);
+  const Read<QStringList> days = texts_of(object.value("days").toArray(), "days");
+  if (!days.value) return Bad{days.error};
+  for (const QString& day : *days.value) {
+    const auto known = std::find_if(kDayNames.begin(), kDayNames.end(),
+                                    [&](const char* name) { return day == QLatin1String(name); });
+    const int bit = known == kDayNames.end() ? 0 : 1 << (known - kDayNames.begin());
+    if (!bit || (schedule.days & bit))
+      return Bad{QStringLiteral("\"days\" holds \"mon\" to \"sun\", each once: not \"%1\"")
+                     .arg(day.left(40))};
+    schedule.days |= bit;
+  }
+  static const QRegularExpression hh_mm(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
+  const QString time = object.value("time").toString();
+  if (!hh_mm.match(time).hasMatch())
+    return Bad{QStringLiteral("\"time\" must be a local time \"HH:MM\" (00:00 to 23:59)")};
+  schedule.time = QTime::fromString(time, u"HH:mm");
+  schedule.enabled = object.value("enabled").toBool(true);
+  schedule.catch_up = object.value("catch_up").toBool(false);
+  return schedule;
 }
 
 }  // namespace server

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/store/RecordLimits.h"
+#include "server/store/Records.h"
 
 namespace server {
 
@@ -72,5 +73,12 @@ Read<WallBody> read_wall(const QByteArray& body);
 Read<RestoreBody> read_restore(const QByteArray& body);
 Read<AlertsBody> read_alerts(const QByteArray& body);
 Read<EventsQuery> read_events_query(const QUrlQuery& query);
+
+// A schedule's name: as the store keeps it, 1..64 printable characters.
+Read<QString> read_schedule_name(const QString& text);
+// A schedule's body: "target" ({"unit": MAC} or {"wall": name}), "settings", "days"
+// ("mon".."sun", each once), "time" ("HH:MM"), "enabled" (default true), "catch_up"
+// (default false). The schedule without its name.
+Read<Schedule> read_schedule(const QByteArray& body);
 
 }  // namespace server

@@ -16,6 +16,7 @@ struct Services {
   UnitDocuments& documents;  // the units' JSON as the API shows them
   // kind, mac (empty when none), text, token name (empty when none)
   std::function<void(const QString&, const QString&, const QString&, const QString&)> record;
+  std::function<void()> schedules_changed;  // a schedule was stored or removed
 };
 
 }  // namespace server

@@ -1,7 +1,8 @@
 #pragma once
 // What the API needs of the store: the known units, the walls, the token check, the
-// event history and the alerts' setting. An interface, so that the API can be tested
-// with a store in memory; the service hands it the real store through a thin adapter.
+// event history, the alerts' setting and the schedules. An interface, so that the API can
+// be tested with a store in memory; the service hands it the real store through a thin
+// adapter.
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
@@ -26,6 +27,10 @@ class StoreAccess {
   virtual std::vector<Event> events(qint64 after, int limit) const = 0;  // oldest first
   virtual AlertSettings alerts() const = 0;
   virtual bool put_alerts(const AlertSettings& settings) = 0;
+  virtual std::vector<Schedule> schedules() const = 0;                   // sorted by name
+  virtual bool put_schedule(const Schedule& schedule) = 0;  // keeps the stored last run
+  virtual bool remove_schedule(const QString& name) = 0;    // false when none
+  virtual bool mark_schedule_run(const QString& name, const QDateTime& time) = 0;
 };
 
 }  // namespace server

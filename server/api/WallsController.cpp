@@ -7,6 +7,7 @@
 #include "server/api/Await.h"
 #include "server/api/Json.h"
 #include "server/api/Requests.h"
+#include "server/api/SendSettings.h"
 
 namespace server {
 
@@ -122,10 +123,9 @@ links::Task<bool> WallsController::settings(Call call) {
     co_return false;
   }
   const std::vector<std::string>& settings = body.value->settings;
-  std::vector<links::Task<WriteResult>> writes;
-  for (const WallMember& member : wall->members)
-    writes.push_back(services_.fleet.apply(member.mac, settings));
-  const std::vector<WriteResult> results = co_await all_of(std::move(writes));
+  QStringList macs;
+  for (const WallMember& member : wall->members) macs << member.mac;
+  const std::vector<WriteResult> results = co_await send_settings(services_.fleet, macs, settings);
   QStringList texts;
   for (const std::string& setting : settings) texts << QString::fromStdString(setting);
   answer_results(call, QStringLiteral("wall %1 settings %2").arg(wall->name, texts.join(' ')),

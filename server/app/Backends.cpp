@@ -30,6 +30,12 @@ class StoreAdapter : public StoreAccess, public TokenStore {
   }
   AlertSettings alerts() const override { return store_->alerts(); }
   bool put_alerts(const AlertSettings& settings) override { return store_->put_alerts(settings); }
+  std::vector<Schedule> schedules() const override { return store_->schedules(); }
+  bool put_schedule(const Schedule& schedule) override { return store_->put_schedule(schedule); }
+  bool remove_schedule(const QString& name) override { return store_->remove_schedule(name); }
+  bool mark_schedule_run(const QString& name, const QDateTime& time) override {
+    return store_->mark_schedule_run(name, time);
+  }
   std::optional<QString> add_token(const QString& name, bool read_only, QString& error) override {
     return store_->add_token(name, read_only, error);
   }

@@ -11,7 +11,11 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
                [this](const UnitState& unit) { return unit_json(unit, store_.walls()); },
                [this](const QString& mac, const QString& text) {
                  api_.record(QStringLiteral("alert"), mac, text, {});
-               }) {
+               }),
+      schedules_(store, fleet,
+                 [this](const QString& kind, const QString& mac, const QString& text) {
+                   api_.record(kind, mac, text, {});
+                 }) {
   connect(&fleet, &FleetAccess::event, this,
           [this](const QString& kind, const QString& mac, const QString& text) {
             api_.record(kind, mac, text, {});
@@ -24,6 +28,13 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
           [this](const QString& mac, const std::vector<std::string>& settings) {
             alerter_.settings_written(mac, settings);
           });
+  connect(&api_, &ApiServer::schedules_changed, &schedules_, &ScheduleRunner::reschedule);
+}
+
+quint16 Service::start(const QSslConfiguration* tls, QString& error) {
+  const quint16 port = api_.start(tls, error);
+  if (port) schedules_.start();
+  return port;
 }
 
 }  // namespace server

@@ -27,6 +27,14 @@ const std::vector<QStringList>& migrations() {
           "CREATE TABLE alerts (id INTEGER PRIMARY KEY CHECK (id = 1), urls TEXT NOT NULL,"
           " offline_delay_s INTEGER NOT NULL)",
       },
+      // 4: schedules. The target is a unit's MAC or a wall's name (the other empty); the
+      // settings a JSON list of texts; days a bit set (bit 0 Monday); time "HH:MM" local.
+      {
+          "CREATE TABLE schedules (name TEXT PRIMARY KEY NOT NULL, unit TEXT NOT NULL,"
+          " wall TEXT NOT NULL, settings TEXT NOT NULL, days INTEGER NOT NULL,"
+          " time TEXT NOT NULL, enabled INTEGER NOT NULL, catch_up INTEGER NOT NULL,"
+          " last_run_ms INTEGER)",
+      },
   };
   return steps;
 }

@@ -37,8 +37,8 @@ QString clipped(const QString& text, int max_chars) {
 }
 
 bool is_event_kind(const QString& kind) {
-  static constexpr std::array<QStringView, 6> kKinds = {u"link",      u"address", u"write",
-                                                        u"discovery", u"access",  u"alert"};
+  static constexpr std::array<QStringView, 7> kKinds = {
+      u"link", u"address", u"write", u"discovery", u"access", u"alert", u"schedule"};
   for (QStringView known : kKinds) {
     if (kind == known) return true;
   }

@@ -28,7 +28,7 @@ std::optional<QString> normal_mac(const QString& text);
 QString clipped(const QString& text, int max_chars);
 
 // "link", "address", "write", "discovery", "access" (an address refused after failed tokens)
-// or "alert" (a webhook's delivery or failure).
+// "alert" (a webhook's delivery or failure) or "schedule" (a schedule's run).
 bool is_event_kind(const QString& kind);
 
 // Why the alerts' setting cannot be stored (too many or too long URLs, one holding a line

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,18 @@ struct WallMember { QString mac; std::optional<int> row, column; };
 struct Wall { QString name; std::vector<WallMember> members; };
 struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
-//  kind: "link", "address", "write", "discovery", "access", "alert"; mac/token empty when none
+//  kind: "link", "address", "write", "discovery", "access", "alert", "schedule"; mac/token
+//  empty when none
 struct AlertSettings { QStringList urls; int offline_delay_s = 60; };  // no URL: no alert
+// Settings sent to a unit or a wall at a local time on some days of the week.
+struct Schedule {
+  QString name;
+  QString unit, wall;    // the target: one of the two, the other empty
+  QStringList settings;  // `mosaicore-cli set` keys, checked by plan_settings before storing
+  int days = 0;          // bit 0 Monday .. bit 6 Sunday
+  QTime time;            // local time, whole minutes
+  bool enabled = true;
+  bool catch_up = false;  // a run missed by less than an hour is made up at start
+  QDateTime last_run;     // invalid while it never ran
+};
 }

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -397,6 +399,83 @@ bool Store::put_alerts(const AlertSettings& settings) {
     return run(query, "INSERT OR REPLACE INTO alerts (id, urls, offline_delay_s) VALUES (1, ?, ?)",
                {settings.urls.join('\n'), settings.offline_delay_s});
   });
+}
+
+std::vector<Schedule> Store::schedules() const {
+  std::vector<Schedule> schedules;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query,
+           "SELECT name, unit, wall, settings, days, time, enabled, catch_up, last_run_ms"
+           " FROM schedules ORDER BY name")) {
+    return schedules;
+  }
+  while (query.next()) {
+    Schedule schedule;
+    schedule.name = query.value(0).toString();
+    schedule.unit = query.value(1).toString();
+    schedule.wall = query.value(2).toString();
+    for (const QJsonValue& setting :
+         QJsonDocument::fromJson(query.value(3).toString().toUtf8()).array())
+      schedule.settings << setting.toString();
+    schedule.days = query.value(4).toInt();
+    schedule.time = QTime::fromString(query.value(5).toString(), u"HH:mm");
+    schedule.enabled = query.value(6).toBool();
+    schedule.catch_up = query.value(7).toBool();
+    if (!query.value(8).isNull()) schedule.last_run = utc(query.value(8).toLongLong());
+    schedules.push_back(schedule);
+  }
+  return schedules;
+}
+
+bool Store::put_schedule(const Schedule& schedule) {
+  if (!is_printable_name(schedule.name, kMaxNameChars)) return refuse(name_rule("schedule"));
+  const std::optional<QString> mac = normal_mac(schedule.unit);
+  if (schedule.unit.isEmpty() == schedule.wall.isEmpty() || (!schedule.unit.isEmpty() && !mac) ||
+      (!schedule.wall.isEmpty() && !is_printable_name(schedule.wall, kMaxNameChars))) {
+    return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"));
+  }
+  if (schedule.days < 0 || schedule.days > 0x7f || !schedule.time.isValid())
+    return refuse(QStringLiteral("a schedule's days or time are not valid"));
+  const QByteArray settings =
+      QJsonDocument(QJsonArray::fromStringList(schedule.settings)).toJson(QJsonDocument::Compact);
+  // A null text would be bound as SQL NULL, which the columns refuse.
+  const QString wall = schedule.wall.isEmpty() ? QStringLiteral("") : schedule.wall;
+  return write([&](QSqlQuery& query) {
+    return run(
+        query,
+        "INSERT INTO schedules (name, unit, wall, settings, days, time, enabled, catch_up)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET"
+        " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
+        " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
+        " catch_up = excluded.catch_up",
+        {schedule.name, mac.value_or(QStringLiteral("")), wall, QString::fromUtf8(settings),
+         schedule.days, schedule.time.toString(u"HH:mm"), schedule.enabled, schedule.catch_up});
+  });
+}
+
+bool Store::remove_schedule(const QString& name) {
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "DELETE FROM schedules WHERE name = ?", {name})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)));
+  return done;
+}
+
+bool Store::mark_schedule_run(const QString& name, const QDateTime& time) {
+  bool marked = false;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "UPDATE schedules SET last_run_ms = ? WHERE name = ?",
+             {time.toMSecsSinceEpoch(), name}))
+      return false;
+    marked = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !marked) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)));
+  return done;
 }
 
 }  // namespace server

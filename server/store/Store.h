@@ -52,6 +52,10 @@ class Store {
   std::vector<Event> events(qint64 after, int limit) const;   // oldest first, ids above `after`
   AlertSettings alerts() const;                // the default (no URL, 60 s) until one is put
   bool put_alerts(const AlertSettings&);       // replaces the one setting
+  std::vector<Schedule> schedules() const;                    // sorted by name
+  bool put_schedule(const Schedule&);         // create or replace; keeps the stored last run
+  bool remove_schedule(const QString& name);  // false when none
+  bool mark_schedule_run(const QString& name, const QDateTime& time);  // false when none
 
   // Why the last call that failed did so (a record refused, or the file's own error).
   QString last_error() const { return error_; }

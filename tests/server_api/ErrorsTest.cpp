@@ -189,6 +189,54 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         ErrorCase{
             "OtherMethod", "PATCH", "/api/v1/units", {}, 405, "this path takes GET, POST only"},
+        ErrorCase{
+            "ScheduleWithABadSetting", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"unit": "02:00:00:00:00:01"}, "settings": ["preset=99"], "days": ["mon"], "time": "07:30"})",
+            400, "\"settings\": bad value \"99\" for preset (0..23|4x2|...)"},
+        ErrorCase{
+            "ScheduleWithTwoTargets", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"unit": "02:00:00:00:00:01", "wall": "lobby"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
+            400, "\"target\" must be {\"unit\": MAC} or {\"wall\": name}"},
+        ErrorCase{
+            "ScheduleOfAnUnknownWall", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"wall": "stage"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
+            400, "no wall \"stage\""},
+        ErrorCase{
+            "ScheduleOfAnUnknownUnit", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"unit": "02:00:00:00:00:09"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
+            400, "no unit 02:00:00:00:00:09"},
+        ErrorCase{
+            "ScheduleWithADayTwice", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"wall": "lobby"}, "settings": ["power=on"], "days": ["mon", "mon"], "time": "07:30"})",
+            400, "\"days\" holds \"mon\" to \"sun\", each once: not \"mon\""},
+        ErrorCase{
+            "ScheduleWithAnUnknownDay", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"wall": "lobby"}, "settings": ["power=on"], "days": ["Monday"], "time": "07:30"})",
+            400, "\"days\" holds \"mon\" to \"sun\", each once: not \"Monday\""},
+        ErrorCase{
+            "ScheduleAtNoTime", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"wall": "lobby"}, "settings": ["power=on"], "days": ["mon"], "time": "24:00"})",
+            400, "\"time\" must be a local time \"HH:MM\" (00:00 to 23:59)"},
+        ErrorCase{
+            "ScheduleWithAnUnknownField", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"wall": "lobby"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30", "repeat": true})",
+            400, "unknown field \"repeat\""},
+        ErrorCase{
+            "ScheduleByAReadOnlyToken", "PUT", "/api/v1/schedules/night",
+            R"({"target": {"wall": "lobby"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
+            403, "the token \"reader\" may only read", kReader},
+        ErrorCase{"UnknownSchedule",
+                  "DELETE",
+                  "/api/v1/schedules/night",
+                  {},
+                  404,
+                  "no schedule \"night\""},
+        ErrorCase{"ScheduleNameWithAControlCharacter",
+                  "GET",
+                  "/api/v1/schedules/a%1Bb",
+                  {},
+                  400,
+                  "a schedule's name has 1 to 64 printable characters"},
         ErrorCase{"OtherMethodOnAWall",
                   "POST",
                   "/api/v1/walls/lobby",

@@ -29,6 +29,30 @@ bool FakeStore::remove_wall(const QString& name) {
   return std::erase_if(wall_list, [&](const Wall& w) { return w.name == name; }) > 0;
 }
 
+bool FakeStore::put_schedule(const Schedule& schedule) {
+  auto at = std::lower_bound(
+      schedule_list.begin(), schedule_list.end(), schedule.name,
+      [](const Schedule& stored, const QString& name) { return stored.name < name; });
+  if (at != schedule_list.end() && at->name == schedule.name) {
+    const QDateTime last_run = at->last_run;
+    *at = schedule;
+    at->last_run = last_run;
+  } else {
+    schedule_list.insert(at, schedule);
+  }
+  return true;
+}
+
+bool FakeStore::remove_schedule(const QString& name) {
+  return std::erase_if(schedule_list, [&](const Schedule& s) { return s.name == name; }) > 0;
+}
+
+bool FakeStore::mark_schedule_run(const QString& name, const QDateTime& time) {
+  for (Schedule& schedule : schedule_list)
+    if (schedule.name == name) schedule.last_run = time;
+  return true;
+}
+
 std::optional<TokenInfo> FakeStore::check_token(QByteArrayView presented) const {
   const auto it = tokens.find(presented.toByteArray());
   if (it == tokens.end()) return std::nullopt;

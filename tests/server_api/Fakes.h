@@ -22,6 +22,7 @@ class FakeStore : public StoreAccess {
   std::map<QByteArray, TokenInfo> tokens;  // the token itself to its record
   std::vector<Event> history;
   AlertSettings alert_settings;
+  std::vector<Schedule> schedule_list;  // sorted by name
 
   std::vector<StoredUnit> units() const override { return stored; }
   bool put_unit(const StoredUnit& unit) override;
@@ -38,6 +39,10 @@ class FakeStore : public StoreAccess {
     alert_settings = settings;
     return true;
   }
+  std::vector<Schedule> schedules() const override { return schedule_list; }
+  bool put_schedule(const Schedule& schedule) override;
+  bool remove_schedule(const QString& name) override;
+  bool mark_schedule_run(const QString& name, const QDateTime& time) override;
 };
 
 class FakeFleet : public FleetAccess {

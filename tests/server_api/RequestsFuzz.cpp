@@ -6,7 +6,9 @@
 #include <QUrlQuery>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/settings/SettingKeys.h"
 #include "server/api/RequestHead.h"
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto head = server::scan_head(bytes)) require(head->size <= size && head->size >= 4);
   if (size == 0) return 0;
   const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-  switch (data[0] % 7) {
+  switch (data[0] % 8) {
     case 0:
       if (const auto read = server::read_settings(body); read.value)
         require(!read.value->settings.empty() &&
@@ -54,6 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           read.value)
         require(read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
                 read.value->after >= 0);
+      break;
+    case 7:
+      if (const auto read = server::read_schedule(body); read.value) {
+        std::vector<std::string> settings;
+        for (const QString& setting : read.value->settings)
+          settings.push_back(setting.toStdString());
+        require(read.value->unit.isEmpty() != read.value->wall.isEmpty() &&
+                read.value->time.isValid() && read.value->days >= 0 && read.value->days <= 0x7f &&
+                cli::plan_settings(settings).error.empty());
+      }
       break;
     default:
       if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read.value)

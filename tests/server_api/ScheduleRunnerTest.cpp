@@ -1,0 +1,131 @@
+// The schedule runner on the fake store and fleet, with a clock given to it: a schedule
+// runs at its time (the runner's clock set just before it, so that its one timer waits a
+// moment), to its unit or to every member of its wall, each run an event; at start, a run
+// missed while the service was down is made up only with `catch_up` and within an hour,
+// once its unit is online.
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include "EventPump.h"
+#include "Fakes.h"
+#include "server/app/ScheduleRunner.h"
+
+namespace server_test {
+namespace {
+
+constexpr int kEveryDay = 0x7f;
+
+class ScheduleRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= 3; ++n) fleet.states.push_back(unit_number(n));
+    store.put_wall({"lobby", {{"02:00:00:00:00:02", {}, {}}, {"02:00:00:00:00:03", {}, {}}}});
+  }
+  // A runner in UTC whose clock is the real one moved by `offset_ms`.
+  std::unique_ptr<ScheduleRunner> runner(qint64 offset_ms) {
+    return std::make_unique<ScheduleRunner>(
+        store, fleet,
+        [this](const QString& kind, const QString& mac, const QString& text) {
+          events << kind + ' ' + mac + ' ' + text;
+        },
+        [offset_ms] { return QDateTime::currentDateTimeUtc().addMSecs(offset_ms); },
+        QTimeZone::utc());
+  }
+
+  FakeStore store;
+  FakeFleet fleet;
+  QStringList events;
+};
+
+TEST_F(ScheduleRunnerTest, RunsEachScheduleAtItsTimeToItsUnitOrEveryMemberOfItsWall) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
+  const QTime at = due.addSecs(120).time();
+  store.put_schedule(
+      {"off", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, at, true, false, {}});
+  store.put_schedule({"shot", {}, "lobby", {"preset=4x2"}, kEveryDay, at, true, false, {}});
+  store.put_schedule(
+      {"later", "02:00:00:00:00:01", {}, {"power=on"}, kEveryDay, at.addSecs(60), true, false, {}});
+  fleet.failing["02:00:00:00:00:03"] = "no answer";
+  // The runner's clock stands 200 ms before the schedules' time.
+  const auto running = runner(now.msecsTo(due.addSecs(120)) - 200);
+  running->start();
+  EXPECT_TRUE(fleet.calls.isEmpty());
+  ASSERT_TRUE(pump_until([&] { return events.size() == 2; }));
+  fleet.calls.sort();
+  EXPECT_EQ(fleet.calls,
+            QStringList({"apply 02:00:00:00:00:01 power=off", "apply 02:00:00:00:00:02 preset=4x2",
+                         "apply 02:00:00:00:00:03 preset=4x2"}));
+  events.sort();
+  EXPECT_EQ(events.join('\n').toStdString(),
+            "schedule  schedule shot (wall lobby) preset=4x2: "
+            "02:00:00:00:00:02 ok; 02:00:00:00:00:03 failed: no answer\n"
+            "schedule 02:00:00:00:00:01 schedule off power=off: 02:00:00:00:00:01 ok");
+  EXPECT_TRUE(store.schedule_list[1].last_run.isValid());   // off
+  EXPECT_FALSE(store.schedule_list[0].last_run.isValid());  // later
+  EXPECT_TRUE(store.schedule_list[2].last_run.isValid());   // shot
+}
+
+struct CatchUpCase {
+  const char* name;
+  bool catch_up;
+  int missed_minutes_ago;
+  int last_run_minutes_ago;  // 0: never ran
+  bool runs;
+};
+
+void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.name; }
+
+class CatchUp : public ScheduleRunnerTest, public ::testing::WithParamInterface<CatchUpCase> {};
+
+TEST_P(CatchUp, MakesUpAMissedRunOnlyWhenAskedAndWithinAnHour) {
+  const CatchUpCase& c = GetParam();
+  // The runner starts at 12:00:30 UTC on a fixed day.
+  const QDateTime start(QDate(2026, 12, 14), QTime(12, 0, 30), Qt::UTC);
+  const QDateTime missed(start.date(), QTime(12, 0).addSecs(-60 * c.missed_minutes_ago), Qt::UTC);
+  const QDateTime last_run =
+      c.last_run_minutes_ago ? start.addSecs(-60 * c.last_run_minutes_ago) : QDateTime();
+  store.put_schedule({"night",
+                      "02:00:00:00:00:01",
+                      {},
+                      {"power=off"},
+                      kEveryDay,
+                      missed.time(),
+                      true,
+                      c.catch_up,
+                      last_run});
+  const auto running = runner(QDateTime::currentDateTimeUtc().msecsTo(start));
+  running->start();
+  EXPECT_EQ(fleet.calls, c.runs ? QStringList{"apply 02:00:00:00:00:01 power=off"} : QStringList{});
+  EXPECT_EQ(store.schedule_list[0].last_run != last_run, c.runs);
+  if (c.runs) {
+    EXPECT_TRUE(pump_until([&] { return events.size() == 1; }));
+  }
+}
+
+TEST_F(ScheduleRunnerTest, MakesUpAMissedRunOnceItsUnitIsOnline) {
+  const QDateTime start(QDate(2026, 12, 14), QTime(12, 0, 30), Qt::UTC);
+  store.put_schedule(
+      {"night", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, QTime(11, 45), true, true, {}});
+  UnitState unit = fleet.states[0];
+  fleet.states[0].online = false;
+  const auto running = runner(QDateTime::currentDateTimeUtc().msecsTo(start));
+  running->start();
+  EXPECT_TRUE(fleet.calls.isEmpty());
+  fleet.change(unit);
+  EXPECT_EQ(fleet.calls, QStringList{"apply 02:00:00:00:00:01 power=off"});
+  EXPECT_TRUE(pump_until([&] { return events.size() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, CatchUp,
+    ::testing::Values(CatchUpCase{"WithinTheHour", true, 30, 0, true},
+                      CatchUpCase{"WithinTheHourAfterAnEarlierRun", true, 59, 60 * 24, true},
+                      CatchUpCase{"MoreThanAnHourAgo", true, 61, 0, false},
+                      CatchUpCase{"WithoutCatchUp", false, 30, 0, false},
+                      CatchUpCase{"AlreadyRun", true, 30, 29, false}),
+    [](const ::testing::TestParamInfo<CatchUpCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace server_test

@@ -21,8 +21,12 @@ TEST_F(Persistence, WallsTokensAndEventsOutliveARestart) {
   ASSERT_TRUE(server.start());
   EXPECT_EQ(get("/api/v1/walls").array().size(), 1);
   EXPECT_EQ(http("GET", "/api/v1/units", reader).status, 200);
-  const QJsonArray after = get("/api/v1/events?limit=1000").array();
-  ASSERT_GT(after.size(), before.size());
+  // The history goes on from where it was: the unit's link comes up again as a new event.
+  QJsonArray after;
+  ASSERT_TRUE(eventually([&] {
+    after = get("/api/v1/events?limit=1000").array();
+    return after.size() > before.size();
+  }));
   for (qsizetype k = 0; k < before.size(); ++k) EXPECT_EQ(after[k], before[k]);
   // The unit is known from the store: it is there before any discovery answers.
   EXPECT_FALSE(unit_in(units(), unit_mac(0)).isEmpty());

@@ -262,8 +262,9 @@ Read<Schedule> read_schedule(const QByteArray& body) {
   const QJsonObject& object = *read.value;
   Schedule schedule;
   const QJsonObject target = object.value("target").toObject();
+  // One member, read only once it is known to be there: an empty object has none.
   const QString kind = target.size() == 1 ? target.begin().key() : QString();
-  const QJsonValue named = target.begin().value();
+  const QJsonValue named = target.size() == 1 ? target.begin().value() : QJsonValue();
   if ((kind != u"unit" && kind != u"wall") || !named.isString())
     return Bad{QStringLiteral("\"target\" must be {\"unit\": MAC} or {\"wall\": name}")};
   if (kind == u"unit") {

@@ -198,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"target": {"unit": "02:00:00:00:00:01", "wall": "lobby"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
             400, "\"target\" must be {\"unit\": MAC} or {\"wall\": name}"},
         ErrorCase{
+            "ScheduleWithAnEmptyTarget", "PUT", "/api/v1/schedules/night",
+            R"({"target": {}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
+            400, "\"target\" must be {\"unit\": MAC} or {\"wall\": name}"},
+        ErrorCase{
             "ScheduleOfAnUnknownWall", "PUT", "/api/v1/schedules/night",
             R"({"target": {"wall": "stage"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
             400, "no wall \"stage\""},

@@ -61,3 +61,10 @@ export function radios(name, choices) {
     el('span', {class: 'check'}, inputs[i], el('label', {for: inputs[i].id}, caption))));
   return {inputs, wrap};
 }
+
+// A wall's or schedule's name as the server takes it: 1 to 64 printable characters.
+export function nameError(text, what) {
+  const length = [...text].length;
+  return length >= 1 && length <= 64 && !/\p{C}/u.test(text)
+    ? '' : `a ${what}'s name has 1 to 64 printable characters`;
+}

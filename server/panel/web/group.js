@@ -19,7 +19,7 @@ export async function act(target, output, what, action) {
   } catch (error) {
     answer = {error: error.message, results: error.data && error.data.results};
   }
-  target.report(what, answer.results || []);
+  target.report(what, answer.results || [], output);
   showResult(output, what, answer.error);
   return !answer.error;
 }

@@ -33,20 +33,23 @@ async function each(macs, call) {
   return {error: firstError(results), results};
 }
 
+// A call whose answer lists each unit's result (200 when all took it, 502 otherwise).
+export async function resultsOf(call) {
+  let results;
+  try {
+    ({results} = await call);
+  } catch (error) {
+    results = error.data && error.data.results;
+    if (!Array.isArray(results)) throw error;
+  }
+  return {error: firstError(results), results};
+}
+
 function base(macs, settingsPath, report) {
   return {
     macs,
     report,
-    async settings(list) {
-      try {
-        const {results} = await api('POST', settingsPath, {settings: list});
-        return {error: firstError(results), results};
-      } catch (error) {
-        const results = error.data && error.data.results;
-        if (!results) throw error;
-        return {error: firstError(results), results};
-      }
-    },
+    settings: (list) => resultsOf(api('POST', settingsPath, {settings: list})),
     line: (text) => each(macs(), (mac) => lineTo(mac, text)),
     refresh: () => each(macs(), refreshOf),
   };
@@ -56,8 +59,8 @@ export function unitTarget(mac) {
   return {...base(() => [mac], `/api/v1/units/${part(mac)}/settings`, () => {}), wall: false};
 }
 
-// `members` gives the wall's MACs at the time of the call; `report(what, results)` shows
-// each member's result.
+// `members` gives the wall's MACs at the time of the call; `report(what, results, output)`
+// shows each member's result by the output of the control that was used.
 export function wallTarget(name, members, report) {
   return {...base(members, `/api/v1/walls/${part(name)}/settings`, report), wall: true};
 }

@@ -8,17 +8,16 @@ import {OUTPUTS, PICTURE} from './settings.js';
 
 const DEFAULT = '50';
 
-// Column captions "OUT A".."OUT D", named by the inputs below them.
-function header(ids) {
+// Column captions "OUT A".."OUT D" for the eye; each input carries its whole name.
+function header() {
   return el('div', {class: 'picture-head', 'aria-hidden': 'true'},
     el('span', {class: 'picture-caption'}),
-    OUTPUTS.map((o, i) => el('span', {id: ids[i], class: 'picture-out'}, `OUT ${o}`)));
+    OUTPUTS.map((o) => el('span', {class: 'picture-out'}, `OUT ${o}`)));
 }
 
 // One parameter: four values, each named "<row> OUT <output>", and its "Reset".
-function pictureRow(target, {key, caption, row}, outIds) {
-  const legendId = uid('legend');
-  const inputs = OUTPUTS.map((o, i) => numberInput(0, 100, {'aria-labelledby': `${legendId} ${outIds[i]}`}));
+function pictureRow(target, {key, caption, row}) {
+  const inputs = OUTPUTS.map((o) => numberInput(0, 100, {'aria-label': `${caption} OUT ${o}`}));
   const messages = inputs.map((input) => {
     const message = el('span', {class: 'message', id: uid('message')});
     input.setAttribute('aria-describedby', message.id);
@@ -26,7 +25,7 @@ function pictureRow(target, {key, caption, row}, outIds) {
   });
   const g = group(null);
   g.root.classList.add('picture-row');
-  g.root.insertBefore(el('legend', {id: legendId, class: 'picture-caption'}, caption), g.output);
+  g.root.insertBefore(el('legend', {class: 'picture-caption'}, caption), g.output);
   inputs.forEach((input, i) => {
     g.root.insertBefore(el('span', {class: 'picture-cell'}, input, messages[i]), g.output);
     input.addEventListener('change', () => {
@@ -49,14 +48,13 @@ function pictureRow(target, {key, caption, row}, outIds) {
 }
 
 export function imageControls(target) {
-  const outIds = OUTPUTS.map(() => uid('out'));
-  const rows = PICTURE.map((row) => pictureRow(target, row, outIds));
+  const rows = PICTURE.map((row) => pictureRow(target, row));
   const all = group(null, el('button', {type: 'button', on: {click: async () => {
     const done = await act(target, all.output, 'Picture Reset', () => target.settings(['picture-reset']));
     if (done) rows.forEach((r) => r.inputs.forEach((input) => { input.value = DEFAULT; }));
   }}}, 'Picture Reset'));
   return {
-    root: section('Image Adjust', header(outIds), rows.map((r) => r.root), all.root),
+    root: section('Image Adjust', header(), rows.map((r) => r.root), all.root),
     update: (values) => rows.forEach((r) => r.update(values)),
   };
 }

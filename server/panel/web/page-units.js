@@ -120,7 +120,8 @@ export function unitsPage(root) {
     }
   }
 
-  // Before the stream's snapshot, and when walls change (the stream tells only units).
+  // At the start (the stream's snapshot may be older than the last change of a wall) and
+  // when walls change: the stream tells only units.
   async function loadUnits() {
     try {
       for (const unit of await api('GET', '/api/v1/units')) liveUnits().set(unit.mac, unit);
@@ -136,7 +137,7 @@ export function unitsPage(root) {
   root.append(el('h1', {}, 'Units'), el('div', {class: 'row toolbar'}, filter.wrap, summary),
     el('div', {class: 'table-wrap'}, t.root), addUnitForm());
   render();
-  if (liveUnits().size === 0) loadUnits();
+  loadUnits();
   loadWalls();
   return listen((message) => {
     if (message.type === 'snapshot' || message.type === 'unit') render();

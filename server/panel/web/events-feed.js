@@ -2,7 +2,7 @@
 // so the reader finds the newest id once, then walks down a page at a time.
 import {api} from './api.js';
 
-const PAGE = 1000;
+const PAGE = 100;
 
 function after(id, limit) {
   return api('GET', `/api/v1/events?after=${id}&limit=${limit}`);

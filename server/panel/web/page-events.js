@@ -54,6 +54,7 @@ export function eventsPage(root) {
   async function loadOlder() {
     if (loading || atStart) return;
     loading = true;
+    let read = true;
     try {
       let added = 0;
       for (let pages = 0; added < WANTED && pages < 20; pages += 1) {
@@ -68,11 +69,16 @@ export function eventsPage(root) {
         added += fresh.filter(matches).length;
       }
     } catch (error) {
+      read = false;
       announce(`Events could not be read: ${error.message}`);
     } finally {
       loading = false;
     }
     render();
+    // Observing again reports at once whether the end is still in view; after a failure
+    // only the button tries again.
+    observer.unobserve(sentinel);
+    if (read && !atStart) observer.observe(sentinel);
   }
 
   // The filters apply to what was read; more is read when too little of it matches.
@@ -109,8 +115,7 @@ export function eventsPage(root) {
     if (message.type !== 'event' || seen.has(message.event.id)) return;
     seen.add(message.event.id);
     events.unshift(message.event);
-    if (matches(message.event)) t.tbody.prepend(line(message.event));
-    t.tbody.querySelector('tr.empty')?.remove();
+    if (matches(message.event)) render();
   });
   return () => {
     stop();

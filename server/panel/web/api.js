@@ -1,7 +1,7 @@
 // Every call of the panel to the server's API: same origin, the session cookie, and the
 // header that a form of another site cannot send.
 
-export class ApiError extends Error {
+class ApiError extends Error {
   constructor(status, message, data) {
     super(message);
     this.status = status;

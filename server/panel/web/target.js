@@ -47,7 +47,6 @@ export async function resultsOf(call) {
 
 function base(macs, settingsPath, report) {
   return {
-    macs,
     report,
     settings: (list) => resultsOf(api('POST', settingsPath, {settings: list})),
     line: (text) => each(macs(), (mac) => lineTo(mac, text)),

@@ -19,18 +19,24 @@ const ROUTES = [
 ];
 
 const $ = (id) => document.getElementById(id);
+let signedInNow = false;
 
 function showLiveState(open) {
   $('live-state').textContent = open ? 'Live' : 'Reconnecting';
   $('live-state').classList.toggle('down', !open);
 }
 
+function sessionEnded() {
+  if (signedInNow) signedOut('The session has ended: sign in again.');
+}
+
 async function checkSession() {
   const session = await currentSession().catch(() => undefined);
-  if (session === null) signedOut('The session has ended: sign in again.');
+  if (session === null) sessionEnded();
 }
 
 function signedIn(session) {
+  signedInNow = true;
   $('sign-in').hidden = true;
   $('nav').hidden = false;
   $('page').hidden = false;
@@ -42,6 +48,7 @@ function signedIn(session) {
 }
 
 function signedOut(text) {
+  signedInNow = false;
   stopLive();
   stopRouter();
   $('nav').hidden = true;
@@ -91,7 +98,7 @@ async function submitSignOut() {
 async function start() {
   $('sign-in-form').addEventListener('submit', submitSignIn);
   $('sign-out').addEventListener('click', submitSignOut);
-  whenUnauthorized(() => signedOut('The session has ended: sign in again.'));
+  whenUnauthorized(sessionEnded);
   let session = null;
   try {
     session = await currentSession();

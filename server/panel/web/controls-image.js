@@ -1,7 +1,7 @@
 // "Image Adjust": the sixteen picture values (four per output), the row resets and
 // "Picture Reset".
 import {el, uid} from './dom.js';
-import {numberInput, readNumber} from './form.js';
+import {numberInput, onCommit, readNumber} from './form.js';
 import {act, group} from './group.js';
 import {section, show} from './section.js';
 import {OUTPUTS, PICTURE} from './settings.js';
@@ -28,7 +28,7 @@ function pictureRow(target, {key, caption, row}) {
   g.root.insertBefore(el('legend', {class: 'picture-caption'}, caption), g.output);
   inputs.forEach((input, i) => {
     g.root.insertBefore(el('span', {class: 'picture-cell'}, input, messages[i]), g.output);
-    input.addEventListener('change', () => {
+    onCommit(input, () => {
       const n = readNumber(input);
       if (n !== null) {
         act(target, g.output, `${caption} OUT ${OUTPUTS[i]}`, () => target.settings([`${key}.${OUTPUTS[i]}=${n}`]));

@@ -1,6 +1,6 @@
 // "I/O Setup": output resolution, the OSD settings, mute and the OSD reset.
 import {el, uid} from './dom.js';
-import {field, numberInput, radios, readNumber, select} from './form.js';
+import {field, numberInput, onCommit, radios, readNumber, select} from './form.js';
 import {act, group} from './group.js';
 import {section, show} from './section.js';
 import {RESOLUTIONS} from './settings.js';
@@ -31,11 +31,11 @@ function listSetting(target, caption, key, options, confirmPick = () => true) {
   };
 }
 
-// A number typed and sent when it changes (Enter, or leaving the field).
+// A number typed and sent at Enter, or when the field is left changed.
 function typedSetting(target, caption, key, min, max) {
   const f = field(caption, numberInput(min, max));
   const g = group(null, f.wrap);
-  f.input.addEventListener('change', () => {
+  onCommit(f.input, () => {
     const n = readNumber(f.input);
     if (n !== null) act(target, g.output, caption, () => target.settings([`${key}=${n}`]));
   });

@@ -68,3 +68,19 @@ export function nameError(text, what) {
   return length >= 1 && length <= 64 && !/\p{C}/u.test(text)
     ? '' : `a ${what}'s name has 1 to 64 printable characters`;
 }
+
+// Runs `commit` when the operator presses Enter in the input (every time, as the console
+// sends on every Enter) or leaves it changed.
+export function onCommit(input, commit) {
+  let committed = null;
+  input.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    committed = input.value;
+    commit();
+  });
+  input.addEventListener('change', () => {
+    if (input.value !== committed) commit();
+    committed = null;
+  });
+}

@@ -2,6 +2,7 @@
 // event. Opened again with growing pauses while it drops and the operator is signed in.
 
 const units = new Map();
+const told = new Map();  // when the stream last told each unit (performance.now())
 const listeners = new Set();
 let socket = null;
 let wanted = false;
@@ -24,9 +25,13 @@ function take(text) {
   if (!message || typeof message !== 'object') return;
   if (message.type === 'snapshot' && Array.isArray(message.units)) {
     units.clear();
-    for (const unit of message.units) units.set(unit.mac, unit);
+    for (const unit of message.units) {
+      units.set(unit.mac, unit);
+      told.set(unit.mac, performance.now());
+    }
   } else if (message.type === 'unit' && message.unit) {
     units.set(message.unit.mac, message.unit);
+    told.set(message.unit.mac, performance.now());
   } else if (message.type !== 'event' || !message.event) {
     return;
   }
@@ -73,6 +78,7 @@ export function stopLive() {
   socket = null;
   if (current) current.close();
   units.clear();
+  told.clear();
   stateChanged(false);
 }
 
@@ -86,6 +92,14 @@ export function listen(listener) {
 // The units as the stream last told them, by MAC.
 export function liveUnits() {
   return units;
+}
+
+// Units read with a GET asked at `asked` (performance.now()), kept where the stream has
+// not told anything newer since.
+export function mergeUnits(list, asked) {
+  for (const unit of list) {
+    if ((told.get(unit.mac) ?? -1) < asked) units.set(unit.mac, unit);
+  }
 }
 
 export function liveOpen() {

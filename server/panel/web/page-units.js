@@ -4,7 +4,7 @@ import {api} from './api.js';
 import {announce} from './announce.js';
 import {clear, el, localTime} from './dom.js';
 import {field, select, setMessage, textInput} from './form.js';
-import {listen, liveUnits} from './live.js';
+import {listen, liveUnits, mergeUnits} from './live.js';
 import {emptyRow, table} from './table.js';
 import {unitPower, wallNames} from './units-view.js';
 
@@ -123,8 +123,9 @@ export function unitsPage(root) {
   // At the start (the stream's snapshot may be older than the last change of a wall) and
   // when walls change: the stream tells only units.
   async function loadUnits() {
+    const asked = performance.now();
     try {
-      for (const unit of await api('GET', '/api/v1/units')) liveUnits().set(unit.mac, unit);
+      mergeUnits(await api('GET', '/api/v1/units'), asked);
       render();
     } catch (error) {
       announce(`Units could not be read: ${error.message}`);

@@ -20,6 +20,14 @@ export function showResult(output, what, error) {
   announce(`${what}: ${text}`);
 }
 
+// The output beside a control; not a live region itself, the announcer speaks for it.
+export function resultOutput() {
+  const output = document.createElement('output');
+  output.className = 'result';
+  output.setAttribute('aria-live', 'off');
+  return output;
+}
+
 export function showBusy(output) {
   output.textContent = 'sending';
   output.classList.remove('failed');

@@ -1,10 +1,10 @@
 // One control or a small group of them in a fieldset, with the output that shows what
 // its last action did.
-import {el, uid} from './dom.js';
-import {showBusy, showResult} from './announce.js';
+import {el} from './dom.js';
+import {resultOutput, showBusy, showResult} from './announce.js';
 
 export function group(legend, ...content) {
-  const output = el('output', {class: 'result', id: uid('result')});
+  const output = resultOutput();
   const root = el('fieldset', {class: 'group'}, legend && el('legend', {}, legend), ...content, output);
   return {root, output};
 }

@@ -59,12 +59,10 @@ export function schedulesPage(root) {
 
   async function save(name, body) {
     try {
-      const saved = await api('PUT', `/api/v1/schedules/${part(name)}`, body);
-      announce(`Schedule ${saved.name} saved, next run ${localTime(saved.next_run) || 'none'}`);
+      await api('PUT', `/api/v1/schedules/${part(name)}`, body);
       load();
       return '';
     } catch (error) {
-      announce(`Saving the schedule failed: ${error.message}`);
       return error.message;
     }
   }

@@ -1,7 +1,7 @@
 // Every unit, live: a row per unit that changes as the stream tells, sorted by any column
 // and filtered by wall.
 import {api} from './api.js';
-import {announce} from './announce.js';
+import {announce, resultOutput, showBusy, showResult} from './announce.js';
 import {clear, el, localTime} from './dom.js';
 import {field, select, setMessage, textInput} from './form.js';
 import {listen, liveUnits, mergeUnits} from './live.js';
@@ -32,21 +32,19 @@ function cells(unit) {
 
 function addUnitForm() {
   const address = field('Address', textInput({inputmode: 'decimal', placeholder: '10.77.0.20'}));
-  const output = el('output', {class: 'result'});
+  const output = resultOutput();
   const form = el('form', {class: 'row add-unit', novalidate: true, on: {submit: async (event) => {
     event.preventDefault();
     const text = address.input.value.trim();
     const good = /^\d{1,3}(\.\d{1,3}){3}$/.test(text) && text.split('.').every((n) => Number(n) <= 255);
     setMessage(address.input, good ? '' : 'Type an IPv4 address, for example 10.77.0.20');
     if (!good) return;
-    output.textContent = 'adding';
+    showBusy(output);
     try {
-      const unit = await api('POST', '/api/v1/units', {address: text});
-      output.textContent = `ok: ${unit.mac}`;
-      announce(`Unit ${unit.mac} added`);
+      await api('POST', '/api/v1/units', {address: text});
+      showResult(output, `Add unit ${text}`, '');
     } catch (error) {
-      output.textContent = `failed: ${error.message}`;
-      announce(`Adding the unit failed: ${error.message}`);
+      showResult(output, `Add unit ${text}`, error.message);
     }
   }}}, address.wrap, el('button', {type: 'submit'}, 'Add unit'), output);
   return el('details', {class: 'add'}, el('summary', {}, 'Add a unit by address'), form);

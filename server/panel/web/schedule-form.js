@@ -1,4 +1,5 @@
 // The form of a schedule: name, a unit or a wall, settings, days, time, enabled, catch up.
+import {resultOutput, showBusy, showResult} from './announce.js';
 import {el} from './dom.js';
 import {checkbox, field, nameError, select, setMessage, textInput} from './form.js';
 import {settingsError, splitSettings} from './settings.js';
@@ -6,7 +7,8 @@ import {settingsError, splitSettings} from './settings.js';
 export const DAYS = [['mon', 'Mon'], ['tue', 'Tue'], ['wed', 'Wed'], ['thu', 'Thu'], ['fri', 'Fri'],
   ['sat', 'Sat'], ['sun', 'Sun']];
 
-// save(name, body) sends it; the form checks every field first, as the server does.
+// save(name, body) sends it and answers '' or the error; the form checks every field
+// first, as the server does.
 export function scheduleForm(units, walls, save) {
   const name = field('Name', textInput());
   const unit = field('Unit', select([['', 'no unit'], ...units.map((mac) => [mac, mac])]));
@@ -20,7 +22,7 @@ export function scheduleForm(units, walls, save) {
   const time = field('Time', el('input', {type: 'time', required: true}), 'HH:MM, the server\'s local time');
   const enabled = checkbox('Enabled', {checked: true});
   const catchUp = checkbox('Catch up');
-  const output = el('output', {class: 'result'});
+  const output = resultOutput();
 
   function check() {
     const faults = [
@@ -37,8 +39,7 @@ export function scheduleForm(units, walls, save) {
   const form = el('form', {class: 'schedule-form', novalidate: true, on: {submit: async (event) => {
     event.preventDefault();
     if (!check()) {
-      output.textContent = 'failed: see the fields';
-      output.classList.add('failed');
+      showResult(output, 'Save', 'see the fields');
       return;
     }
     const body = {
@@ -49,11 +50,8 @@ export function scheduleForm(units, walls, save) {
       enabled: enabled.input.checked,
       catch_up: catchUp.input.checked,
     };
-    output.classList.remove('failed');
-    output.textContent = 'sending';
-    const error = await save(name.input.value.trim(), body);
-    output.textContent = error ? `failed: ${error}` : 'ok';
-    output.classList.toggle('failed', Boolean(error));
+    showBusy(output);
+    showResult(output, 'Save', await save(name.input.value.trim(), body));
   }}},
   el('div', {class: 'form-grid'}, name.wrap, unit.wrap, wall.wrap, time.wrap),
   settings.wrap,

@@ -1,7 +1,7 @@
 // The forms that make and change walls: create, rename, members, delete. Each calls
 // `changed(name)` after the server took it, with the wall to show next.
 import {api, part} from './api.js';
-import {announce} from './announce.js';
+import {resultOutput, showBusy, showResult} from './announce.js';
 import {el, uid} from './dom.js';
 import {field, nameError, setMessage, textInput} from './form.js';
 
@@ -17,19 +17,15 @@ function unitChoice(units, members) {
 
 // A form whose submit runs `action`; its output shows "ok" or "failed: ...".
 function form(title, content, button, action) {
-  const output = el('output', {class: 'result'});
+  const output = resultOutput();
   const node = el('form', {class: 'group-form', novalidate: true, on: {submit: async (event) => {
     event.preventDefault();
-    output.classList.remove('failed');
-    output.textContent = 'sending';
+    showBusy(output);
     try {
-      const said = await action();
-      output.textContent = 'ok';
-      announce(`${title}: ${said || 'ok'}`);
+      await action();
+      showResult(output, title, '');
     } catch (error) {
-      output.classList.add('failed');
-      output.textContent = `failed: ${error.message}`;
-      announce(`${title}: failed: ${error.message}`);
+      showResult(output, title, error.message);
     }
   }}}, content, el('button', {type: 'submit'}, button), output);
   return el('fieldset', {class: 'group'}, el('legend', {}, title), node);
@@ -50,7 +46,6 @@ export function createForm(units, changed) {
   return form('Create a wall', [name.wrap, members.root], 'Create', async () => {
     const wall = await api('PUT', `/api/v1/walls/${part(checkedName(name.input))}`, {units: members.chosen()});
     changed(wall.name);
-    return `wall ${wall.name} created`;
   });
 }
 
@@ -59,11 +54,10 @@ export function renameForm(wall, changed) {
   const name = field('New name', textInput({value: wall.name}));
   return form('Rename', name.wrap, 'Rename', async () => {
     const next = checkedName(name.input);
-    if (next === wall.name) return 'the name is unchanged';
+    if (next === wall.name) return;
     await api('PUT', `/api/v1/walls/${part(next)}`, {units: wall.units});
     await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
     changed(next);
-    return `wall ${wall.name} is now ${next}`;
   });
 }
 
@@ -72,7 +66,6 @@ export function membersForm(wall, units, changed) {
   return form('Members', members.root, 'Save members', async () => {
     await api('PUT', `/api/v1/walls/${part(wall.name)}`, {units: members.chosen()});
     changed(wall.name);
-    return `wall ${wall.name} has ${members.chosen().length} units`;
   });
 }
 
@@ -81,6 +74,5 @@ export function deleteForm(wall, changed) {
     if (!window.confirm(`Delete the wall ${wall.name}?`)) throw new Error('not confirmed');
     await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
     changed('');
-    return `wall ${wall.name} deleted`;
   });
 }

@@ -33,7 +33,8 @@ export function eventsPage(root) {
     if (wallFilter.value) {
       const wall = walls.find((w) => w.name === wallFilter.value);
       const member = wall && event.mac && wall.units.includes(event.mac);
-      if (!member && !event.text.startsWith(`wall ${wallFilter.value}`)) return false;
+      const named = [' ', ':'].some((end) => event.text.startsWith(`wall ${wallFilter.value}${end}`));
+      if (!member && !named) return false;
     }
     return true;
   }

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "server/store/RecordLimits.h"
+
 namespace server {
 
 Webhooks::Webhooks(WebhookTimings timings, Report report, QObject* parent)
@@ -15,7 +17,7 @@ void Webhooks::send(const QString& url, const QString& mac, const QString& what,
                     const QByteArray& body) {
   if (pending_ >= timings_.max_pending) {
     report_(mac, QStringLiteral("%1 to %2 failed: %3 deliveries already under way")
-                     .arg(what, QUrl(url).toDisplayString(QUrl::RemoveUserInfo))
+                     .arg(what, webhook_shown(url))
                      .arg(timings_.max_pending));
     return;
   }
@@ -28,7 +30,7 @@ void Webhooks::send(const QString& url, const QString& mac, const QString& what,
                                           {},
                                           0,
                                           timings_.first_retry,
-                                          QUrl(url).toDisplayString(QUrl::RemoveUserInfo)});
+                                          webhook_shown(url)});
   delivery->age.start();
   attempt(delivery);
 }

@@ -41,7 +41,7 @@ class Webhooks : public QObject {
     QElapsedTimer age;
     int attempts = 0;
     std::chrono::milliseconds wait{0};  // before the next attempt
-    QString named;                      // the URL in the reports, without user and password
+    QString named;                      // the URL in the reports, as webhook_shown gives it
   };
   using DeliveryPtr = std::shared_ptr<Delivery>;
 

@@ -4,13 +4,19 @@
 #include <QJsonObject>
 
 #include "server/api/Requests.h"
+#include "server/store/RecordLimits.h"
 
 namespace server {
 
 namespace {
 
-QJsonObject alerts_json(const AlertSettings& alerts) {
-  return {{"urls", QJsonArray::fromStringList(alerts.urls)},
+// A read-only caller sees the URLs without their secrets; one that may write sees them
+// whole, so that it can read the setting, change it and put it back.
+QJsonObject alerts_json(const AlertSettings& alerts, bool read_only) {
+  QStringList urls = alerts.urls;
+  if (read_only)
+    for (QString& url : urls) url = webhook_shown(url);
+  return {{"urls", QJsonArray::fromStringList(urls)},
           {"offline_delay_s", alerts.offline_delay_s}};
 }
 
@@ -25,7 +31,7 @@ void AlertsController::add_routes(Router& router) {
        "The alerts' webhooks and offline delay",
        {},
        {200},
-       [this](const Call& call) { call.reply->json(200, alerts_json(services_.store.alerts())); }});
+       [this](const Call& call) { call.reply->json(200, alerts_json(services_.store.alerts(), call.read_only)); }});
   router.add({"PUT",
               path,
               false,
@@ -45,7 +51,7 @@ void AlertsController::put(const Call& call) {
                        .arg(body.value->urls.size())
                        .arg(body.value->offline_delay_s),
                    call.token);
-  call.reply->json(200, alerts_json(*body.value));
+  call.reply->json(200, alerts_json(*body.value, false));
 }
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QList>
 #include <QStringView>
+#include <QUrl>
 #include <array>
 
 namespace server {
@@ -54,6 +55,11 @@ QString alert_settings_error(const AlertSettings& settings) {
   if (settings.offline_delay_s < 0 || settings.offline_delay_s > kMaxOfflineDelay)
     return QStringLiteral("the offline delay is 0 to %1 seconds").arg(kMaxOfflineDelay);
   return {};
+}
+
+QString webhook_shown(const QString& url) {
+  return QUrl(url).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery |
+                                   QUrl::RemoveFragment);
 }
 
 }  // namespace server

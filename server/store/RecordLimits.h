@@ -35,4 +35,9 @@ bool is_event_kind(const QString& kind);
 // break or a control character, a delay out of 0..kMaxOfflineDelay); empty when it can.
 QString alert_settings_error(const AlertSettings& settings);
 
+// An alert URL as events and read-only callers see it: without user, password, query and
+// fragment, where a webhook's secret usually rides. "https://hooks.example/room?key=…"
+// shows as "https://hooks.example/room".
+QString webhook_shown(const QString& url);
+
 }  // namespace server

@@ -368,5 +368,18 @@ INSTANTIATE_TEST_SUITE_P(
             kReader}),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
+// A webhook's secret rides in its user, query or fragment: a reader sees the URLs
+// without them, a writer whole (to change the setting and put it back).
+TEST_F(ApiTest, AlertUrlsShowTheirSecretsOnlyToATokenThatMayWrite) {
+  store.alert_settings.urls = {"https://user:pass@hooks.example/room?key=s3cret#x",
+                               "http://10.77.0.1:9000/hook"};
+  const Answer reader = call("GET", "/api/v1/alerts", {}, kReader);
+  ASSERT_EQ(reader.status, 200);
+  EXPECT_EQ(reader.json()["urls"],
+            QJsonArray({"https://hooks.example/room", "http://10.77.0.1:9000/hook"}));
+  const Answer admin = call("GET", "/api/v1/alerts");
+  EXPECT_EQ(admin.json()["urls"], QJsonArray::fromStringList(store.alert_settings.urls));
+}
+
 }  // namespace
 }  // namespace server_test

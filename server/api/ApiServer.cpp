@@ -70,6 +70,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
   stream_.add_routes(router_);
   metrics_.add_routes(router_);
   health_.add_routes(router_);
+  panel_.add_routes(router_);
 }
 
 ApiServer::~ApiServer() = default;

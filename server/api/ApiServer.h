@@ -16,6 +16,7 @@
 #include "server/api/FailedTokens.h"
 #include "server/api/HealthController.h"
 #include "server/api/MetricsController.h"
+#include "server/api/PanelController.h"
 #include "server/api/Router.h"
 #include "server/api/SchedulesController.h"
 #include "server/api/Services.h"
@@ -75,6 +76,7 @@ class ApiServer : public QAbstractHttpServer {
   AlertsController alerts_;
   StreamController stream_;
   HealthController health_;
+  PanelController panel_;
 };
 
 }  // namespace server

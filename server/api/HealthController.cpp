@@ -146,6 +146,7 @@ QJsonObject HealthController::openapi(const std::vector<Route>& routes) {
   QJsonObject paths;
   static const QRegularExpression parameter(QStringLiteral("\\{(\\w+)\\}"));
   for (const Route& route : routes) {
+    if (!route.documented) continue;
     QJsonObject responses;
     for (int status : route.statuses)
       responses.insert(QString::number(status), QJsonObject{{"description", status_text(status)}});

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 
 namespace server {
 
@@ -43,6 +44,10 @@ void Reply::text(int status, const QByteArray& body, const QByteArray& type) {
 
 void Reply::no_content() { send(204, {}, {}); }
 
+void Reply::set_header(const QByteArray& name, const QByteArray& value) {
+  headers_.emplace_back(name, value);
+}
+
 void Reply::send(int status, const QByteArray& body, const QByteArray& type,
                  std::initializer_list<std::pair<QByteArray, QByteArray>> extra) {
   if (sent_) return;
@@ -50,7 +55,14 @@ void Reply::send(int status, const QByteArray& body, const QByteArray& type,
   answered_(status);
   if (!socket_) return;  // the client has gone
   responder_.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
-  for (const auto& [name, value] : security_headers()) responder_.writeHeader(name, value);
+  const auto is_set = [this](const QByteArray& name) {
+    return std::any_of(headers_.begin(), headers_.end(), [&](const auto& header) {
+      return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+  };
+  for (const auto& [name, value] : security_headers())
+    if (!is_set(name)) responder_.writeHeader(name, value);
+  for (const auto& [name, value] : headers_) responder_.writeHeader(name, value);
   for (const auto& [name, value] : extra) responder_.writeHeader(name, value);
   if (status != 204) {
     if (!type.isEmpty()) responder_.writeHeader("Content-Type", type);

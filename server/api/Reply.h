@@ -33,6 +33,9 @@ class Reply {
   void not_allowed(const QByteArray& allow);
   void text(int status, const QByteArray& body, const QByteArray& type);
   void no_content();
+  // A header for the answer still to be sent; it takes the place of the common header of
+  // that name, if any.
+  void set_header(const QByteArray& name, const QByteArray& value);
 
  private:
   void send(int status, const QByteArray& body, const QByteArray& type,
@@ -41,6 +44,7 @@ class Reply {
   QHttpServerResponder responder_;
   QPointer<QTcpSocket> socket_;
   std::function<void(int)> answered_;
+  std::vector<std::pair<QByteArray, QByteArray>> headers_;  // set_header's
   bool sent_ = false;
 };
 

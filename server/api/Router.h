@@ -22,6 +22,7 @@ struct Route {
   QString body;         // the request body's schema name; empty when none
   QList<int> statuses;  // the answers it gives besides the checks' errors
   std::function<void(Call)> handler;
+  bool documented = true;  // in the OpenAPI document (the panel's files are not)
 };
 
 struct RouteMatch {

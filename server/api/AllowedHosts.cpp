@@ -33,4 +33,17 @@ bool AllowedHosts::origin_allowed(const QByteArray& origin_header) const {
   return origin.isValid() && names_.contains(origin.host().toLower());
 }
 
+bool AllowedHosts::from_own_pages(const QByteArray& host_header, const QByteArray& origin_header,
+                                  const QByteArray& referer_header) {
+  const QByteArray host = host_header.trimmed().toLower();
+  if (host.isEmpty()) return false;
+  const QByteArray origin = origin_header.trimmed().toLower();
+  const QByteArray referer = referer_header.trimmed().toLower();
+  for (const char* scheme : {"http://", "https://"}) {
+    const QByteArray own = scheme + host;
+    if (!origin.isEmpty() ? origin == own : referer.startsWith(own + '/')) return true;
+  }
+  return false;
+}
+
 }  // namespace server

@@ -16,6 +16,11 @@ class AllowedHosts {
   bool host_allowed(const QByteArray& host_header) const;
   // No Origin, or one whose host is allowed ("http://127.0.0.1:8420").
   bool origin_allowed(const QByteArray& origin_header) const;
+  // Whether a request comes from this server's own pages: its Origin is "http://" or
+  // "https://" and its Host header (any case), or without an Origin its Referer is a
+  // page of that origin. A request with neither is not.
+  static bool from_own_pages(const QByteArray& host_header, const QByteArray& origin_header,
+                             const QByteArray& referer_header);
 
  private:
   QStringList names_;  // lower case

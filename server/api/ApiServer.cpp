@@ -6,6 +6,7 @@
 #include <QTcpServer>
 
 #include "server/api/BodyGuard.h"
+#include "server/api/Credentials.h"
 
 namespace server {
 
@@ -32,15 +33,6 @@ QByteArray method_name(QHttpServerRequest::Method method) {
   }
 }
 
-// The token of "Authorization: Bearer <token>"; empty when there is none.
-QByteArray bearer_of(const QByteArray& authorization) {
-  const QByteArray scheme = "bearer ";
-  if (authorization.size() <= scheme.size() ||
-      authorization.left(scheme.size()).toLower() != scheme)
-    return {};
-  return authorization.mid(scheme.size()).trimmed();
-}
-
 }  // namespace
 
 ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
@@ -49,10 +41,14 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       options_(options),
       hosts_(options.address.toString(), options.server_names),
       documents_(store, fleet),
-      services_{store, fleet, documents_,
+      services_{store,
+                fleet,
+                documents_,
                 [this](const QString& kind, const QString& mac, const QString& text,
                        const QString& token) { record(kind, mac, text, token); },
-                [this] { emit schedules_changed(); }},
+                [this] { emit schedules_changed(); },
+                options.clock},
+      token_check_(services_),
       metrics_(services_),
       units_(services_),
       walls_(services_),
@@ -60,14 +56,15 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       events_(services_),
       alerts_(services_),
       stream_(services_, *this),
+      session_(services_, token_check_, stream_),
       health_(services_) {
-  clock_.start();
   units_.add_routes(router_);
   walls_.add_routes(router_);
   schedules_.add_routes(router_);
   events_.add_routes(router_);
   alerts_.add_routes(router_);
   stream_.add_routes(router_);
+  session_.add_routes(router_);
   metrics_.add_routes(router_);
   health_.add_routes(router_);
   panel_.add_routes(router_);
@@ -100,6 +97,7 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
     return 0;
   }
   bind(listener);
+  session_.set_secure(tls != nullptr);
   return listener->serverPort();
 }
 
@@ -109,7 +107,7 @@ void ApiServer::record(const QString& kind, const QString& mac, const QString& t
 }
 
 bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,
-                         const QByteArray& method, Reply& reply, QString& token_name) {
+                         const QByteArray& method, Reply& reply, Call& caller) {
   if (!hosts_.host_allowed(request.value("host"))) {
     reply.error(
         403,
@@ -121,36 +119,31 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
     return false;
   }
   if (match.route && match.route->open) return true;
-  const QString peer = request.remoteAddress().toString();
-  if (failed_tokens_.refused(peer, clock_.elapsed())) {
-    reply.error(
-        429,
-        QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer));
-    return false;
-  }
-  QByteArray presented = bearer_of(request.value("authorization"));
-  if (presented.isEmpty() && match.route && match.route->pattern == QLatin1String(kStreamPath))
-    presented = request.query().queryItemValue("token", QUrl::FullyDecoded).toUtf8();
-  if (presented.isEmpty()) {
+  if (!token_check_.admitted(caller.peer, reply)) return false;
+  const bool stream = match.route && match.route->pattern == QLatin1String(kStreamPath);
+  const Credentials credentials = credentials_of(
+      request.value("authorization"), request.value("cookie"),
+      stream ? request.query().queryItemValue("token", QUrl::FullyDecoded).toUtf8() : QByteArray());
+  std::optional<TokenInfo> token;
+  if (!credentials.bearer.isEmpty()) {
+    token = token_check_.check(caller.peer, credentials.bearer, reply);
+  } else if (!credentials.session_id.isEmpty()) {
+    const std::optional<Session> session =
+        session_.admit(request, method, credentials.session_id, reply);
+    if (session) {
+      token = session->token;
+      caller.session = session->key;
+    }
+  } else {
     reply.error(401, QStringLiteral("a token is needed: \"Authorization: Bearer <token>\""));
-    return false;
   }
-  const std::optional<TokenInfo> token = services_.store.check_token(presented);
-  if (!token) {
-    if (failed_tokens_.fail(peer, clock_.elapsed()))
-      record("access", {},
-             QStringLiteral("%1 refused for 10 minutes after %2 failed token attempts")
-                 .arg(peer)
-                 .arg(FailedTokens::kLimit),
-             {});
-    reply.error(401, QStringLiteral("unknown token"));
-    return false;
-  }
+  if (!token) return false;
   if (token->read_only && method != "GET") {
     reply.error(403, QStringLiteral("the token \"%1\" may only read").arg(token->name));
     return false;
   }
-  token_name = token->name;
+  caller.token = token->name;
+  caller.read_only = token->read_only;
   return true;
 }
 
@@ -161,8 +154,9 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
   auto reply = std::make_shared<Reply>(makeResponder(request, socket), socket,
                                        [this](int status) { metrics_.count_answer(status); });
-  QString token;
-  if (!admitted(request, match, method, *reply, token)) return !upgrade;
+  Call call{match.captures, request.query(), {}, {}, false, {}, request.remoteAddress().toString(),
+            reply};
+  if (!admitted(request, match, method, *reply, call)) return !upgrade;
   if (!match.route) {
     if (match.path_known)
       reply->not_allowed(match.allow);
@@ -178,7 +172,8 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));
     return false;
   }
-  match.route->handler(Call{match.captures, request.query(), request.body(), token, reply});
+  call.body = request.body();
+  match.route->handler(std::move(call));
   return true;
 }
 

@@ -2,10 +2,11 @@
 // The HTTP and WebSocket server of the API, with its one dispatcher. Every request goes
 // through the same checks in this order: the body's size (made on the socket, see
 // BodyGuard), the Host and Origin (403), the rate limit of failed token attempts (429),
-// the token (401; a read-only token's write 403), then the route table (404, 405), and
-// only then the area's controller.
+// the bearer token (401), or without one the session cookie (403 off this server's own
+// pages or for a write without X-Requested-With, 401 when the session has ended), a
+// read-only token's write (403), then the route table (404, 405), and only then the
+// area's controller.
 #include <QAbstractHttpServer>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QStringList>
 #include <memory>
@@ -13,14 +14,15 @@
 #include "server/api/AlertsController.h"
 #include "server/api/AllowedHosts.h"
 #include "server/api/EventsController.h"
-#include "server/api/FailedTokens.h"
 #include "server/api/HealthController.h"
 #include "server/api/MetricsController.h"
 #include "server/api/PanelController.h"
 #include "server/api/Router.h"
 #include "server/api/SchedulesController.h"
 #include "server/api/Services.h"
+#include "server/api/SessionController.h"
 #include "server/api/StreamController.h"
+#include "server/api/TokenCheck.h"
 #include "server/api/UnitsController.h"
 #include "server/api/WallsController.h"
 
@@ -35,6 +37,7 @@ class ApiServer : public QAbstractHttpServer {
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 8420;  // 0: any free port
     QStringList server_names;
+    Clock clock = &QDateTime::currentDateTimeUtc;  // the schedules' and sessions' clock
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
@@ -58,16 +61,16 @@ class ApiServer : public QAbstractHttpServer {
 
  private:
   // The checks before the route table; false when it answered.
+  // `caller` gets who sends it: the token's name, read-only, the session's key.
   bool admitted(const QHttpServerRequest& request, const RouteMatch& match,
-                const QByteArray& method, Reply& reply, QString& token_name);
+                const QByteArray& method, Reply& reply, Call& caller);
 
   Options options_;
   AllowedHosts hosts_;
   UnitDocuments documents_;
   Services services_;
   Router router_;
-  FailedTokens failed_tokens_;
-  QElapsedTimer clock_;
+  TokenCheck token_check_;
   MetricsController metrics_;
   UnitsController units_;
   WallsController walls_;
@@ -75,6 +78,7 @@ class ApiServer : public QAbstractHttpServer {
   EventsController events_;
   AlertsController alerts_;
   StreamController stream_;
+  SessionController session_;
   HealthController health_;
   PanelController panel_;
 };

@@ -16,6 +16,9 @@ struct Call {
   QUrlQuery query;
   QByteArray body;
   QString token;  // the token's name; empty on the open paths
+  bool read_only = false;
+  QByteArray session;  // the key of the session it came with; empty with a bearer token
+  QString peer;        // the client's address
   ReplyPtr reply;
 };
 

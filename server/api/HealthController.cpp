@@ -4,8 +4,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "server/store/RecordLimits.h"
+#include "server/api/Credentials.h"
 #include "server/schedules/NextRun.h"
+#include "server/store/RecordLimits.h"
 
 namespace server {
 
@@ -63,6 +64,7 @@ QJsonObject schemas() {
                                 {"token", nullable_text}}}}},
       {"AddUnit", object_of({{"address", text_schema()}}, {"address"})},
       {"Settings", object_of({{"settings", list_of(text_schema())}}, {"settings"})},
+      {"SignIn", object_of({{"token", text_schema()}}, {"token"})},
       {"Send", object_of({{"line", text_schema()}}, {"line"})},
       {"Wall", object_of({{"units", list_of(mac)}}, {"units"})},
       {"Alerts",
@@ -180,12 +182,15 @@ QJsonObject HealthController::openapi(const std::vector<Route>& routes) {
   return {{"openapi", "3.0.3"},
           {"info", QJsonObject{{"title", "mosaicore-server"}, {"version", "1"}}},
           {"paths", paths},
-          {"security", QJsonArray{QJsonObject{{"bearer", QJsonArray{}}}}},
+          {"security", QJsonArray{QJsonObject{{"bearer", QJsonArray{}}},
+                                  QJsonObject{{"cookie", QJsonArray{}}}}},
           {"components",
-           QJsonObject{
-               {"schemas", schemas()},
-               {"securitySchemes",
-                QJsonObject{{"bearer", QJsonObject{{"type", "http"}, {"scheme", "bearer"}}}}}}}};
+           QJsonObject{{"schemas", schemas()},
+                       {"securitySchemes",
+                        QJsonObject{{"bearer", QJsonObject{{"type", "http"}, {"scheme", "bearer"}}},
+                                    {"cookie", QJsonObject{{"type", "apiKey"},
+                                                           {"in", "cookie"},
+                                                           {"name", kSessionCookie}}}}}}}};
 }
 
 }  // namespace server

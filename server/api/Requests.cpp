@@ -301,4 +301,13 @@ Read<Schedule> read_schedule(const QByteArray& body) {
   return schedule;
 }
 
+Read<SignInBody> read_sign_in(const QByteArray& body) {
+  const Read<QJsonObject> object = read_object(body, {{"token", QJsonValue::String, true}});
+  if (!object.value) return Bad{object.error};
+  const QString token = object.value->value("token").toString();
+  if (token.isEmpty() || token.size() > kMaxSignInToken)
+    return Bad{QStringLiteral("\"token\" has 1 to %1 characters").arg(kMaxSignInToken)};
+  return SignInBody{token};
+}
+
 }  // namespace server

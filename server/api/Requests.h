@@ -55,6 +55,9 @@ struct RestoreBody {
 };
 // The alerts' webhooks: each an http or https URL with a host, each once.
 using AlertsBody = AlertSettings;
+struct SignInBody {
+  QString token;  // 1..kMaxSignInToken characters
+};
 struct EventsQuery {
   qint64 after = 0;
   int limit = 100;
@@ -62,6 +65,7 @@ struct EventsQuery {
 
 inline constexpr int kMaxEventsLimit = 1000;
 inline constexpr qsizetype kMaxLine = 256;
+inline constexpr qsizetype kMaxSignInToken = 256;
 
 // A wall's name: as the store keeps it, 1..64 printable characters.
 Read<QString> read_wall_name(const QString& text);
@@ -73,6 +77,8 @@ Read<WallBody> read_wall(const QByteArray& body);
 Read<RestoreBody> read_restore(const QByteArray& body);
 Read<AlertsBody> read_alerts(const QByteArray& body);
 Read<EventsQuery> read_events_query(const QUrlQuery& query);
+// The sign-in's body: {"token": "..."}.
+Read<SignInBody> read_sign_in(const QByteArray& body);
 
 // A schedule's name: as the store keeps it, 1..64 printable characters.
 Read<QString> read_schedule_name(const QString& text);

@@ -10,15 +10,6 @@
 
 namespace server {
 
-namespace {
-
-QJsonObject shown(const Schedule& schedule) {
-  return schedule_json(
-      schedule, next_run(schedule, QDateTime::currentDateTimeUtc(), QTimeZone::systemTimeZone()));
-}
-
-}  // namespace
-
 void SchedulesController::add_routes(Router& router) {
   const QString schedule = QStringLiteral("/api/v1/schedules/{name}");
   router.add({"GET",
@@ -46,6 +37,10 @@ void SchedulesController::add_routes(Router& router) {
       {"DELETE", schedule, false, "Removes a schedule", {}, {204, 400, 404}, [this](Call call) {
          remove(call);
        }});
+}
+
+QJsonObject SchedulesController::shown(const Schedule& schedule) const {
+  return schedule_json(schedule, next_run(schedule, services_.now(), QTimeZone::systemTimeZone()));
 }
 
 std::optional<Schedule> SchedulesController::known_schedule(const Call& call) {

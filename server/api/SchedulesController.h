@@ -2,6 +2,8 @@
 // /api/v1/schedules: settings sent to a unit or a wall at a local time on some days of
 // the week, run by the service's schedule runner. Each schedule is answered with its
 // next run in the server's time zone.
+#include <QJsonObject>
+
 #include "server/api/Router.h"
 #include "server/api/Services.h"
 
@@ -19,6 +21,8 @@ class SchedulesController {
   void remove(const Call& call);
   // The path's schedule when it exists; else answers 400 or 404.
   std::optional<Schedule> known_schedule(const Call& call);
+  // The schedule with its next run from now on the service's clock.
+  QJsonObject shown(const Schedule& schedule) const;
 
   Services& services_;
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the controllers share: the store, the fleet, and the event history's writer
-// (stored, then sent to every stream).
+// What the controllers share: the store, the fleet, the event history's writer (stored,
+// then sent to every stream), and the clock.
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -10,6 +11,8 @@
 
 namespace server {
 
+using Clock = std::function<QDateTime()>;  // now, in UTC
+
 struct Services {
   StoreAccess& store;
   FleetAccess& fleet;
@@ -17,6 +20,7 @@ struct Services {
   // kind, mac (empty when none), text, token name (empty when none)
   std::function<void(const QString&, const QString&, const QString&, const QString&)> record;
   std::function<void()> schedules_changed;  // a schedule was stored or removed
+  Clock now;                                // the service's clock, which tests may shift
 };
 
 }  // namespace server

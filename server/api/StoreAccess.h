@@ -22,6 +22,7 @@ class StoreAccess {
   virtual bool put_wall(const Wall& wall) = 0;
   virtual bool remove_wall(const QString& name) = 0;  // false when none
   virtual std::optional<TokenInfo> check_token(QByteArrayView presented) const = 0;
+  virtual std::optional<TokenInfo> token_named(const QString& name) const = 0;
   virtual Event add_event(const QString& kind, const QString& mac, const QString& text,
                           const QString& token) = 0;
   virtual std::vector<Event> events(qint64 after, int limit) const = 0;  // oldest first

@@ -3,9 +3,13 @@
 #include <QAbstractHttpServer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QUrlQuery>
 #include <algorithm>
 
+#include "server/api/Credentials.h"
 #include "server/api/Json.h"
+#include "server/api/Sessions.h"
 
 namespace server {
 
@@ -36,19 +40,34 @@ void StreamController::take_connections() {
     QWebSocket* client = socket.get();
     connect(client, &QWebSocket::disconnected, this, [this, client] {
       const auto it = std::find_if(clients_.begin(), clients_.end(),
-                                   [&](const auto& c) { return c.get() == client; });
+                                   [&](const Client& c) { return c.socket.get() == client; });
       if (it == clients_.end()) return;
-      it->release()->deleteLater();
+      it->socket.release()->deleteLater();
       clients_.erase(it);
     });
     client->sendTextMessage(
         QString::fromUtf8("{\"type\":\"snapshot\",\"units\":" + services_.documents.list() + '}'));
-    clients_.push_back(std::move(socket));
+    // Read as the dispatcher read it when it admitted the upgrade.
+    const Credentials credentials = credentials_of(
+        client->request().rawHeader("Authorization"), client->request().rawHeader("Cookie"),
+        QUrlQuery(client->requestUrl()).queryItemValue("token", QUrl::FullyDecoded).toUtf8());
+    clients_.push_back({std::move(socket), credentials.session_id.isEmpty()
+                                               ? QByteArray()
+                                               : Sessions::key_of(credentials.session_id)});
   }
 }
 
 void StreamController::publish_event(const Event& event) {
   publish({{"type", "event"}, {"event", event_json(event)}});
+}
+
+void StreamController::close_session(const QByteArray& key, const QString& why) {
+  // Gathered first: a socket may leave the list while it closes.
+  std::vector<QPointer<QWebSocket>> ended;
+  for (const Client& client : clients_)
+    if (client.session == key) ended.emplace_back(client.socket.get());
+  for (const QPointer<QWebSocket>& socket : ended)
+    if (socket) socket->close(QWebSocketProtocol::CloseCodeNormal, why);
 }
 
 void StreamController::publish(const QJsonObject& message) {
@@ -57,7 +76,7 @@ void StreamController::publish(const QJsonObject& message) {
 
 void StreamController::publish_text(const QByteArray& message) {
   const QString text = QString::fromUtf8(message);
-  for (const auto& client : clients_) client->sendTextMessage(text);
+  for (const Client& client : clients_) client.socket->sendTextMessage(text);
 }
 
 }  // namespace server

@@ -1,7 +1,8 @@
 #pragma once
 // /api/v1/stream: a WebSocket that gets the units' snapshot first, then each unit's
 // change and each event as they happen. The dispatcher has checked the upgrade request
-// (Host, token) before Qt's WebSocket server takes the connection over.
+// (Host, token or session cookie) before Qt's WebSocket server takes the connection over;
+// a stream opened with a session cookie is closed when that session ends.
 #include <QObject>
 #include <QWebSocket>
 #include <memory>
@@ -22,6 +23,8 @@ class StreamController : public QObject {
   StreamController(Services& services, QAbstractHttpServer& server);
   void add_routes(Router& router);
   void publish_event(const Event& event);
+  // Closes every stream opened with the session of that key, saying why.
+  void close_session(const QByteArray& key, const QString& why);
   std::size_t clients() const { return clients_.size(); }
 
  private:
@@ -32,7 +35,11 @@ class StreamController : public QObject {
 
   Services& services_;
   QAbstractHttpServer& server_;
-  std::vector<std::unique_ptr<QWebSocket>> clients_;
+  struct Client {
+    std::unique_ptr<QWebSocket> socket;
+    QByteArray session;  // the key of the session it was opened with; empty with a token
+  };
+  std::vector<Client> clients_;
 };
 
 }  // namespace server

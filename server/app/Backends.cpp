@@ -21,6 +21,11 @@ class StoreAdapter : public StoreAccess, public TokenStore {
   std::optional<TokenInfo> check_token(QByteArrayView presented) const override {
     return store_->check_token(presented);
   }
+  std::optional<TokenInfo> token_named(const QString& name) const override {
+    for (const TokenInfo& token : store_->tokens())
+      if (token.name == name) return token;
+    return std::nullopt;
+  }
   Event add_event(const QString& kind, const QString& mac, const QString& text,
                   const QString& token) override {
     return store_->add_event(kind, mac, text, token);

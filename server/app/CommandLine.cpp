@@ -6,6 +6,8 @@ namespace server {
 
 namespace {
 
+constexpr qint64 kMaxClockOffsetS = 10LL * 366 * 86400;
+
 // "127.0.0.1:8420", "[::1]:8420"
 bool read_listen(const QString& text, ServeOptions& serve) {
   const qsizetype colon = text.lastIndexOf(':');
@@ -24,6 +26,15 @@ bool read_interval(const QString& text, int& seconds) {
   bool number = false;
   const int value = text.toInt(&number);
   if (!number || value < 0 || value > 86400) return false;
+  seconds = value;
+  return true;
+}
+
+// A whole number of seconds, either way, up to ten years.
+bool read_offset(const QString& text, qint64& seconds) {
+  bool number = false;
+  const qint64 value = text.toLongLong(&number);
+  if (!number || value < -kMaxClockOffsetS || value > kMaxClockOffsetS) return false;
   seconds = value;
   return true;
 }
@@ -56,8 +67,13 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
   const QCommandLineOption poll("poll-interval", "Seconds between power polls; 0: off (30).",
                                 "seconds");
   const QCommandLineOption read_only("read-only", "token add: the token may only read.");
-  parser.addOptions(
-      {help, version, listen, data, name, cert, key, insecure, discovery, poll, read_only});
+  const QCommandLineOption clock_offset(
+      "test-clock-offset",
+      "For tests only: run the schedules and sessions on a clock this many seconds ahead "
+      "(negative: behind) of the system's (0).",
+      "seconds");
+  parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
+                     read_only, clock_offset});
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 
@@ -118,6 +134,10 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
     line.error = QStringLiteral("--discovery-interval must be whole seconds from 0 to 86400");
   } else if (parser.isSet(poll) && !read_interval(parser.value(poll), serve.poll_interval_s)) {
     line.error = QStringLiteral("--poll-interval must be whole seconds from 0 to 86400");
+  } else if (parser.isSet(clock_offset) &&
+             !read_offset(parser.value(clock_offset), serve.clock_offset_s)) {
+    line.error = QStringLiteral("--test-clock-offset must be whole seconds, at most %1 either way")
+                     .arg(kMaxClockOffsetS);
   } else if (parser.isSet(read_only)) {
     line.error = QStringLiteral("--read-only belongs to token add");
   } else {

@@ -2,7 +2,8 @@
 // mosaicore-server's command line: serve (the default) with where to listen, the data
 // folder, the names the Host header may give, TLS and the fleet's intervals; or one of
 // the token subcommands on the same data folder. A listening address off loopback needs
-// TLS or --insecure-http spelled out.
+// TLS or --insecure-http spelled out. --test-clock-offset is for tests alone: nothing
+// shipped sets it.
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct ServeOptions {
   bool insecure_http = false;
   int discovery_interval_s = 60;
   int poll_interval_s = 30;
+  qint64 clock_offset_s = 0;  // for tests only: the schedules' and sessions' clock shifted
 };
 
 struct TokenCommand {

@@ -18,6 +18,7 @@
 
 #include "links/Task.h"
 #include "server/api/FleetAccess.h"
+#include "server/api/Services.h"
 #include "server/api/StoreAccess.h"
 
 namespace server {
@@ -25,7 +26,6 @@ namespace server {
 class ScheduleRunner : public QObject {
   Q_OBJECT
  public:
-  using Clock = std::function<QDateTime()>;  // now, in UTC
   // kind, mac (empty when none), text: an event to store and publish.
   using Record = std::function<void(const QString&, const QString&, const QString&)>;
 

@@ -12,10 +12,12 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
                [this](const QString& mac, const QString& text) {
                  api_.record(QStringLiteral("alert"), mac, text, {});
                }),
-      schedules_(store, fleet,
-                 [this](const QString& kind, const QString& mac, const QString& text) {
-                   api_.record(kind, mac, text, {});
-                 }) {
+      schedules_(
+          store, fleet,
+          [this](const QString& kind, const QString& mac, const QString& text) {
+            api_.record(kind, mac, text, {});
+          },
+          options.clock) {
   connect(&fleet, &FleetAccess::event, this,
           [this](const QString& kind, const QString& mac, const QString& text) {
             api_.record(kind, mac, text, {});

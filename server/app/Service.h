@@ -2,7 +2,7 @@
 // The service's glue: the API server on the store and the fleet, the fleet's events
 // stored with the writes' and sent to every stream, each unit the fleet finds or sees
 // move stored, so that the next start knows it; the alerter fed the units' changes and
-// the writes, its deliveries stored as events; and the schedules run.
+// the writes, its deliveries stored as events; and the schedules run, on the API's clock.
 #include <QObject>
 #include <QString>
 

@@ -51,8 +51,10 @@ int main(int argc, char** argv) {
   const server::ServeOptions& serve = *line.serve;
   server::FleetAccess& fleet =
       backends->start_fleet(serve.discovery_interval_s, serve.poll_interval_s);
+  const qint64 offset = serve.clock_offset_s;
   server::Service service(backends->store(), fleet,
-                          {serve.address, serve.port, serve.server_names});
+                          {serve.address, serve.port, serve.server_names,
+                           [offset] { return QDateTime::currentDateTimeUtc().addSecs(offset); }});
   const quint16 port = service.start(tls ? &*tls : nullptr, error);
   if (port == 0) {
     err << "mosaicore-server: " << error << Qt::endl;

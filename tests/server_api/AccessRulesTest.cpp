@@ -1,10 +1,11 @@
 // The dispatcher's rules on their own, with time given: the failed-token limit's window,
-// the names a Host header may give, and where a request's head ends.
+// the names a Host header may give, where a request's head ends, and the sessions' bound.
 #include <gtest/gtest.h>
 
 #include "server/api/AllowedHosts.h"
 #include "server/api/FailedTokens.h"
 #include "server/api/RequestHead.h"
+#include "server/api/Sessions.h"
 
 namespace server_test {
 namespace {
@@ -79,6 +80,30 @@ TEST(RequestHead, EndsAtTheBlankLineAndGivesTheDeclaredLength) {
   EXPECT_EQ(server::scan_head("POST / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n")
                 ->content_length,
             unreadable);
+}
+
+TEST(Sessions, EndTheOldestToMakeRoomAndExpireAfterTwelveHours) {
+  server::Sessions sessions;
+  const QDateTime start(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC);
+  std::vector<QByteArray> keys;
+  for (std::size_t n = 0; n < server::Sessions::kMaxLive; ++n) {
+    const server::Sessions::Opened opened =
+        sessions.open({"admin", false, start}, start.addSecs(qint64(n)));
+    EXPECT_TRUE(opened.dropped.empty());
+    EXPECT_EQ(opened.session.key, server::Sessions::key_of(opened.id));
+    keys.push_back(opened.session.key);
+  }
+  const QDateTime later = start.addSecs(qint64(server::Sessions::kMaxLive));
+  const server::Sessions::Opened newest = sessions.open({"admin", false, start}, later);
+  EXPECT_EQ(newest.dropped, std::vector<QByteArray>{keys[0]});
+  EXPECT_FALSE(sessions.find(keys[0], later));
+  EXPECT_TRUE(sessions.find(keys[1], later));
+  EXPECT_EQ(sessions.next_expiry(), start.addSecs(1 + 12 * 3600));
+  EXPECT_TRUE(sessions.expire(start.addSecs(12 * 3600)).empty());
+  EXPECT_EQ(sessions.expire(start.addSecs(2 + 12 * 3600)),
+            (std::vector<QByteArray>{keys[1], keys[2]}));
+  EXPECT_FALSE(sessions.find(keys[2], later));
+  EXPECT_TRUE(sessions.find(newest.session.key, later));
 }
 
 }  // namespace

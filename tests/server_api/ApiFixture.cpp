@@ -28,7 +28,10 @@ void ApiTest::SetUp() {
     store.stored.push_back({unit_number(n).mac, unit_number(n).address});
   }
   server = std::make_unique<server::ApiServer>(
-      store, fleet, server::ApiServer::Options{QHostAddress::LocalHost, 0, {"wall.example"}});
+      store, fleet,
+      server::ApiServer::Options{QHostAddress::LocalHost, 0, {"wall.example"}, [this] {
+                                   return QDateTime::currentDateTimeUtc().addSecs(clock_shift_s);
+                                 }});
   QString error;
   port = server->start(nullptr, error);
   ASSERT_NE(port, 0) << error.toStdString();
@@ -41,6 +44,8 @@ Answer ApiTest::call(const QByteArray& method, const QString& path, const QByteA
   QNetworkRequest request(QUrl(base() + path));
   if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token);
   if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   for (const auto& [name, value] : headers) request.setRawHeader(name, value);
   QNetworkReply* reply = client.sendCustomRequest(request, method, body);
   pump_until([reply] { return reply->isFinished(); });

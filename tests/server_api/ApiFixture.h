@@ -1,7 +1,8 @@
 #pragma once
 // The API server on a free loopback port, on a fake store and fleet, with two tokens
-// ("admin" may write, "reader" may only read) and three units; and an HTTP client that
-// waits in the event loop for each answer.
+// ("admin" may write, "reader" may only read) and three units, its clock shifted as a test
+// asks; and an HTTP client that waits in the event loop for each answer and keeps no
+// cookies (a test sends the ones it means to).
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -42,6 +43,8 @@ class ApiTest : public ::testing::Test {
   // or `done` holds for what has come.
   QByteArray raw(const QByteArray& request, const std::function<bool(const QByteArray&)>& done);
   QString base() const;
+
+  qint64 clock_shift_s = 0;  // the server's clock stands this far ahead of the real one
 
   FakeStore store;
   FakeFleet fleet;

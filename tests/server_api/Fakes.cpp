@@ -59,6 +59,12 @@ std::optional<TokenInfo> FakeStore::check_token(QByteArrayView presented) const 
   return it->second;
 }
 
+std::optional<TokenInfo> FakeStore::token_named(const QString& name) const {
+  for (const auto& [token, info] : tokens)
+    if (info.name == name) return info;
+  return std::nullopt;
+}
+
 Event FakeStore::add_event(const QString& kind, const QString& mac, const QString& text,
                            const QString& token) {
   history.push_back(

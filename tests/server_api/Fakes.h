@@ -31,6 +31,7 @@ class FakeStore : public StoreAccess {
   bool put_wall(const Wall& wall) override;
   bool remove_wall(const QString& name) override;
   std::optional<TokenInfo> check_token(QByteArrayView presented) const override;
+  std::optional<TokenInfo> token_named(const QString& name) const override;
   Event add_event(const QString& kind, const QString& mac, const QString& text,
                   const QString& token) override;
   std::vector<Event> events(qint64 after, int limit) const override;

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto head = server::scan_head(bytes)) require(head->size <= size && head->size >= 4);
   if (size == 0) return 0;
   const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
-  switch (data[0] % 8) {
+  switch (data[0] % 16) {
     case 0:
       if (const auto read = server::read_settings(body); read.value)
         require(!read.value->settings.empty() &&
@@ -66,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 read.value->time.isValid() && read.value->days >= 0 && read.value->days <= 0x7f &&
                 cli::plan_settings(settings).error.empty());
       }
+      break;
+    case 8:
+      if (const auto read = server::read_sign_in(body); read.value)
+        require(!read.value->token.isEmpty() &&
+                read.value->token.size() <= server::kMaxSignInToken);
       break;
     default:
       if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read.value)

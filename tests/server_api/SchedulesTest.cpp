@@ -25,13 +25,30 @@ class Schedules : public ApiTest {
     store.put_schedule(
         {"morning", {}, "lobby", {"power=on", "preset=4x2"}, 0x7f, QTime(7, 0), false, true, {}});
   }
-  // The schedule's next run from now, as the API shows it.
-  static QJsonValue next_of(const Schedule& schedule) {
+  // The schedule's next run from now on the server's clock, as the API shows it.
+  QJsonValue next_of(const Schedule& schedule) const {
     const QDateTime next =
-        next_run(schedule, QDateTime::currentDateTimeUtc(), QTimeZone::systemTimeZone());
+        next_run(schedule, QDateTime::currentDateTimeUtc().addSecs(clock_shift_s),
+                 QTimeZone::systemTimeZone());
     return next.isValid() ? QJsonValue(next.toString(Qt::ISODateWithMs)) : QJsonValue();
   }
 };
+
+TEST_F(Schedules, ShowTheNextRunOnTheServersShiftedClock) {
+  // A weekday schedule seen from a Friday evening's clock and from that of the Saturday
+  // after it: the next run moves from Friday night to Monday night.
+  for (const QDate day : {QDate(2027, 1, 8), QDate(2027, 1, 9)}) {
+    const QDateTime evening(day, QTime(18, 0), QTimeZone::systemTimeZone());
+    clock_shift_s = QDateTime::currentDateTimeUtc().secsTo(evening);
+    const Answer answer = call("GET", "/api/v1/schedules/night");
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.json()["next_run"], next_of(store.schedule_list[1]));
+    EXPECT_EQ(QDateTime::fromString(answer.json()["next_run"].toString(), Qt::ISODateWithMs)
+                  .toTimeZone(QTimeZone::systemTimeZone())
+                  .date(),
+              day.dayOfWeek() == 5 ? day : day.addDays(2));
+  }
+}
 
 TEST_F(Schedules, AreListedByNameWithTheirNextRun) {
   const Answer answer = call("GET", "/api/v1/schedules");

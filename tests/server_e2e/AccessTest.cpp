@@ -66,6 +66,28 @@ TEST_F(Access, FiveFailedTokensLockTheAddressOut) {
   EXPECT_EQ(http("GET", "/healthz", {}).status, 200);
 }
 
+TEST_F(Access, ThePanelIsServedAndItsSessionEndsWithItsToken) {
+  const HttpReply page = http("GET", "/", {});
+  EXPECT_EQ(page.status, 200);
+  EXPECT_TRUE(page.header("content-security-policy").contains("frame-ancestors 'none'"));
+  EXPECT_TRUE(page.body.contains("/panel/app.js"));
+  EXPECT_EQ(http("GET", "/panel/app.js", {}).header("content-type"),
+            "text/javascript; charset=utf-8");
+
+  const QByteArray origin = "http://" + kServerAddress.toLatin1();
+  const HttpReply signed_in =
+      http("POST", "/api/v1/session", {}, json_body({{"token", admin}}), {{"Origin", origin}});
+  ASSERT_EQ(signed_in.status, 200);
+  const QByteArray cookie = signed_in.header("set-cookie").split(';').first();
+  const Headers from_page{{"Cookie", cookie}, {"Origin", origin}};
+  EXPECT_EQ(http("GET", "/api/v1/units", {}, {}, from_page).status, 200);
+  EXPECT_EQ(http("GET", "/api/v1/units", {}, {}, {{"Cookie", cookie}}).status, 403);
+  EXPECT_EQ(http("POST", settings_path(), {}, R"({"settings": ["mute=on"]})", from_page).status,
+            403);
+  ASSERT_EQ(server.run({"token", "remove", "admin"}).code, 0);
+  EXPECT_EQ(http("GET", "/api/v1/units", {}, {}, from_page).status, 401);
+}
+
 TEST_F(Access, ABodyOverOneMebibyteIsRefused) {
   const QByteArray huge = R"({"settings": [")" + QByteArray(1024 * 1024 + 16, 'a') + R"("]})";
   const HttpReply reply = http("POST", settings_path(), admin, huge);

@@ -1,7 +1,8 @@
 // Schedules in the running service against wallsim: a run missed while the service was
 // down is made up when it starts again, once the unit is online, if the schedule asks
 // for it; the unit receives the setting and the run is a "schedule" event. One that
-// does not ask for it is not made up.
+// does not ask for it is not made up. With the test clock offset, a schedule set a minute
+// ahead of the service's clock runs within seconds.
 #include <QDateTime>
 
 #include "ServerFixture.h"
@@ -43,6 +44,28 @@ TEST_F(Schedules, AMissedRunIsMadeUpAtTheNextStartOnlyWhenItAsks) {
   ASSERT_EQ(schedules.size(), 2);
   EXPECT_TRUE(schedules[0]["last_run"].isString());  // made-up
   EXPECT_TRUE(schedules[1]["last_run"].isNull());    // missed
+}
+
+class ShiftedClock : public Schedules {
+ protected:
+  // The service's clock stands a few seconds before a whole minute, some minutes ahead.
+  void SetUp() override {
+    const QDateTime now = QDateTime::currentDateTime();
+    minute = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(600);
+    start_wall({unit_json(0)},
+               {"--test-clock-offset", QString::number(now.secsTo(minute) - kLeadS)});
+  }
+  static constexpr qint64 kLeadS = 8;  // for the start and the schedule's PUT
+  QDateTime minute;
+};
+
+TEST_F(ShiftedClock, RunsAScheduleSetAMinuteAheadOfTheServicesClock) {
+  ASSERT_EQ(put_schedule("soon", 0, minute.toString("HH:mm"), false), 200);
+  const QJsonObject schedule = get("/api/v1/schedules/soon").object();
+  EXPECT_EQ(QDateTime::fromString(schedule["next_run"].toString(), Qt::ISODateWithMs), minute);
+  ASSERT_TRUE(eventually([&] { return !schedule_events().isEmpty(); }, 30000));
+  EXPECT_EQ(schedule_events(), QStringList{"schedule soon bezel-h=21: " + unit_mac(0) + " ok"});
+  EXPECT_TRUE(received(0).contains("SBH 21"));
 }
 
 }  // namespace

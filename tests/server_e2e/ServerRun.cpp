@@ -34,6 +34,9 @@ HttpReply http(const QByteArray& method, const QString& path, const QString& tok
                const Headers& headers) {
   QNetworkRequest request(QUrl(QStringLiteral("http://%1%2").arg(kServerAddress, path)));
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  // No cookie is kept or sent but those a test gives.
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
   if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
   if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
   for (const auto& [name, value] : headers) request.setRawHeader(name, value);

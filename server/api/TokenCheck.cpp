@@ -1,0 +1,29 @@
+#include "server/api/TokenCheck.h"
+
+namespace server {
+
+TokenCheck::TokenCheck(Services& services) : services_(services) { clock_.start(); }
+
+bool TokenCheck::admitted(const QString& peer, Reply& reply) const {
+  if (!failed_.refused(peer, clock_.elapsed())) return true;
+  reply.error(
+      429,
+      QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer));
+  return false;
+}
+
+std::optional<TokenInfo> TokenCheck::check(const QString& peer, QByteArrayView presented,
+                                           Reply& reply) {
+  std::optional<TokenInfo> token = services_.store.check_token(presented);
+  if (token) return token;
+  if (failed_.fail(peer, clock_.elapsed()))
+    services_.record("access", {},
+                     QStringLiteral("%1 refused for 10 minutes after %2 failed token attempts")
+                         .arg(peer)
+                         .arg(FailedTokens::kLimit),
+                     {});
+  reply.error(401, QStringLiteral("unknown token"));
+  return std::nullopt;
+}
+
+}  // namespace server

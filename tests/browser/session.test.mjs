@@ -129,19 +129,20 @@ describe('another site', () => {
       const before = texts(0).length;
 
       // A form cannot send X-Requested-With, and its Origin is not the server's.
+      await foreignPage.evaluate((target) => {
+        const form = Object.assign(document.createElement('form'),
+          { method: 'post', action: target, enctype: 'text/plain' });
+        form.append(Object.assign(document.createElement('input'),
+          { type: 'hidden', name: '{"settings": ["osd-display=off"], "x": "', value: '"}' }));
+        form.append(Object.assign(document.createElement('button'), { type: 'submit', textContent: 'Send' }));
+        document.body.append(form);
+      }, target);
       const [answer] = await Promise.all([
         foreignPage.waitForResponse(target),
-        foreignPage.evaluate((target) => {
-          const form = Object.assign(document.createElement('form'),
-            { method: 'post', action: target, enctype: 'text/plain' });
-          const field = Object.assign(document.createElement('input'),
-            { name: '{"settings": ["osd-display=off"], "x": "', value: '"}' });
-          form.append(field);
-          document.body.append(form);
-          form.submit();
-        }, target),
+        foreignPage.getByRole('button', { name: 'Send' }).click(),
       ]);
       assert.equal(answer.status(), 403);
+      await foreignPage.goto(foreignUrl);
 
       // A fetch with the header needs the server's consent (a preflight), which it never gives.
       const fetched = await foreignPage.evaluate(async (target) => {
@@ -156,8 +157,6 @@ describe('another site', () => {
         }
       }, target);
       assert.equal(fetched, 'refused');
-
-      await foreignPage.goto(foreignUrl);
       assert.equal(await openStream(foreignPage, `${serverUrl()}/api/v1/stream`), 'closed');
       assert.deepEqual(texts(0).slice(before).filter((t) => t.startsWith('SOSD')), []);
     } finally {

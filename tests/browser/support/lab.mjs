@@ -6,7 +6,8 @@
 //
 // As a program (used by tests/browser/run):
 //   node lab.mjs up BIN_FOLDER UNITS   start the units and the server, make the tokens
-//   node lab.mjs ensure                every unit and the server (without clock offset) up
+//   node lab.mjs ensure                every unit and the server (without clock offset) up,
+//                                      no walls or schedules left from an earlier file
 //   node lab.mjs down                  stop everything
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -207,6 +208,11 @@ async function ensure() {
   const state = lab();
   for (let i = 0; i < state.units.length; ++i) if (!running(unitName(i))) await startUnit(i);
   if (!running('server') || state.clockOffsetS) await startServer();
+  for (const area of ['schedules', 'walls']) {
+    for (const { name } of (await api('GET', `/api/v1/${area}`)).json) {
+      await api('DELETE', `/api/v1/${area}/${encodeURIComponent(name)}`);
+    }
+  }
   await waitUnitsOnline();
 }
 

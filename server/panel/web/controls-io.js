@@ -1,0 +1,79 @@
+// "I/O Setup": output resolution, the OSD settings, mute and the OSD reset.
+import {el, uid} from './dom.js';
+import {field, numberInput, onCommit, radios, readNumber, select} from './form.js';
+import {act, group} from './group.js';
+import {section, show} from './section.js';
+import {RESOLUTIONS} from './settings.js';
+
+const BLANK = ['', ''];
+
+// A list whose pick is sent at once; `confirmPick` may refuse it.
+function listSetting(target, caption, key, options, confirmPick = () => true) {
+  const input = select([BLANK, ...options]);
+  const f = field(caption, input);
+  const g = group(null, f.wrap);
+  let shown = '';
+  input.addEventListener('change', async () => {
+    if (input.value === '') return;
+    if (!confirmPick(input)) {
+      input.value = shown;
+      return;
+    }
+    shown = input.value;
+    act(target, g.output, caption, () => target.settings([`${key}=${input.value}`]));
+  });
+  return {
+    root: g.root,
+    update: (values) => {
+      show(input, values[key]);
+      shown = input.value;
+    },
+  };
+}
+
+// A number typed and sent at Enter, or when the field is left changed.
+function typedSetting(target, caption, key, min, max) {
+  const f = field(caption, numberInput(min, max));
+  const g = group(null, f.wrap);
+  onCommit(f.input, () => {
+    const n = readNumber(f.input);
+    if (n !== null) act(target, g.output, caption, () => target.settings([`${key}=${n}`]));
+  });
+  return {root: g.root, update: (values) => show(f.input, values[key])};
+}
+
+function mute(target) {
+  const choice = radios(uid('mute'), [['on', 'ON'], ['off', 'OFF']]);
+  const g = group('Mute', choice.wrap);
+  for (const input of choice.inputs) {
+    input.addEventListener('change', () =>
+      act(target, g.output, `Mute ${input.value.toUpperCase()}`, () => target.settings([`mute=${input.value}`])));
+  }
+  return {root: g.root, update: (values) => choice.inputs.forEach((input) => show(input, values.mute))};
+}
+
+function osdReset(target) {
+  const g = group(null, el('button', {type: 'button', on: {click: () =>
+    act(target, g.output, 'Reset', () => target.line('SOSDR'))}}, 'Reset'));
+  return {root: g.root, update: () => {}};
+}
+
+export function ioControls(target) {
+  const resolution = RESOLUTIONS.map((name, index) => [String(index), name]);
+  const timeouts = Array.from({length: 46}, (_, i) => [String(i + 5), String(i + 5)]);
+  const parts = [
+    listSetting(target, 'Output Resolution', 'resolution', resolution, (input) =>
+      window.confirm(`Are you sure you want to change the resolution to ${RESOLUTIONS[input.value]} ?`)),
+    listSetting(target, 'OSD Auto Display', 'osd-display', [['off', 'OFF'], ['on', 'ON']]),
+    typedSetting(target, 'OSD H Offset', 'osd-h', 0, 20),
+    typedSetting(target, 'OSD V Offset', 'osd-v', 0, 20),
+    listSetting(target, 'OSD Display Timeout', 'osd-timeout', timeouts),
+    typedSetting(target, 'OSD Gain Correction', 'osd-gain', 0, 10),
+    mute(target),
+    osdReset(target),
+  ];
+  return {
+    root: section('I/O Setup', el('div', {class: 'io-grid'}, parts.map((p) => p.root))),
+    update: (values) => parts.forEach((p) => p.update(values)),
+  };
+}

@@ -1,7 +1,9 @@
 // The demo's screenshots of the web panel (scripts/demo, without a display): against the
 // server and wallsim in the private namespace, it gives the demo a wall and two
 // schedules through the API, signs in as an operator does and saves each page, full
-// length at 1280 pixels wide, as OUT_FOLDER/panel-<page>.png.
+// length at 1280 pixels wide, as OUT_FOLDER/panel-<page>.png. The window is made as tall
+// as the page rather than stitched (a full-page capture), so the status bar stays at
+// its foot instead of halfway down.
 //   node demo-shots.mjs OUT_FOLDER TOKEN UNITS
 import { join } from 'node:path';
 
@@ -43,18 +45,28 @@ const shots = [
   ['schedules', '#/schedules', (page) => page.getByText('night').first()],
 ];
 
+const width = 1280, height = 800;
+
+// The window as tall as the page's content, for one capture; then back.
+async function capture(page, path) {
+  const content = await page.evaluate(() => document.documentElement.scrollHeight);
+  await page.setViewportSize({ width, height: Math.max(height, content) });
+  await page.screenshot({ path });
+  await page.setViewportSize({ width, height });
+  console.log(`demo: ${path}`);
+}
+
 const browser = await launchBrowser();
 try {
-  const { page } = await openPanel(browser, '/#/units', { viewport: { width: 1280, height: 800 } });
+  const { page } = await openPanel(browser, '/#/units', { viewport: { width, height } });
   await page.getByLabel('Token', { exact: true }).waitFor();
-  await page.screenshot({ path: join(out, 'panel-sign-in.png') });
+  await capture(page, join(out, 'panel-sign-in.png'));
   await signIn(page, { token });
   for (const [name, route, ready] of shots) {
     await page.evaluate((hash) => { window.location.hash = hash; }, route);
     await ready(page).waitFor();
     await page.waitForLoadState('networkidle');
-    await page.screenshot({ path: join(out, `panel-${name}.png`), fullPage: true });
-    console.log(`demo: ${join(out, `panel-${name}.png`)}`);
+    await capture(page, join(out, `panel-${name}.png`));
   }
 } finally {
   await browser.close();

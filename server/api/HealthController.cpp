@@ -153,10 +153,14 @@ QJsonObject HealthController::openapi(const std::vector<Route>& routes) {
     for (int status : route.statuses)
       responses.insert(QString::number(status), QJsonObject{{"description", status_text(status)}});
     if (!route.open) {
-      responses.insert("401", QJsonObject{{"description", "No token, or an unknown one"}});
-      responses.insert(
-          "403",
-          QJsonObject{{"description", "A read-only token's write, or a Host of another site"}});
+      responses.insert("401", QJsonObject{{"description",
+                                           "No token, or an unknown one; or a session that has "
+                                           "ended"}});
+      responses.insert("403",
+                       QJsonObject{{"description",
+                                    "A read-only token's write, or a Host of another site; or a "
+                                    "session cookie from another site's page, or with a write "
+                                    "lacking X-Requested-With"}});
       responses.insert(
           "429", QJsonObject{{"description", "Too many failed token attempts from this address"}});
     }

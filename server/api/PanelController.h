@@ -4,7 +4,6 @@
 // trick included, is 404). Open routes, behind the Host and Origin checks, and not in the
 // OpenAPI document. Their answers carry a Content-Security-Policy that lets the page load
 // and reach only this server, and may not be framed.
-#include <QByteArray>
 #include <QString>
 
 #include "server/api/Router.h"

@@ -22,6 +22,12 @@ StreamController::StreamController(Services& services, QAbstractHttpServer& serv
   });
 }
 
+StreamController::~StreamController() {
+  // A socket still open says it has disconnected while it is deleted: not to this list,
+  // which is going.
+  for (const Client& client : clients_) client.socket->disconnect(this);
+}
+
 void StreamController::add_routes(Router& router) {
   // Reached only without the WebSocket upgrade: the dispatcher hands an upgrade over.
   router.add({"GET",

@@ -21,6 +21,7 @@ class StreamController : public QObject {
   Q_OBJECT
  public:
   StreamController(Services& services, QAbstractHttpServer& server);
+  ~StreamController() override;
   void add_routes(Router& router);
   void publish_event(const Event& event);
   // Closes every stream opened with the session of that key, saying why.

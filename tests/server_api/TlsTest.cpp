@@ -1,5 +1,6 @@
 // The API over TLS with the files --tls-cert and --tls-key name (a self-signed
-// certificate for 127.0.0.1 in tls/, which the client trusts), the body limit included.
+// certificate for 127.0.0.1 in tls/, which the client trusts), the body limit included,
+// and the session cookie marked Secure.
 #include <gtest/gtest.h>
 
 #include <QNetworkAccessManager>
@@ -24,20 +25,29 @@ TEST(Tls, ServesHttpsWithTheGivenCertificateAndKey) {
   const quint16 port = server.start(&*tls, error);
   ASSERT_NE(port, 0) << error.toStdString();
 
+  store.tokens["admin-token"] = {"admin", false, QDateTime::currentDateTimeUtc()};
+
   QNetworkAccessManager client;
-  const auto answer = [&](const QByteArray& method, const QByteArray& body) {
-    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/healthz").arg(port)));
+  QByteArray cookie;
+  const auto answer = [&](const QByteArray& method, const QString& path, const QByteArray& body) {
+    const QString origin = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    QNetworkRequest request(QUrl(origin + path));
     QSslConfiguration trust = QSslConfiguration::defaultConfiguration();
     trust.setCaCertificates(QSslCertificate::fromPath(TLS_DIR "/cert.pem"));
     request.setSslConfiguration(trust);
+    request.setRawHeader("Origin", origin.toLatin1());
     QNetworkReply* reply = client.sendCustomRequest(request, method, body);
     pump_until([reply] { return reply->isFinished(); });
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    cookie = reply->rawHeader("Set-Cookie");
     reply->deleteLater();
     return status;
   };
-  EXPECT_EQ(answer("GET", {}), 200);
-  EXPECT_EQ(answer("POST", QByteArray(1100000, ' ')), 413);
+  EXPECT_EQ(answer("GET", "/healthz", {}), 200);
+  EXPECT_EQ(answer("POST", "/healthz", QByteArray(1100000, ' ')), 413);
+  EXPECT_EQ(answer("POST", "/api/v1/session", R"({"token": "admin-token"})"), 200);
+  EXPECT_TRUE(cookie.endsWith("; HttpOnly; SameSite=Strict; Max-Age=43200; Secure"))
+      << cookie.toStdString();
 }
 
 TEST(Tls, RefusesFilesWithoutACertificateAndKey) {

@@ -8,7 +8,7 @@
 import { join } from 'node:path';
 
 import { launchBrowser, openPanel, signIn } from './support/browser.mjs';
-import { serverUrl, unitMac } from './support/lab.mjs';
+import { eventually, serverUrl, unitMac } from './support/lab.mjs';
 
 const [out, token, unitCount] = process.argv.slice(2);
 if (!out || !token || !(Number(unitCount) > 0)) {
@@ -21,11 +21,16 @@ async function api(method, path, body) {
   const response = await fetch(serverUrl() + path, {
     method,
     headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-    body: JSON.stringify(body),
+    body: body === undefined ? undefined : JSON.stringify(body),
   });
   if (!response.ok) throw new Error(`${method} ${path}: HTTP ${response.status} ${await response.text()}`);
+  return response.json().catch(() => null);
 }
 
+// The server has just started: every unit found, linked and read first.
+const online = (units) => units.filter((unit) => unit.online && unit.values?.power);
+await eventually(async () => online(await api('GET', '/api/v1/units')).length >= macs.length,
+  { timeoutMs: 30000, what: `${macs.length} units online` });
 const weekdays = ['mon', 'tue', 'wed', 'thu', 'fri'];
 await api('PUT', '/api/v1/walls/lobby', { units: macs });
 await api('POST', '/api/v1/walls/lobby/settings', { settings: ['preset=2x2', 'bezel=on', 'bezel-h=12'] });

@@ -20,8 +20,12 @@ after(async () => { await browser?.close(); });
 
 // Each signed-in page at its route, and what shows once it is filled.
 const pages = [
-  { route: '#/units', ready: (page) => page.locator(`tr[data-mac="${unitMac(lab().units.length - 1)}"][data-online="true"]`) },
-  { route: `#/unit/${unitMac(0)}`, ready: (page) => page.locator('button.power[data-state="on"], button.power[data-state="off"]') },
+  {
+    route: '#/units',
+    ready: (page) => page.locator(`tr[data-mac="${unitMac(lab().units.length - 1)}"][data-online="true"]`),
+  },
+  // The power button names the state once the unit's values are shown.
+  { route: `#/unit/${unitMac(0)}`, ready: (page) => page.locator('button.power[data-state]:not([data-state=""])') },
   { route: '#/walls', ready: (page) => page.getByRole('heading', { name: 'Wall lobby', exact: true }) },
   { route: '#/events', ready: (page) => page.locator('table tbody tr[data-id]').first() },
   { route: '#/schedules', ready: (page) => page.locator('tr[data-name="night"]') },

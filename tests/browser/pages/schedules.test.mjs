@@ -12,6 +12,7 @@ import { resultOf, showsText, signedInPanel } from './panel.mjs';
 
 // Seconds from the server's start to its next minute: time to start it and fill the form.
 const leadS = 10;
+const limit = { timeout: 90000 };
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
@@ -19,7 +20,7 @@ after(async () => { await browser?.close(); });
 const hhmm = (date) => [date.getHours(), date.getMinutes()].map((n) => String(n).padStart(2, '0')).join(':');
 
 describe('the schedules page', () => {
-  test('a schedule set for the next minute runs then, and its last run and event show', { timeout: 90000 }, async () => {
+  test('a schedule set for the next minute runs then, and its last run and event show', limit, async () => {
     await startServer({ clockOffsetS: clockOffsetForMinuteIn(leadS) });
     const due = new Date(Math.ceil(serverTime().getTime() / 60000) * 60000);
     await waitUnitsOnline();

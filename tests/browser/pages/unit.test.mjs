@@ -22,7 +22,6 @@ after(async () => {
 });
 
 const countOf = (text) => texts(unit).filter((t) => t === text).length;
-const announcer = () => page.locator('#announcer');
 
 describe('the unit page', () => {
   test('a preset button puts its SHOT on the unit and shows "ok" beside the presets', limit, async () => {
@@ -33,7 +32,7 @@ describe('the unit page', () => {
       await presets.getByRole('button', { name: caption, exact: true }).click();
       await showsText(resultOf(presets), 'ok');
       await waitForText(unit, command, { count: count + 1 });
-      await showsText(announcer(), `Preset ${caption}: ok`);
+      await showsText(page.locator('#announcer'), `Preset ${caption}: ok`);
     }
   });
 
@@ -46,8 +45,9 @@ describe('the unit page', () => {
     for (const { row, output, value, command } of cases) {
       const group = page.getByRole('group', { name: row, exact: true });
       const count = countOf(command);
-      await page.getByLabel(`${row} OUT ${output}`, { exact: true }).fill(value);
-      await page.getByLabel(`${row} OUT ${output}`, { exact: true }).press('Enter');
+      const input = page.getByLabel(`${row} OUT ${output}`, { exact: true });
+      await input.fill(value);
+      await input.press('Enter');
       await showsText(resultOf(group), 'ok');
       await waitForText(unit, command, { count: count + 1 });
     }

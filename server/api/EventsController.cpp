@@ -1,6 +1,8 @@
 #include "server/api/EventsController.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <vector>
 
 #include "server/api/Json.h"
 #include "server/api/Requests.h"
@@ -11,15 +13,22 @@ void EventsController::add_routes(Router& router) {
   router.add({"GET",
               "/api/v1/events",
               false,
-              "Events after an id (?after=ID&limit=N, limit at most 1000)",
+              "Events: ?after=ID oldest first, or ?before=ID (or order=newest) newest first; "
+              "mac=MAC, wall=NAME (its members' events) and kind=KIND filter; limit=N (1..1000, "
+              "default 100)",
               {},
-              {200, 400},
+              {200, 400, 404},
               [this](const Call& call) {
                 const Read<EventsQuery> query = read_events_query(call.query);
                 if (!query.value) return call.reply->error(400, query.error);
-                QJsonArray events;
                 const EventsQuery& asked = *query.value;
-                for (const Event& event : services_.store.events(asked.after, asked.limit))
+                const std::vector<Wall> walls = services_.store.walls();
+                if (!asked.wall.isEmpty() &&
+                    std::none_of(walls.begin(), walls.end(),
+                                 [&](const Wall& wall) { return wall.name == asked.wall; }))
+                  return call.reply->error(404, QStringLiteral("no wall \"%1\"").arg(asked.wall));
+                QJsonArray events;
+                for (const Event& event : services_.store.events(asked))
                   events.append(event_json(event));
                 call.reply->json(200, events);
               }});

@@ -1,5 +1,6 @@
 #pragma once
-// /api/v1/events: the event history, oldest first, from an id on.
+// /api/v1/events: the event history, oldest first from an id on or newest first below one,
+// by unit, wall and kind.
 #include "server/api/Router.h"
 #include "server/api/Services.h"
 

@@ -223,24 +223,43 @@ Read<AlertsBody> read_alerts(const QByteArray& body) {
 
 Read<EventsQuery> read_events_query(const QUrlQuery& query) {
   EventsQuery events;
+  std::optional<bool> newest_first;  // as "order" says
+  bool before = false;
   for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
-    bool number = !value.isEmpty() && value.size() <= 18 &&
-                  std::all_of(value.begin(), value.end(),
-                              [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
-    if (key == QLatin1String("after") && number) {
-      events.after = value.toLongLong();
-    } else if (key == QLatin1String("limit") && number && value.toLongLong() >= 1 &&
-               value.toLongLong() <= kMaxEventsLimit) {
-      events.limit = value.toInt();
-    } else if (key == QLatin1String("after")) {
-      return Bad{QStringLiteral("\"after\" must be an event id (a whole number from 0)")};
+    const bool number = !value.isEmpty() && value.size() <= 18 &&
+                        std::all_of(value.begin(), value.end(),
+                                    [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+    if (key == QLatin1String("after") || key == QLatin1String("before")) {
+      if (!number)
+        return Bad{QStringLiteral("\"%1\" must be an event id (a whole number from 0)").arg(key)};
+      (key == QLatin1String("after") ? events.after : events.before) = value.toLongLong();
+      before = before || key == QLatin1String("before");
     } else if (key == QLatin1String("limit")) {
-      return Bad{
-          QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
+      if (!number || value.toLongLong() < 1 || value.toLongLong() > kMaxEventsLimit)
+        return Bad{
+            QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
+      events.limit = value.toInt();
+    } else if (key == QLatin1String("mac")) {
+      const Read<QString> mac = mac_of(value, QStringLiteral("\"mac\""));
+      if (!mac.value) return Bad{mac.error};
+      events.mac = *mac.value;
+    } else if (key == QLatin1String("wall")) {
+      const Read<QString> wall = read_wall_name(value);
+      if (!wall.value) return Bad{QStringLiteral("\"wall\": %1").arg(wall.error)};
+      events.wall = *wall.value;
+    } else if (key == QLatin1String("kind")) {
+      if (!is_event_kind(value))
+        return Bad{QStringLiteral("\"kind\" is not an event kind: \"%1\"").arg(value.left(40))};
+      events.kind = value;
+    } else if (key == QLatin1String("order")) {
+      if (value != QLatin1String("newest") && value != QLatin1String("oldest"))
+        return Bad{QStringLiteral("\"order\" must be newest or oldest")};
+      newest_first = value == QLatin1String("newest");
     } else {
       return Bad{QStringLiteral("unknown parameter \"%1\"").arg(key.left(40))};
     }
   }
+  events.newest_first = newest_first.value_or(before);
   return events;
 }
 

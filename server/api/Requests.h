@@ -58,10 +58,10 @@ using AlertsBody = AlertSettings;
 struct SignInBody {
   QString token;  // 1..kMaxSignInToken characters
 };
-struct EventsQuery {
-  qint64 after = 0;
-  int limit = 100;
-};
+// The events' query: "after" and "before" (event ids), "limit", "mac", "wall" (a name;
+// whether it exists is the caller's to check), "kind" and "order" ("oldest" or "newest";
+// newest first when "before" is given, else oldest first).
+using EventsQuery = EventFilter;
 
 inline constexpr int kMaxEventsLimit = 1000;
 inline constexpr qsizetype kMaxLine = 256;

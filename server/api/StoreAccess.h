@@ -25,7 +25,7 @@ class StoreAccess {
   virtual std::optional<TokenInfo> token_named(const QString& name) const = 0;
   virtual Event add_event(const QString& kind, const QString& mac, const QString& text,
                           const QString& token) = 0;
-  virtual std::vector<Event> events(qint64 after, int limit) const = 0;  // oldest first
+  virtual std::vector<Event> events(const EventFilter& filter) const = 0;
   virtual AlertSettings alerts() const = 0;
   virtual bool put_alerts(const AlertSettings& settings) = 0;
   virtual std::vector<Schedule> schedules() const = 0;                   // sorted by name

@@ -30,8 +30,8 @@ class StoreAdapter : public StoreAccess, public TokenStore {
                   const QString& token) override {
     return store_->add_event(kind, mac, text, token);
   }
-  std::vector<Event> events(qint64 after, int limit) const override {
-    return store_->events(after, limit);
+  std::vector<Event> events(const EventFilter& filter) const override {
+    return store_->events(filter);
   }
   AlertSettings alerts() const override { return store_->alerts(); }
   bool put_alerts(const AlertSettings& settings) override { return store_->put_alerts(settings); }

@@ -35,6 +35,12 @@ const std::vector<QStringList>& migrations() {
           " time TEXT NOT NULL, enabled INTEGER NOT NULL, catch_up INTEGER NOT NULL,"
           " last_run_ms INTEGER)",
       },
+      // 5: the history read by unit or by kind, newest or oldest first, without a scan of
+      // every event.
+      {
+          "CREATE INDEX events_by_mac ON events (mac, id)",
+          "CREATE INDEX events_by_kind ON events (kind, id)",
+      },
   };
   return steps;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,16 @@ struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
 //  kind: "link", "address", "write", "discovery", "access", "alert", "schedule"; mac/token
 //  empty when none
+// Which events a read gives: ids above `after` and below `before`; of one unit (a normal
+// MAC), of a wall's members and of one kind, each empty for any; at most `limit`, newest
+// or oldest first.
+struct EventFilter {
+  qint64 after = 0;
+  qint64 before = std::numeric_limits<qint64>::max();
+  QString mac, wall, kind;
+  bool newest_first = false;
+  int limit = 100;
+};
 struct AlertSettings { QStringList urls; int offline_delay_s = 60; };  // no URL: no alert
 // Settings sent to a unit or a wall at a local time on some days of the week.
 struct Schedule {

@@ -364,17 +364,29 @@ Event Store::add_event(const QString& kind, const QString& mac, const QString& t
   return done ? event : Event{};
 }
 
-std::vector<Event> Store::events(qint64 after, int limit) const {
+std::vector<Event> Store::events(const EventFilter& filter) const {
   std::vector<Event> events;
-  if (limit <= 0) return events;
+  if (filter.limit <= 0) return events;
+  // Fixed clauses, each value bound: nothing of the caller's becomes SQL.
+  QString sql = "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? AND id < ?";
+  QVariantList values = {filter.after, filter.before};
+  if (!filter.mac.isEmpty()) {
+    sql += " AND mac = ?";
+    values << filter.mac;
+  }
+  if (!filter.wall.isEmpty()) {
+    sql += " AND mac IN (SELECT mac FROM wall_members WHERE wall = ?)";
+    values << filter.wall;
+  }
+  if (!filter.kind.isEmpty()) {
+    sql += " AND kind = ?";
+    values << filter.kind;
+  }
+  sql += filter.newest_first ? " ORDER BY id DESC LIMIT ?" : " ORDER BY id LIMIT ?";
+  values << filter.limit;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(
-          query,
-          "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? ORDER BY id LIMIT ?",
-          {after, limit})) {
-    return events;
-  }
+  if (!run(query, sql, values)) return events;
   while (query.next()) {
     events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()),
                       query.value(2).toString(), query.value(3).toString(),

@@ -49,7 +49,7 @@ class Store {
   // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
   Event add_event(const QString& kind, const QString& mac, const QString& text, const QString& token);
-  std::vector<Event> events(qint64 after, int limit) const;   // oldest first, ids above `after`
+  std::vector<Event> events(const EventFilter&) const;  // as the filter says
   AlertSettings alerts() const;                // the default (no URL, 60 s) until one is put
   bool put_alerts(const AlertSettings&);       // replaces the one setting
   std::vector<Schedule> schedules() const;                    // sorted by name

@@ -72,10 +72,25 @@ Event FakeStore::add_event(const QString& kind, const QString& mac, const QStrin
   return history.back();
 }
 
-std::vector<Event> FakeStore::events(qint64 after, int limit) const {
+std::vector<Event> FakeStore::events(const EventFilter& filter) const {
+  QStringList members;
+  for (const Wall& wall : wall_list)
+    if (wall.name == filter.wall)
+      for (const WallMember& member : wall.members) members << member.mac;
+  const auto matches = [&](const Event& event) {
+    return event.id > filter.after && event.id < filter.before &&
+           (filter.mac.isEmpty() || event.mac == filter.mac) &&
+           (filter.wall.isEmpty() || members.contains(event.mac)) &&
+           (filter.kind.isEmpty() || event.kind == filter.kind);
+  };
   std::vector<Event> list;
-  for (const Event& event : history)
-    if (event.id > after && int(list.size()) < limit) list.push_back(event);
+  const auto take = [&](const Event& event) {
+    if (matches(event) && int(list.size()) < filter.limit) list.push_back(event);
+  };
+  if (filter.newest_first)
+    std::for_each(history.rbegin(), history.rend(), take);
+  else
+    std::for_each(history.begin(), history.end(), take);
   return list;
 }
 

@@ -13,6 +13,7 @@
 #include "protocol/settings/SettingKeys.h"
 #include "server/api/RequestHead.h"
 #include "server/api/Requests.h"
+#include "server/store/RecordLimits.h"
 
 namespace {
 
@@ -54,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
       if (const auto read = server::read_events_query(QUrlQuery(QString::fromUtf8(body)));
           read.value)
-        require(read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
-                read.value->after >= 0);
+        require(
+            read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
+            read.value->after >= 0 && read.value->before >= 0 &&
+            (read.value->mac.isEmpty() || server::normal_mac(read.value->mac) == read.value->mac) &&
+            (read.value->wall.isEmpty() || server::read_wall_name(read.value->wall).value) &&
+            (read.value->kind.isEmpty() || server::is_event_kind(read.value->kind)));
       break;
     case 7:
       if (const auto read = server::read_schedule(body); read.value) {

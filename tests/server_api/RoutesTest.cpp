@@ -46,6 +46,15 @@ TEST_P(Routes, AnswersAsTheTableSays) {
   c.check(answer, store);
 }
 
+// The answer's event ids, in its order.
+std::function<void(const Answer&, const FakeStore&)> event_ids_are(QList<int> ids) {
+  return [ids](const Answer& a, const FakeStore&) {
+    QList<int> got;
+    for (const QJsonValue& event : a.json().toArray()) got << event["id"].toInt();
+    EXPECT_EQ(got, ids) << a.body.toStdString();
+  };
+}
+
 const QByteArray kSettings = R"({"settings": ["preset=4x2", "bezel=on", "bezel-h=12"]})";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,6 +298,62 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(events[0]["mac"].toString(), kUnit2);
                     EXPECT_TRUE(events[0]["token"].isNull());
                   }},
+        RouteCase{"EventsNewestFirstBelowAnId",
+                  "GET",
+                  "/api/v1/events?before=3",
+                  {},
+                  200,
+                  {},
+                  event_ids_are({2, 1})},
+        RouteCase{"EventsNewestFirstFromTheNewest",
+                  "GET",
+                  "/api/v1/events?order=newest&limit=2",
+                  {},
+                  200,
+                  {},
+                  event_ids_are({3, 2})},
+        RouteCase{"EventsBelowAnIdOldestFirst",
+                  "GET",
+                  "/api/v1/events?before=3&order=oldest",
+                  {},
+                  200,
+                  {},
+                  event_ids_are({1, 2})},
+        RouteCase{"EventsOfAWallsMembers",
+                  "GET",
+                  "/api/v1/events?wall=lobby&order=newest",
+                  {},
+                  200,
+                  {},
+                  event_ids_are({2, 1})},
+        RouteCase{"EventsOfAUnit",
+                  "GET",
+                  "/api/v1/events?mac=" + kUnit3,
+                  {},
+                  200,
+                  {},
+                  event_ids_are({3})},
+        RouteCase{"EventsOfAUnitOutsideTheWall",
+                  "GET",
+                  "/api/v1/events?wall=lobby&mac=" + kUnit3,
+                  {},
+                  200,
+                  {},
+                  event_ids_are({})},
+        RouteCase{"EventsOfAKind",
+                  "GET",
+                  "/api/v1/events?kind=link&after=1",
+                  {},
+                  200,
+                  {},
+                  event_ids_are({2, 3})},
+        RouteCase{"EventsOfAKindNeverWritten",
+                  "GET",
+                  "/api/v1/events?kind=write",
+                  {},
+                  200,
+                  {},
+                  event_ids_are({})},
         RouteCase{
             "EventsByDefault",
             "GET",

@@ -1,5 +1,6 @@
 // The event history: ids growing by one, times in UTC with milliseconds, read oldest
-// first from any id, bounded to the newest events, and every field bounded in size.
+// first from any id or newest first below one, by unit, wall and kind, bounded to the
+// newest events, and every field bounded in size.
 #include <QDateTime>
 #include <QString>
 
@@ -29,7 +30,7 @@ TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
   const QDateTime after = QDateTime::currentDateTimeUtc();
   store = open();
 
-  const std::vector<Event> read = store->events(0, 100);
+  const std::vector<Event> read = store->events({.limit = 100});
   EXPECT_EQ(shown(read), shown(added));
   EXPECT_EQ(shown(read), (Lines{"1 discovery 02:00:00:00:00:01 [found at 10.77.0.11] by ",
                                 "2 link 02:00:00:00:00:01 [up] by ",
@@ -41,9 +42,10 @@ TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
     EXPECT_EQ(read[i].time.toMSecsSinceEpoch(), added[i].time.toMSecsSinceEpoch());
     EXPECT_TRUE(read[i].time >= before && read[i].time <= after);
   }
-  EXPECT_EQ(shown(store->events(2, 2)), (Lines{shown(read)[2], shown(read)[3]}));
-  EXPECT_TRUE(store->events(5, 100).empty());
-  EXPECT_TRUE(store->events(0, 0).empty());
+  EXPECT_EQ(shown(store->events({.after = 2, .limit = 2})),
+            (Lines{shown(read)[2], shown(read)[3]}));
+  EXPECT_TRUE(store->events({.after = 5, .limit = 100}).empty());
+  EXPECT_TRUE(store->events({.limit = 0}).empty());
   EXPECT_EQ(store->add_event("link", "02:00:00:00:00:01", "down", "").id, 6);
 }
 
@@ -53,7 +55,7 @@ TEST_F(StoreEvents, OnlyTheNewestAreKeptAndIdsGoOnGrowing) {
     EXPECT_EQ(store->add_event("link", "", QString::number(i), "").id, i);
   auto ids = [&] {
     std::vector<qint64> ids;
-    for (const Event& event : store->events(0, 100)) ids.push_back(event.id);
+    for (const Event& event : store->events({.limit = 100})) ids.push_back(event.id);
     return ids;
   };
   EXPECT_EQ(ids(), (std::vector<qint64>{8, 9, 10, 11, 12}));
@@ -90,7 +92,7 @@ TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
     SCOPED_TRACE(c.what);
     const Event added = store->add_event(c.kind, c.mac, c.text, c.token);
     EXPECT_EQ(added.id != 0, c.stored) << store->last_error().toStdString();
-    const std::vector<Event> after = store->events(last, 10);
+    const std::vector<Event> after = store->events({.after = last, .limit = 10});
     ASSERT_EQ(after.size(), c.stored ? 1u : 0u);
     if (!c.stored) continue;
     last = after[0].id;
@@ -98,6 +100,48 @@ TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
     EXPECT_EQ(after[0].mac.size(), c.mac_size);
     EXPECT_EQ(after[0].token.size(), c.token_size);
     EXPECT_TRUE(after[0].text == c.text.first(c.text_size));
+  }
+}
+
+TEST_F(StoreEvents, AFilteredReadGivesTheMatchingIdsInItsOrderUpToItsLimit) {
+  auto store = open();
+  const QString unit1 = "02:00:00:00:00:01", unit2 = "02:00:00:00:00:02",
+                unit3 = "02:00:00:00:00:03";
+  ASSERT_TRUE(store->put_wall({"lobby", {{unit1, 0, 0}, {unit2, 0, 1}}}));
+  ASSERT_TRUE(store->put_wall({"hall", {{unit3, {}, {}}}}));
+  const struct {
+    QString kind, mac;
+  } added[] = {{"link", unit1},  {"write", unit2}, {"link", unit3}, {"write", ""},
+               {"write", unit1}, {"alert", unit3}, {"link", unit2}, {"write", unit3}};
+  for (const auto& event : added) ASSERT_NE(store->add_event(event.kind, event.mac, "", "").id, 0);
+
+  using Ids = std::vector<qint64>;
+  const struct {
+    const char* what;
+    EventFilter filter;
+    Ids ids;
+  } cases[] = {
+      {"every event, newest first", {.newest_first = true}, {8, 7, 6, 5, 4, 3, 2, 1}},
+      {"the newest three", {.newest_first = true, .limit = 3}, {8, 7, 6}},
+      {"below an id, newest first", {.before = 6, .newest_first = true, .limit = 2}, {5, 4}},
+      {"between two ids, oldest first", {.after = 2, .before = 6}, {3, 4, 5}},
+      {"one unit", {.mac = unit1, .newest_first = true}, {5, 1}},
+      {"one kind", {.kind = "link"}, {1, 3, 7}},
+      {"a wall's members", {.wall = "lobby", .newest_first = true}, {7, 5, 2, 1}},
+      {"a wall's members of one kind", {.wall = "lobby", .kind = "write"}, {2, 5}},
+      {"a unit of the wall", {.mac = unit2, .wall = "lobby"}, {2, 7}},
+      {"a unit not of the wall", {.mac = unit3, .wall = "lobby"}, {}},
+      {"a unit, a kind, below an id",
+       {.before = 8, .mac = unit3, .kind = "link", .newest_first = true},
+       {3}},
+      {"an unknown wall", {.wall = "attic"}, {}},
+      {"a kind never written", {.kind = "schedule"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ids ids;
+    for (const Event& event : store->events(c.filter)) ids.push_back(event.id);
+    EXPECT_EQ(ids, c.ids);
   }
 }
 

@@ -10,7 +10,6 @@ import {emptyRow, row, table} from './table.js';
 
 const KINDS = ['link', 'address', 'write', 'discovery', 'access', 'alert', 'schedule'];
 const COLUMNS = ['Time', 'Kind', 'Unit', 'Text', 'Token'];
-const WANTED = 50;  // matching rows a load adds at least, when the history has them
 
 export function eventsPage(root) {
   const unitFilter = select([['', 'Any unit']]);
@@ -21,20 +20,19 @@ export function eventsPage(root) {
   const state = el('p', {class: 'summary'});
   const sentinel = el('div', {class: 'sentinel'});
   let walls = [];
-  const events = [];  // everything read so far, newest first
-  const seen = new Set();
-  const feed = eventFeed();
-  let loading = false;
+  let feed = null;     // the server's history with the chosen filters
+  let events = [];     // what it gave and what came live since, newest first
+  let seen = new Set();
+  let loading = null;  // the feed being read
   let atStart = false;
 
+  // For the live events only: the server filters what is read.
   function matches(event) {
     if (unitFilter.value && event.mac !== unitFilter.value) return false;
     if (kindFilter.value && event.kind !== kindFilter.value) return false;
     if (wallFilter.value) {
       const wall = walls.find((w) => w.name === wallFilter.value);
-      const member = wall && event.mac && wall.units.includes(event.mac);
-      const named = [' ', ':'].some((end) => event.text.startsWith(`wall ${wallFilter.value}${end}`));
-      if (!member && !named) return false;
+      if (!wall || !event.mac || !wall.units.includes(event.mac)) return false;
     }
     return true;
   }
@@ -45,47 +43,49 @@ export function eventsPage(root) {
   }
 
   function render() {
-    const shown = events.filter(matches);
-    t.tbody.replaceChildren(...shown.map(line));
-    if (shown.length === 0) t.tbody.append(emptyRow(COLUMNS.length, loading ? 'Loading' : 'No events'));
-    state.textContent = atStart ? `${shown.length} events, the whole history` : `${shown.length} events shown`;
+    t.tbody.replaceChildren(...events.map(line));
+    if (events.length === 0) t.tbody.append(emptyRow(COLUMNS.length, loading ? 'Loading' : 'No events'));
+    state.textContent = atStart ? `${events.length} events, the whole history` : `${events.length} events shown`;
     more.hidden = atStart;
   }
 
+  function keep(list, place) {
+    const fresh = list.filter((e) => !seen.has(e.id));
+    fresh.forEach((e) => seen.add(e.id));
+    place(fresh);
+  }
+
   async function loadOlder() {
-    if (loading || atStart) return;
-    loading = true;
-    let read = true;
+    const asked = feed;
+    if (loading === asked || atStart) return;
+    loading = asked;
+    render();
+    let older = [];
+    let failure = null;
     try {
-      let added = 0;
-      for (let pages = 0; added < WANTED && pages < 20; pages += 1) {
-        const older = await feed.next();
-        if (older.length === 0) {
-          atStart = true;
-          break;
-        }
-        const fresh = older.filter((e) => !seen.has(e.id));
-        fresh.forEach((e) => seen.add(e.id));
-        events.push(...fresh);
-        added += fresh.filter(matches).length;
-      }
+      older = await asked.next();
     } catch (error) {
-      read = false;
-      announce(`Events could not be read: ${error.message}`);
-    } finally {
-      loading = false;
+      failure = error;
     }
+    if (asked !== feed) return;  // the filters changed meanwhile: their own read goes on
+    loading = null;
+    if (failure) announce(`Events could not be read: ${failure.message}`);
+    keep(older, (fresh) => events.push(...fresh));
+    atStart = asked.finished;
     render();
     // Observing again reports at once whether the end is still in view; after a failure
     // only the button tries again.
     observer.unobserve(sentinel);
-    if (read && !atStart) observer.observe(sentinel);
+    if (!failure && !atStart) observer.observe(sentinel);
   }
 
-  // The filters apply to what was read; more is read when too little of it matches.
-  function refilter() {
-    render();
-    if (events.filter(matches).length < WANTED) loadOlder();
+  // The history read again from the newest, as the filters now say.
+  function requery() {
+    feed = eventFeed({mac: unitFilter.value, wall: wallFilter.value, kind: kindFilter.value});
+    events = [];
+    seen = new Set();
+    atStart = false;
+    loadOlder();
   }
 
   async function loadChoices() {
@@ -99,7 +99,7 @@ export function eventsPage(root) {
     }
   }
 
-  for (const filter of [unitFilter, wallFilter, kindFilter]) filter.addEventListener('change', refilter);
+  for (const filter of [unitFilter, wallFilter, kindFilter]) filter.addEventListener('change', requery);
   more.addEventListener('click', loadOlder);
   const observer = new IntersectionObserver((entries) => {
     if (entries.some((e) => e.isIntersecting)) loadOlder();
@@ -110,13 +110,11 @@ export function eventsPage(root) {
     el('div', {class: 'table-wrap'}, t.root), sentinel, more);
   observer.observe(sentinel);
   loadChoices();
-  render();
-  loadOlder();
+  requery();
   const stop = listen((message) => {
-    if (message.type !== 'event' || seen.has(message.event.id)) return;
-    seen.add(message.event.id);
-    events.unshift(message.event);
-    if (matches(message.event)) render();
+    if (message.type !== 'event' || !matches(message.event)) return;
+    keep([message.event], (fresh) => events.unshift(...fresh));
+    render();
   });
   return () => {
     stop();

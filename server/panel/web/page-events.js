@@ -3,7 +3,7 @@
 import {api} from './api.js';
 import {announce} from './announce.js';
 import {el, localTime} from './dom.js';
-import {eventFeed} from './events-feed.js';
+import {MOST_AFTER, eventFeed, eventsAfter} from './events-feed.js';
 import {field, select} from './form.js';
 import {listen, liveUnits} from './live.js';
 import {emptyRow, row, table} from './table.js';
@@ -79,9 +79,11 @@ export function eventsPage(root) {
     if (!failure && !atStart) observer.observe(sentinel);
   }
 
+  const filters = () => ({mac: unitFilter.value, wall: wallFilter.value, kind: kindFilter.value});
+
   // The history read again from the newest, as the filters now say.
   function requery() {
-    feed = eventFeed({mac: unitFilter.value, wall: wallFilter.value, kind: kindFilter.value});
+    feed = eventFeed(filters());
     events = [];
     seen = new Set();
     atStart = false;
@@ -111,7 +113,28 @@ export function eventsPage(root) {
   observer.observe(sentinel);
   loadChoices();
   requery();
+  // A stream opened again begins with a snapshot; what happened while it was down comes
+  // from the history, above the newest event shown.
+  async function catchUp() {
+    const asked = feed;
+    if (events.length === 0 || loading === asked) return;
+    const newest = events.reduce((top, e) => Math.max(top, e.id), 0);
+    try {
+      const missed = await eventsAfter(filters(), newest);
+      if (asked !== feed) return;
+      if (missed.length >= MOST_AFTER) return requery();  // too many: read from the newest
+      keep(missed, (fresh) => events.unshift(...fresh));
+      render();
+    } catch (error) {
+      announce(`Events could not be read: ${error.message}`);
+    }
+  }
+
   const stop = listen((message) => {
+    if (message.type === 'snapshot') {
+      catchUp();
+      return;
+    }
     if (message.type !== 'event' || !matches(message.event)) return;
     keep([message.event], (fresh) => events.unshift(...fresh));
     render();

@@ -56,7 +56,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       events_(services_),
       alerts_(services_),
       stream_(services_, *this),
-      session_(services_, token_check_, stream_),
+      session_(services_, token_check_, stream_, options.session_token_check),
       health_(services_) {
   units_.add_routes(router_);
   walls_.add_routes(router_);
@@ -118,7 +118,9 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
     reply.error(403, QStringLiteral("the Origin header names another site"));
     return false;
   }
-  if (match.route && match.route->open) return true;
+  if (match.route && match.route->open)
+    return match.route->pattern != QLatin1String(kSessionPath) ||
+           session_.admit_sign_in(request, reply, caller);
   if (!token_check_.admitted(caller.peer, reply)) return false;
   const bool stream = match.route && match.route->pattern == QLatin1String(kStreamPath);
   const Credentials credentials = credentials_of(

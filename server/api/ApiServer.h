@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP and WebSocket server of the API, with its one dispatcher. Every request goes
 // through the same checks in this order: the body's size (made on the socket, see
-// BodyGuard), the Host and Origin (403), the rate limit of failed token attempts (429),
+// BodyGuard), the Host and Origin (403), for the sign-in the page it comes from (403 off
+// this server's own pages), the rate limit of failed token attempts (429),
 // the bearer token (401), or without one the session cookie (403 off this server's own
 // pages or for a write without X-Requested-With, 401 when the session has ended), a
 // read-only token's write (403), then the route table (404, 405), and only then the
@@ -9,6 +10,7 @@
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 #include "server/api/AlertsController.h"
@@ -38,6 +40,8 @@ class ApiServer : public QAbstractHttpServer {
     quint16 port = 8420;  // 0: any free port
     QStringList server_names;
     Clock clock = &QDateTime::currentDateTimeUtc;  // the schedules' and sessions' clock
+    // How often the live sessions' tokens are looked for in the store (tests shorten it).
+    std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,

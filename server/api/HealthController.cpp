@@ -109,10 +109,18 @@ QString status_text(int status) {
       return QStringLiteral("Done, no body");
     case 400:
       return QStringLiteral("A bad request, named in the error");
+    case 401:
+      return QStringLiteral("An unknown token");
+    case 403:
+      return QStringLiteral("Not sent from this server's own pages (Origin, or Referer)");
     case 404:
       return QStringLiteral("No such unit or wall");
     case 426:
       return QStringLiteral("Not a WebSocket request");
+    case 429:
+      return QStringLiteral("Too many failed token attempts from this address");
+    case 503:
+      return QStringLiteral("Too many sessions live: none ended to make room");
     default:
       return QStringLiteral("A unit did not do it, named in the answer");
   }

@@ -2,7 +2,7 @@
 
 #include <QJsonObject>
 #include <algorithm>
-#include <chrono>
+#include <map>
 
 #include "server/api/AllowedHosts.h"
 #include "server/api/Credentials.h"
@@ -13,7 +13,11 @@ namespace server {
 
 namespace {
 
-constexpr qint64 kLongestWaitMs = 3600 * 1000;  // then the clock is read again
+// Whether `stored`, the stored token of a session's token's name, is that token still: one
+// removed and made again under its name is another.
+bool still_stored(const std::optional<TokenInfo>& stored, const TokenInfo& token) {
+  return stored && stored->created == token.created;
+}
 
 QJsonObject session_json(const TokenInfo& token, const QDateTime& expires) {
   return {{"token", token.name}, {"read_only", token.read_only}, {"expires", json_time(expires)}};
@@ -22,20 +26,21 @@ QJsonObject session_json(const TokenInfo& token, const QDateTime& expires) {
 }  // namespace
 
 SessionController::SessionController(Services& services, TokenCheck& tokens,
-                                     StreamController& stream)
-    : services_(services), tokens_(tokens), stream_(stream) {
-  expiry_.setSingleShot(true);
-  connect(&expiry_, &QTimer::timeout, this, &SessionController::expire);
+                                     StreamController& stream,
+                                     std::chrono::milliseconds token_check)
+    : services_(services), tokens_(tokens), stream_(stream), token_check_(token_check) {
+  sweep_.setSingleShot(true);
+  connect(&sweep_, &QTimer::timeout, this, &SessionController::sweep);
 }
 
 void SessionController::add_routes(Router& router) {
-  const QString path = QStringLiteral("/api/v1/session");
+  const QString path = QLatin1String(kSessionPath);
   router.add({"POST",
               path,
               true,
               "Signs in with a token: a session cookie for the web panel",
               "SignIn",
-              {200, 400},
+              {200, 400, 401, 403, 429, 503},
               [this](const Call& call) { sign_in(call); }});
   router.add({"GET",
               path,
@@ -74,13 +79,25 @@ std::optional<Session> SessionController::admit(const QHttpServerRequest& reques
     reply.error(401, QStringLiteral("the session has ended or expired: sign in again"));
     return std::nullopt;
   }
-  const std::optional<TokenInfo> token = services_.store.token_named(session->token.name);
-  if (!token || token->created != session->token.created) {
+  if (!still_stored(services_.store.token_named(session->token.name), session->token)) {
     end(session->key, QStringLiteral("the session's token was removed"));
     reply.error(401, QStringLiteral("the token of this session was removed: sign in again"));
     return std::nullopt;
   }
   return session;
+}
+
+bool SessionController::admit_sign_in(const QHttpServerRequest& request, Reply& reply,
+                                      Call& caller) const {
+  if (!AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
+                                    request.value("referer"))) {
+    reply.error(403, QStringLiteral("signing in is taken only from this server's own pages: the "
+                                    "Origin (or Referer) names another site or none"));
+    return false;
+  }
+  const QByteArray id = credentials_of({}, request.value("cookie"), {}).session_id;
+  if (!id.isEmpty()) caller.session = Sessions::key_of(id);
+  return true;
 }
 
 void SessionController::sign_in(const Call& call) {
@@ -90,13 +107,19 @@ void SessionController::sign_in(const Call& call) {
   const std::optional<TokenInfo> token =
       tokens_.check(call.peer, body.value->token.toUtf8(), *call.reply);
   if (!token) return;
-  const Sessions::Opened opened = sessions_.open(*token, services_.now());
-  for (const QByteArray& key : opened.dropped)
-    stream_.close_session(key, QStringLiteral("too many sessions: the oldest was ended"));
+  if (!call.session.isEmpty()) end(call.session, QStringLiteral("signed in again"));
   expire();
+  const QDateTime now = services_.now();
+  const std::optional<Sessions::Opened> opened = sessions_.open(*token, now);
+  if (!opened)
+    return call.reply->error(503, QStringLiteral("too many sessions: try again once some end"));
+  if (opened->dropped)
+    stream_.close_session(*opened->dropped,
+                          QStringLiteral("too many sessions of this token: the oldest was ended"));
+  rearm(now);
   services_.record("access", {}, QStringLiteral("signed in from %1").arg(call.peer), token->name);
-  call.reply->set_header("Set-Cookie", cookie(opened.id, Sessions::kLifetimeS));
-  call.reply->json(200, session_json(opened.session.token, opened.session.expires));
+  call.reply->set_header("Set-Cookie", cookie(opened->id, Sessions::kLifetimeS));
+  call.reply->json(200, session_json(opened->session.token, opened->session.expires));
 }
 
 void SessionController::show(const Call& call) const {
@@ -121,14 +144,32 @@ void SessionController::end(const QByteArray& key, const QString& why) {
   stream_.close_session(key, why);
 }
 
+void SessionController::sweep() {
+  std::map<QString, std::optional<TokenInfo>> stored;  // each name looked up once
+  const auto removed = [&](const TokenInfo& token) {
+    auto it = stored.find(token.name);
+    if (it == stored.end())
+      it = stored.emplace(token.name, services_.store.token_named(token.name)).first;
+    return !still_stored(it->second, token);
+  };
+  for (const QByteArray& key : sessions_.end_removed(removed))
+    stream_.close_session(key, QStringLiteral("the session's token was removed"));
+  expire();
+}
+
 void SessionController::expire() {
   const QDateTime now = services_.now();
   for (const QByteArray& key : sessions_.expire(now))
     stream_.close_session(key, QStringLiteral("the session expired"));
+  rearm(now);
+}
+
+void SessionController::rearm(const QDateTime& now) {
   const QDateTime next = sessions_.next_expiry();
-  if (!next.isValid()) return expiry_.stop();
-  expiry_.start(
-      std::chrono::milliseconds(std::clamp<qint64>(now.msecsTo(next), 0, kLongestWaitMs)));
+  if (!next.isValid()) return sweep_.stop();
+  const std::chrono::milliseconds wait(
+      std::clamp<qint64>(now.msecsTo(next), 0, token_check_.count()));
+  if (!sweep_.isActive() || sweep_.remainingTimeAsDuration() > wait) sweep_.start(wait);
 }
 
 QByteArray SessionController::cookie(const QByteArray& id, qint64 max_age_s) const {

@@ -3,12 +3,18 @@
 // session (see Sessions) whose id goes back in an HttpOnly, SameSite=Strict cookie, which
 // the API and the stream then take as they take the bearer header. A request admitted by
 // the cookie must come from this server's own pages (Origin, or Referer), and a write must
-// carry X-Requested-With, which no cross-site form can send. Signing out, the expiry of a
-// session, and the removal of its token end it and close the streams opened with it.
+// carry X-Requested-With, which no cross-site form can send. A sign-in, too, must come from
+// those pages, so that no other site (nor another port of this host) signs a browser in
+// under its own token; it ends the session that the same browser's cookie still holds.
+// Signing out, the expiry of a session, and the removal of its token end it and close the
+// streams opened with it: a removed token's sessions are looked for at least every
+// `token_check` while any is live, since `mosaicore-server token remove` runs in another
+// process and a panel left open may send no request for hours.
 #include <QByteArray>
 #include <QHttpServerRequest>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <optional>
 
 #include "server/api/Router.h"
@@ -19,10 +25,15 @@
 
 namespace server {
 
+inline constexpr char kSessionPath[] = "/api/v1/session";
+
 class SessionController : public QObject {
   Q_OBJECT
  public:
-  SessionController(Services& services, TokenCheck& tokens, StreamController& stream);
+  static constexpr std::chrono::milliseconds kTokenCheck = std::chrono::seconds(30);
+
+  SessionController(Services& services, TokenCheck& tokens, StreamController& stream,
+                    std::chrono::milliseconds token_check = kTokenCheck);
   void add_routes(Router& router);
   // The cookies are marked Secure: the server runs TLS.
   void set_secure(bool secure) { secure_ = secure; }
@@ -31,6 +42,9 @@ class SessionController : public QObject {
   // once the cookie's rules hold; none when it answered (403 or 401).
   std::optional<Session> admit(const QHttpServerRequest& request, const QByteArray& method,
                                const QByteArray& id, Reply& reply);
+  // Whether a sign-in comes from this server's own pages; false when it answered (403).
+  // `caller` gets the key of the session that the browser's cookie names, if it has one.
+  bool admit_sign_in(const QHttpServerRequest& request, Reply& reply, Call& caller) const;
 
  private:
   void sign_in(const Call& call);
@@ -38,8 +52,13 @@ class SessionController : public QObject {
   void sign_out(const Call& call);
   // Ends the session and closes its streams, saying why.
   void end(const QByteArray& key, const QString& why);
-  // Ends the expired sessions, then waits for the next to expire.
+  // Ends the sessions whose token was removed, then the expired ones.
+  void sweep();
+  // Ends the expired sessions, then waits for the next sweep.
   void expire();
+  // Wakes for the next sweep: when the first session expires, or after `token_check_`
+  // if sooner; never later than it was set for. Sleeps while no session is live.
+  void rearm(const QDateTime& now);
   // The Set-Cookie value that holds `id` for `max_age_s` seconds.
   QByteArray cookie(const QByteArray& id, qint64 max_age_s) const;
 
@@ -47,7 +66,8 @@ class SessionController : public QObject {
   TokenCheck& tokens_;
   StreamController& stream_;
   Sessions sessions_;
-  QTimer expiry_;
+  std::chrono::milliseconds token_check_;
+  QTimer sweep_;
   bool secure_ = false;
 };
 

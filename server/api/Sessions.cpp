@@ -6,16 +6,29 @@
 
 namespace server {
 
+namespace {
+
+// A token removed and made again under its name is another token.
+bool same_token(const TokenInfo& a, const TokenInfo& b) {
+  return a.name == b.name && a.created == b.created;
+}
+
+}  // namespace
+
 QByteArray Sessions::key_of(QByteArrayView id) { return token_hash(id); }
 
-Sessions::Opened Sessions::open(const TokenInfo& token, const QDateTime& now) {
+std::optional<Sessions::Opened> Sessions::open(const TokenInfo& token, const QDateTime& now) {
+  const auto own = [&](const Session& session) { return same_token(session.token, token); };
   Opened opened;
+  if (std::size_t(std::count_if(live_.begin(), live_.end(), own)) >= kMaxPerToken) {
+    const auto oldest = std::find_if(live_.begin(), live_.end(), own);
+    opened.dropped = oldest->key;
+    live_.erase(oldest);
+  } else if (live_.size() >= kMaxLive) {
+    return std::nullopt;
+  }
   opened.id = new_token().toLatin1();
   opened.session = {key_of(opened.id), token, now.addSecs(kLifetimeS)};
-  while (live_.size() >= kMaxLive) {
-    opened.dropped.push_back(live_.front().key);
-    live_.erase(live_.begin());
-  }
   live_.push_back(opened.session);
   return opened;
 }
@@ -32,9 +45,18 @@ bool Sessions::end(const QByteArray& key) {
 }
 
 std::vector<QByteArray> Sessions::expire(const QDateTime& now) {
+  return end_if([&](const Session& session) { return session.expires <= now; });
+}
+
+std::vector<QByteArray> Sessions::end_removed(
+    const std::function<bool(const TokenInfo&)>& removed) {
+  return end_if([&](const Session& session) { return removed(session.token); });
+}
+
+std::vector<QByteArray> Sessions::end_if(const std::function<bool(const Session&)>& ends) {
   std::vector<QByteArray> ended;
   std::erase_if(live_, [&](const Session& session) {
-    if (session.expires > now) return false;
+    if (!ends(session)) return false;
     ended.push_back(session.key);
     return true;
   });

@@ -1,12 +1,16 @@
 #pragma once
 // The panel's sign-in sessions, in memory only (a restart signs everyone out). Each is
 // made for a token, with a random id that only the browser's cookie holds: the service
-// keeps the id's SHA-256 alone. A session lasts 12 hours from sign-in; at most kMaxLive
-// live at once, the oldest ended to make room. Time is given by the caller, so that
-// expiry is tested without waiting.
+// keeps the id's SHA-256 alone. A session lasts 12 hours from sign-in. A token holds at
+// most kMaxPerToken live at once, its own oldest ended to make room, so that signing in
+// again and again with one token never ends another token's sessions. All tokens together
+// hold at most kMaxLive (a bound on memory): beyond it a sign-in is refused rather than
+// another token's session ended. Time is given by the caller, so that expiry is tested
+// without waiting.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,25 +27,32 @@ struct Session {
 class Sessions {
  public:
   static constexpr qint64 kLifetimeS = 12 * 3600;
-  static constexpr std::size_t kMaxLive = 256;
+  static constexpr std::size_t kMaxPerToken = 16;
+  static constexpr std::size_t kMaxLive = 4096;
 
   struct Opened {
     QByteArray id;  // 32 random bytes, base64url: the cookie's value, never kept
     Session session;
-    std::vector<QByteArray> dropped;  // the keys of the oldest, ended to make room
+    std::optional<QByteArray> dropped;  // the key of the token's oldest, ended to make room
   };
-  Opened open(const TokenInfo& token, const QDateTime& now);
+  // None when kMaxLive sessions are live and fewer than kMaxPerToken are the token's.
+  std::optional<Opened> open(const TokenInfo& token, const QDateTime& now);
   // The live session of that key.
   std::optional<Session> find(const QByteArray& key, const QDateTime& now) const;
   bool end(const QByteArray& key);
   // Ends the sessions expired by `now`; their keys.
   std::vector<QByteArray> expire(const QDateTime& now);
+  // Ends the sessions whose token `removed` says is gone; their keys.
+  std::vector<QByteArray> end_removed(const std::function<bool(const TokenInfo&)>& removed);
   // When the first live session expires; invalid when there is none.
   QDateTime next_expiry() const;
 
   static QByteArray key_of(QByteArrayView id);
 
  private:
+  // Ends the sessions for which `ends` holds; their keys.
+  std::vector<QByteArray> end_if(const std::function<bool(const Session&)>& ends);
+
   std::vector<Session> live_;  // oldest first
 };
 

@@ -82,28 +82,64 @@ TEST(RequestHead, EndsAtTheBlankLineAndGivesTheDeclaredLength) {
             unreadable);
 }
 
-TEST(Sessions, EndTheOldestToMakeRoomAndExpireAfterTwelveHours) {
+TEST(Sessions, EndTheTokensOwnOldestToMakeRoomAndExpireAfterTwelveHours) {
   server::Sessions sessions;
   const QDateTime start(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC);
+  const server::TokenInfo admin{"admin", false, start};
+  const auto reader = sessions.open({"reader", true, start}, start);
+  ASSERT_TRUE(reader);
   std::vector<QByteArray> keys;
-  for (std::size_t n = 0; n < server::Sessions::kMaxLive; ++n) {
-    const server::Sessions::Opened opened =
-        sessions.open({"admin", false, start}, start.addSecs(qint64(n)));
-    EXPECT_TRUE(opened.dropped.empty());
-    EXPECT_EQ(opened.session.key, server::Sessions::key_of(opened.id));
-    keys.push_back(opened.session.key);
+  for (std::size_t n = 0; n < server::Sessions::kMaxPerToken; ++n) {
+    const auto opened = sessions.open(admin, start.addSecs(qint64(n)));
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->dropped);
+    EXPECT_EQ(opened->session.key, server::Sessions::key_of(opened->id));
+    keys.push_back(opened->session.key);
   }
-  const QDateTime later = start.addSecs(qint64(server::Sessions::kMaxLive));
-  const server::Sessions::Opened newest = sessions.open({"admin", false, start}, later);
-  EXPECT_EQ(newest.dropped, std::vector<QByteArray>{keys[0]});
+  const QDateTime later = start.addSecs(qint64(server::Sessions::kMaxPerToken));
+  // The same name made again is another token, with room of its own.
+  EXPECT_FALSE(sessions.open({"admin", false, start.addSecs(1)}, later)->dropped);
+  const auto newest = sessions.open(admin, later);
+  ASSERT_TRUE(newest);
+  EXPECT_EQ(newest->dropped, keys[0]);
   EXPECT_FALSE(sessions.find(keys[0], later));
   EXPECT_TRUE(sessions.find(keys[1], later));
-  EXPECT_EQ(sessions.next_expiry(), start.addSecs(1 + 12 * 3600));
-  EXPECT_TRUE(sessions.expire(start.addSecs(12 * 3600)).empty());
+  EXPECT_TRUE(sessions.find(reader->session.key, later));
+  EXPECT_EQ(sessions.next_expiry(), start.addSecs(12 * 3600));
+  EXPECT_EQ(sessions.expire(start.addSecs(12 * 3600)),
+            std::vector<QByteArray>{reader->session.key});
   EXPECT_EQ(sessions.expire(start.addSecs(2 + 12 * 3600)),
             (std::vector<QByteArray>{keys[1], keys[2]}));
   EXPECT_FALSE(sessions.find(keys[2], later));
-  EXPECT_TRUE(sessions.find(newest.session.key, later));
+  EXPECT_TRUE(sessions.find(newest->session.key, later));
+}
+
+TEST(Sessions, RefuseANewSessionWhenAllAreTakenRatherThanEndAnotherTokens) {
+  server::Sessions sessions;
+  const QDateTime start(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC);
+  const auto token = [&](std::size_t n) {
+    return server::TokenInfo{QStringLiteral("t%1").arg(n), true, start};
+  };
+  constexpr std::size_t kTokens = server::Sessions::kMaxLive / server::Sessions::kMaxPerToken;
+  std::vector<QByteArray> first;
+  for (std::size_t n = 0; n < kTokens; ++n)
+    for (std::size_t k = 0; k < server::Sessions::kMaxPerToken; ++k) {
+      const auto opened = sessions.open(token(n), start);
+      ASSERT_TRUE(opened);
+      if (k == 0) first.push_back(opened->session.key);
+    }
+  EXPECT_FALSE(sessions.open(token(kTokens), start));
+  for (const QByteArray& key : first) EXPECT_TRUE(sessions.find(key, start));
+  // A token at its own bound still signs in, in place of its own oldest.
+  const auto again = sessions.open(token(0), start);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->dropped, first[0]);
+  // Once a token is removed, its sessions go and make room.
+  const std::vector<QByteArray> ended = sessions.end_removed(
+      [&](const server::TokenInfo& info) { return info.name == token(1).name; });
+  EXPECT_EQ(ended.size(), server::Sessions::kMaxPerToken);
+  EXPECT_EQ(ended.front(), first[1]);
+  EXPECT_TRUE(sessions.open(token(kTokens), start));
 }
 
 }  // namespace

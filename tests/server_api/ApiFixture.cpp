@@ -29,9 +29,12 @@ void ApiTest::SetUp() {
   }
   server = std::make_unique<server::ApiServer>(
       store, fleet,
-      server::ApiServer::Options{QHostAddress::LocalHost, 0, {"wall.example"}, [this] {
-                                   return QDateTime::currentDateTimeUtc().addSecs(clock_shift_s);
-                                 }});
+      server::ApiServer::Options{
+          QHostAddress::LocalHost,
+          0,
+          {"wall.example"},
+          [this] { return QDateTime::currentDateTimeUtc().addSecs(clock_shift_s); },
+          session_token_check});
   QString error;
   port = server->start(nullptr, error);
   ASSERT_NE(port, 0) << error.toStdString();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
+#include <chrono>
 #include <memory>
 
 #include "Fakes.h"
@@ -45,6 +46,8 @@ class ApiTest : public ::testing::Test {
   QString base() const;
 
   qint64 clock_shift_s = 0;  // the server's clock stands this far ahead of the real one
+  // How often the server looks for the live sessions' removed tokens (set before SetUp).
+  std::chrono::milliseconds session_token_check = server::SessionController::kTokenCheck;
 
   FakeStore store;
   FakeFleet fleet;

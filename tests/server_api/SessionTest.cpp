@@ -1,7 +1,9 @@
 // The web panel's sign-in over real HTTP and WebSocket: the session cookie and its flags,
-// a wrong token counted as a failed attempt, the cookie's rules (this server's own pages
-// only, a write with X-Requested-With), the bearer header still first, and the end of a
-// session (sign-out, expiry, its token removed) closing the streams opened with it.
+// a wrong token counted as a failed attempt, the sign-in and the cookie's rules (this
+// server's own pages only, a write with X-Requested-With), the bearer header still first,
+// each token's own bound on its sessions, and the end of a session (sign-out, signing in
+// again, expiry, its token removed, found by the sweep without a request) closing the
+// streams opened with it.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -50,6 +52,15 @@ class SessionTest : public ApiTest {
   bool closed(QWebSocket& socket) {
     return pump_until([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
   }
+  bool open_with_cookie(QWebSocket& socket, const QByteArray& cookie) {
+    return open_stream(socket, {{"Cookie", cookie}, {"Origin", origin()}});
+  }
+};
+
+// The server looks for removed tokens every 200 ms rather than every 30 s.
+class SessionSweepTest : public SessionTest {
+ protected:
+  SessionSweepTest() { session_token_check = std::chrono::milliseconds(200); }
 };
 
 TEST_F(SessionTest, AGoodTokenOpensASessionInAStrictHttpOnlyCookie) {
@@ -96,6 +107,41 @@ TEST_F(SessionTest, ASignInIsRefusedWithAWrongTokenOrBody) {
     EXPECT_EQ(answer.status, c.status) << c.what;
     EXPECT_EQ(answer.error(), c.error) << c.what;
     EXPECT_TRUE(answer.header("Set-Cookie").isEmpty()) << c.what;
+  }
+}
+
+TEST_F(SessionTest, ASignInIsTakenOnlyFromThisServersOwnPages) {
+  const char* const not_own =
+      "signing in is taken only from this server's own pages: the Origin (or Referer) names "
+      "another site or none";
+  const struct {
+    const char* what;
+    Headers headers;  // "{origin}" is the server's own
+    int status;
+    const char* error;  // when refused
+  } cases[] = {
+      {"its own Origin", {{"Origin", "{origin}"}}, 200, nullptr},
+      {"its own Referer", {{"Referer", "{origin}/"}}, 200, nullptr},
+      {"neither", {}, 403, not_own},
+      {"another port's Origin", {{"Origin", "http://127.0.0.1:1"}}, 403, not_own},
+      {"another port's Referer", {{"Referer", "http://127.0.0.1:1/"}}, 403, not_own},
+      {"a server name not this Host", {{"Origin", "http://wall.example"}}, 403, not_own},
+      {"another site's Origin",
+       {{"Origin", "http://rebound.example"}},
+       403,
+       "the Origin header names another site"},
+  };
+  for (const auto& c : cases) {
+    Headers headers;
+    for (const auto& [name, value] : c.headers)
+      headers += {name, QByteArray(value).replace("{origin}", origin())};
+    const Answer answer =
+        call("POST", "/api/v1/session", R"({"token": ")" + kReader + R"("})", {}, headers);
+    EXPECT_EQ(answer.status, c.status) << c.what;
+    if (c.error) {
+      EXPECT_EQ(answer.error(), c.error) << c.what;
+      EXPECT_TRUE(answer.header("Set-Cookie").isEmpty()) << c.what;
+    }
   }
 }
 
@@ -272,6 +318,52 @@ TEST_F(SessionTest, ASessionWhoseTokenWasRemovedNoLongerWorks) {
   EXPECT_EQ(answer.status, 401);
   EXPECT_EQ(answer.error(), "the token of this session was removed: sign in again");
   EXPECT_TRUE(closed(stream));
+}
+
+TEST_F(SessionSweepTest, ARemovedTokensStreamsCloseWithoutAnotherRequest) {
+  QWebSocket admin, reader;
+  ASSERT_TRUE(open_with_cookie(admin, cookie_of(kAdmin)));
+  const QByteArray reader_cookie = cookie_of(kReader);
+  ASSERT_TRUE(open_with_cookie(reader, reader_cookie));
+  store.tokens.erase(kAdmin);
+  EXPECT_TRUE(closed(admin));
+  EXPECT_EQ(admin.closeReason(), "the session's token was removed");
+  EXPECT_EQ(reader.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", reader_cookie).status, 200);
+}
+
+TEST_F(SessionTest, OneTokensSignInsEndOnlyItsOwnOldestSessions) {
+  const QByteArray reader_cookie = cookie_of(kReader);
+  const QByteArray first = cookie_of(kAdmin);
+  QWebSocket reader, oldest;
+  ASSERT_TRUE(open_with_cookie(reader, reader_cookie));
+  ASSERT_TRUE(open_with_cookie(oldest, first));
+  const QByteArray second = cookie_of(kAdmin);
+  for (int n = 0; n < 300; ++n) ASSERT_EQ(sign_in(kAdmin).status, 200) << n;
+  EXPECT_TRUE(closed(oldest));
+  EXPECT_EQ(oldest.closeReason(), "too many sessions of this token: the oldest was ended");
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", first).status, 401);
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", second).status, 401);
+  EXPECT_EQ(reader.state(), QAbstractSocket::ConnectedState);
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", reader_cookie).status, 200);
+}
+
+TEST_F(SessionTest, SigningInAgainEndsTheSessionTheBrowserStillHolds) {
+  const QByteArray old_cookie = cookie_of(kAdmin);
+  QWebSocket stream;
+  ASSERT_TRUE(open_with_cookie(stream, old_cookie));
+  const Answer wrong = call("POST", "/api/v1/session", R"({"token": "guess"})", {},
+                            {{"Origin", origin()}, {"Cookie", old_cookie}});
+  EXPECT_EQ(wrong.status, 401);
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", old_cookie).status, 200);
+  const Answer again = call("POST", "/api/v1/session", R"({"token": ")" + kReader + R"("})", {},
+                            {{"Origin", origin()}, {"Cookie", old_cookie}});
+  ASSERT_EQ(again.status, 200);
+  EXPECT_TRUE(closed(stream));
+  EXPECT_EQ(stream.closeReason(), "signed in again");
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", old_cookie).status, 401);
+  const QByteArray set = again.header("Set-Cookie");
+  EXPECT_EQ(with_cookie("GET", "/api/v1/units", set.left(set.indexOf(';'))).status, 200);
 }
 
 TEST_F(SessionTest, TheStreamTakesTheCookieOnlyFromThisServersOwnPages) {

@@ -10,9 +10,10 @@ import {unitPage} from './page-unit.js';
 import {unitsPage} from './page-units.js';
 import {wallsPage} from './page-walls.js';
 
+// A unit's route takes only a MAC address (its colons may come encoded).
 const ROUTES = [
   [/^#\/units$/, unitsPage],
-  [/^#\/unit\/([^/]+)$/, unitPage],
+  [/^#\/unit\/([0-9A-Fa-f]{2}(?:(?::|%3[Aa])[0-9A-Fa-f]{2}){5})$/, unitPage],
   [/^#\/walls$/, wallsPage],
   [/^#\/events$/, eventsPage],
   [/^#\/schedules$/, schedulesPage],

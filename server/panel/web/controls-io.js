@@ -7,28 +7,19 @@ import {RESOLUTIONS} from './settings.js';
 
 const BLANK = ['', ''];
 
-// A list whose pick is sent at once; `confirmPick` may refuse it.
+// A list whose pick is sent when made (Enter, the mouse, or leaving it changed); stepping
+// through it with the arrow keys sends nothing yet. `confirmPick` may refuse the pick.
 function listSetting(target, caption, key, options, confirmPick = () => true) {
   const input = select([BLANK, ...options]);
   const f = field(caption, input);
   const g = group(null, f.wrap);
-  let shown = '';
-  input.addEventListener('change', async () => {
-    if (input.value === '') return;
-    if (!confirmPick(input)) {
-      input.value = shown;
-      return;
-    }
-    shown = input.value;
+  onCommit(input, () => {
+    if (input.value === '') return true;
+    if (!confirmPick(input)) return false;
     act(target, g.output, caption, () => target.settings([`${key}=${input.value}`]));
+    return true;
   });
-  return {
-    root: g.root,
-    update: (values) => {
-      show(input, values[key]);
-      shown = input.value;
-    },
-  };
+  return {root: g.root, update: (values) => show(input, values[key])};
 }
 
 // A number typed and sent at Enter, or when the field is left changed.

@@ -1,6 +1,7 @@
 // Labelled fields with their message beside them, and the page's own check of a value
 // before anything is sent.
 import {el, uid} from './dom.js';
+import {dropHeld, showHeld} from './section.js';
 import {wholeIn} from './settings.js';
 
 // A label, the input, and the message that says what is wrong with it.
@@ -70,17 +71,31 @@ export function nameError(text, what) {
 }
 
 // Runs `commit` when the operator presses Enter in the input (every time, as the console
-// sends on every Enter) or leaves it changed.
+// sends on every Enter), picks with the mouse, or leaves it with a value other than the
+// last one sent. Keys that step through a list only choose: Chromium fires `change` at each.
+// `commit` answering false refuses the value: the last one sent comes back. When the field
+// is left unchanged, a value the stream told meanwhile shows.
 export function onCommit(input, commit) {
-  let committed = null;
+  let sent = input.value;
+  let keyed = false;  // the last change came from keys, not the mouse
+  const send = () => {
+    dropHeld(input);
+    if (commit() === false) input.value = sent;
+    sent = input.value;
+  };
+  input.addEventListener('focus', () => { sent = input.value; });
+  input.addEventListener('pointerdown', () => { keyed = false; });
   input.addEventListener('keydown', (event) => {
+    if (event.key !== 'Tab') keyed = true;
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    committed = input.value;
-    commit();
+    send();
   });
   input.addEventListener('change', () => {
-    if (input.value !== committed) commit();
-    committed = null;
+    if (!keyed) send();
+  });
+  input.addEventListener('blur', () => {
+    if (input.value !== sent) send();
+    else showHeld(input);
   });
 }

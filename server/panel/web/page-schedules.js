@@ -4,6 +4,7 @@ import {announce} from './announce.js';
 import {el, localTime} from './dom.js';
 import {listen, liveUnits} from './live.js';
 import {DAYS, scheduleForm} from './schedule-form.js';
+import {focusHeading} from './router.js';
 import {section} from './section.js';
 import {emptyRow, row, table} from './table.js';
 
@@ -26,12 +27,29 @@ export function schedulesPage(root) {
         if (!window.confirm(`Delete the schedule ${schedule.name}?`)) return;
         try {
           await api('DELETE', `/api/v1/schedules/${part(schedule.name)}`);
-          announce(`Schedule ${schedule.name} deleted`);
+          tell(`Schedule ${schedule.name} deleted`);
         } catch (error) {
-          announce(`Deleting ${schedule.name} failed: ${error.message}`);
+          tell(`Deleting ${schedule.name} failed: ${error.message}`);
         }
         load();
       }}}, 'Delete'));
+  }
+
+  // What the table's last action did, beside the table and said aloud.
+  function tell(text) {
+    status.textContent = text;
+    announce(text);
+  }
+
+  // The rows are built again: a button that had the focus hands it to the same button of
+  // the new rows, or, when its schedule is gone, to the page's heading.
+  function keepFocus(build) {
+    const had = t.tbody.contains(document.activeElement) ? document.activeElement.getAttribute('aria-label') : null;
+    build();
+    if (had === null) return;
+    const same = [...t.tbody.querySelectorAll('button')].find((b) => b.getAttribute('aria-label') === had);
+    if (same) same.focus();
+    else focusHeading();
   }
 
   async function load() {
@@ -42,6 +60,10 @@ export function schedulesPage(root) {
       announce(`Schedules could not be read: ${error.message}`);
       return;
     }
+    keepFocus(() => showRows(schedules));
+  }
+
+  function showRows(schedules) {
     t.tbody.replaceChildren(...schedules.map((s) => row({data: {name: s.name}}, [
       s.name,
       s.target.unit ? `unit ${s.target.unit}` : `wall ${s.target.wall}`,
@@ -80,11 +102,13 @@ export function schedulesPage(root) {
     }
   }
 
-  root.append(el('h1', {}, 'Schedules'), el('div', {class: 'table-wrap'}, t.root),
+  const status = el('p', {class: 'summary', 'aria-live': 'off'});
+  root.append(el('h1', {}, 'Schedules'), el('div', {class: 'table-wrap'}, t.root), status,
     section('Make or change a schedule', formPlace));
   load();
   makeForm();
+  // A snapshot comes after the stream was down: runs may have happened meanwhile.
   return listen((message) => {
-    if (message.type === 'event' && message.event.kind === 'schedule') load();
+    if (message.type === 'snapshot' || (message.type === 'event' && message.event.kind === 'schedule')) load();
   });
 }

@@ -65,6 +65,21 @@ export function unitsPage(root) {
     return !wallFilter.value || (unit.walls || []).includes(wallFilter.value);
   }
 
+  // Puts the rows in order moving only those out of place; the row that holds the focus
+  // stays where it is (a moved element loses the focus) and the others go around it.
+  function placeRows(ordered) {
+    for (const empty of t.tbody.querySelectorAll('tr.empty')) empty.remove();
+    const pivot = Math.max(0, ordered.findIndex((tr) => tr.contains(document.activeElement)));
+    if (ordered.length === 0) return;
+    if (!ordered[pivot].isConnected) t.tbody.append(ordered[pivot]);
+    for (let i = pivot - 1; i >= 0; --i) {
+      if (ordered[i].nextSibling !== ordered[i + 1]) t.tbody.insertBefore(ordered[i], ordered[i + 1]);
+    }
+    for (let i = pivot + 1; i < ordered.length; ++i) {
+      if (ordered[i - 1].nextSibling !== ordered[i]) t.tbody.insertBefore(ordered[i], ordered[i - 1].nextSibling);
+    }
+  }
+
   function render() {
     const value = COLUMNS[sortColumn].value;
     const units = [...liveUnits().values()].filter(shown).sort((a, b) => {
@@ -96,11 +111,7 @@ export function unitsPage(root) {
       });
       return tr;
     });
-    const inPlace = ordered.every((tr, i) => t.tbody.rows[i] === tr) && t.tbody.rows.length === ordered.length;
-    if (!inPlace) {
-      clear(t.tbody);
-      t.tbody.append(...ordered);
-    }
+    placeRows(ordered);
     if (ordered.length === 0) t.tbody.append(emptyRow(COLUMNS.length, 'No units'));
     summary.textContent = `${units.length} of ${liveUnits().size} units shown, ` +
       `${units.filter((u) => u.online).length} online`;

@@ -24,15 +24,23 @@ export function wallsPage(root) {
     return api('GET', '/api/v1/units');
   }
 
+  // After a form's change: the page built again with `name` chosen.
   function changed(name) {
     chosen = name;
-    load();
+    return load();
+  }
+
+  // The chosen wall marked in place: the button pressed keeps the focus.
+  function markChosen() {
+    for (const button of list.tbody.querySelectorAll('button[aria-pressed]')) {
+      button.setAttribute('aria-pressed', String(button.closest('tr').dataset.wall === chosen));
+    }
   }
 
   function showList() {
     list.tbody.replaceChildren(...walls.map((wall) => row({data: {wall: wall.name}}, [
       el('button', {type: 'button', class: 'link', 'aria-pressed': String(wall.name === chosen),
-        on: {click: () => { chosen = wall.name; showDetail(); showList(); }}}, wall.name),
+        on: {click: () => { chosen = wall.name; markChosen(); showDetail(); }}}, wall.name),
       wall.units.join(', ') || 'none',
     ])));
     if (walls.length === 0) list.tbody.append(emptyRow(2, 'No walls yet'));
@@ -47,7 +55,7 @@ export function wallsPage(root) {
       return;
     }
     const results = memberResults();
-    const target = wallTarget(wall.name, () => wall.units, (what, r, output) => results.show(what, r, output));
+    const target = wallTarget(wall.name, (what, r, output) => results.show(what, r, output));
     const settings = controls(target);
     detail.replaceChildren(
       el('h2', {}, `Wall ${wall.name}`),
@@ -66,7 +74,7 @@ export function wallsPage(root) {
     }
     if (!walls.some((w) => w.name === chosen)) chosen = walls.length ? walls[0].name : '';
     showList();
-    showDetail();
+    await showDetail();
   }
 
   root.append(el('h1', {}, 'Walls'),

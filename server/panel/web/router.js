@@ -6,11 +6,17 @@ let routes = [];
 let root = null;
 let stop = () => {};
 
+// The page of the hash, or null when none matches or its captures do not decode.
 function current() {
   const hash = window.location.hash || '#/units';
   for (const [pattern, page] of routes) {
     const match = pattern.exec(hash);
-    if (match) return {page, captures: match.slice(1).map(decodeURIComponent), hash};
+    if (!match) continue;
+    try {
+      return {page, captures: match.slice(1).map(decodeURIComponent), hash};
+    } catch {
+      return null;
+    }
   }
   return null;
 }
@@ -21,6 +27,15 @@ function markNav(hash) {
       (hash.startsWith('#/unit/') && link.getAttribute('href') === '#/units');
     if (here) link.setAttribute('aria-current', 'page');
     else link.removeAttribute('aria-current');
+  }
+}
+
+// The focus to the page's heading (after the part that had it is gone).
+export function focusHeading() {
+  const heading = root && root.querySelector('h1');
+  if (heading) {
+    heading.tabIndex = -1;
+    heading.focus({preventScroll: true});
   }
 }
 
@@ -37,11 +52,8 @@ function route() {
   markNav(found.hash);
   stop = found.page(root, ...found.captures) || (() => {});
   const heading = root.querySelector('h1');
-  if (heading) {
-    document.title = `${heading.textContent} · MOSAICORE`;
-    heading.tabIndex = -1;
-    heading.focus({preventScroll: true});
-  }
+  if (heading) document.title = `${heading.textContent} · MOSAICORE`;
+  focusHeading();
 }
 
 // [[/^#\/units$/, page], ...]

@@ -1,8 +1,11 @@
 // Where the controls send: one unit, or every member of a wall at once. Each call answers
 // {error, results}: error '' when every unit took it, results one {mac, ok, error} per unit.
 import {api, part} from './api.js';
+import {wallMembers} from './walls.js';
 
+// A wall without members has taken nothing: that is no success.
 function firstError(results) {
+  if (results.length === 0) return 'the wall has no members';
   const failed = results.filter((r) => !r.ok);
   if (failed.length === 0) return '';
   const error = failed[0].error || 'no answer';
@@ -28,8 +31,9 @@ async function refreshOf(mac) {
   }
 }
 
+// `macs` answers the units at the time of the call (a promise for a wall's members).
 async function each(macs, call) {
-  const results = await Promise.all(macs.map(call));
+  const results = await Promise.all((await macs()).map(call));
   return {error: firstError(results), results};
 }
 
@@ -49,17 +53,18 @@ function base(macs, settingsPath, report) {
   return {
     report,
     settings: (list) => resultsOf(api('POST', settingsPath, {settings: list})),
-    line: (text) => each(macs(), (mac) => lineTo(mac, text)),
-    refresh: () => each(macs(), refreshOf),
+    line: (text) => each(macs, (mac) => lineTo(mac, text)),
+    refresh: () => each(macs, refreshOf),
   };
 }
 
 export function unitTarget(mac) {
-  return {...base(() => [mac], `/api/v1/units/${part(mac)}/settings`, () => {}), wall: false};
+  return {...base(async () => [mac], `/api/v1/units/${part(mac)}/settings`, () => {}), wall: false};
 }
 
-// `members` gives the wall's MACs at the time of the call; `report(what, results, output)`
+// The members are read from the server at each call, so that a line goes to the wall as it
+// is then, not as the page first read it; `report(what, results, output)`
 // shows each member's result by the output of the control that was used.
-export function wallTarget(name, members, report) {
-  return {...base(members, `/api/v1/walls/${part(name)}/settings`, report), wall: true};
+export function wallTarget(name, report) {
+  return {...base(() => wallMembers(name), `/api/v1/walls/${part(name)}/settings`, report), wall: true};
 }

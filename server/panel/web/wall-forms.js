@@ -1,9 +1,12 @@
-// The forms that make and change walls: create, rename, members, delete. Each calls
-// `changed(name)` after the server took it, with the wall to show next.
+// The forms that make and change walls: create, rename, members, delete. Each awaits
+// `changed(name)` after the server took it, with the wall to show next: the page is built
+// again, and the result shows in the same form of the new page, which takes the focus.
 import {api, part} from './api.js';
 import {resultOutput, showBusy, showResult} from './announce.js';
 import {el, uid} from './dom.js';
 import {field, nameError, setMessage, textInput} from './form.js';
+import {focusHeading} from './router.js';
+import {currentWalls, wallMembers} from './walls.js';
 
 // A checkbox per unit, ticked for the given members.
 function unitChoice(units, members) {
@@ -15,18 +18,32 @@ function unitChoice(units, members) {
   return {root, chosen: () => inputs.filter((i) => i.checked).map((i) => i.value)};
 }
 
+// Where a form's result goes once its action is done: the form itself, or when the page
+// was built again meanwhile, the same form there (the focus goes to its button, as it
+// dropped with the old one), or, for a form whose wall is gone, the page's heading.
+function resultPlace(node, title, wallGone) {
+  if (node.isConnected) return node;
+  const now = wallGone ? null : document.querySelector(`form[data-form="${title}"]`);
+  if (document.activeElement === document.body) {
+    if (now) now.querySelector('button[type="submit"]').focus();
+    else focusHeading();
+  }
+  return now || node;
+}
+
 // A form whose submit runs `action`; its output shows "ok" or "failed: ...".
-function form(title, content, button, action) {
+function form(title, content, button, action, wallGone = false) {
   const output = resultOutput();
-  const node = el('form', {class: 'group-form', novalidate: true, on: {submit: async (event) => {
+  const node = el('form', {class: 'group-form', novalidate: true, data: {form: title}, on: {submit: async (event) => {
     event.preventDefault();
     showBusy(output);
+    let error = '';
     try {
       await action();
-      showResult(output, title, '');
-    } catch (error) {
-      showResult(output, title, error.message);
+    } catch (failure) {
+      error = failure.message;
     }
+    showResult(resultPlace(node, title, wallGone).querySelector('output.result'), title, error);
   }}}, content, el('button', {type: 'submit'}, button), output);
   return el('fieldset', {class: 'group'}, el('legend', {}, title), node);
 }
@@ -40,12 +57,22 @@ function checkedName(input) {
   return text;
 }
 
+// A name no wall has yet, as the server has its walls now: a PUT to a name in use would
+// replace that wall.
+async function freeName(input) {
+  const text = checkedName(input);
+  const error = (await currentWalls()).some((w) => w.name === text) ? `a wall named ${text} exists` : '';
+  setMessage(input, error);
+  if (error) throw new Error(error);
+  return text;
+}
+
 export function createForm(units, changed) {
   const name = field('Name', textInput());
   const members = unitChoice(units, []);
   return form('Create a wall', [name.wrap, members.root], 'Create', async () => {
-    const wall = await api('PUT', `/api/v1/walls/${part(checkedName(name.input))}`, {units: members.chosen()});
-    changed(wall.name);
+    const wall = await api('PUT', `/api/v1/walls/${part(await freeName(name.input))}`, {units: members.chosen()});
+    await changed(wall.name);
   });
 }
 
@@ -53,11 +80,11 @@ export function createForm(units, changed) {
 export function renameForm(wall, changed) {
   const name = field('New name', textInput({value: wall.name}));
   return form('Rename', name.wrap, 'Rename', async () => {
-    const next = checkedName(name.input);
-    if (next === wall.name) return;
-    await api('PUT', `/api/v1/walls/${part(next)}`, {units: wall.units});
+    if (checkedName(name.input) === wall.name) return;
+    const next = await freeName(name.input);
+    await api('PUT', `/api/v1/walls/${part(next)}`, {units: await wallMembers(wall.name)});
     await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
-    changed(next);
+    await changed(next);
   });
 }
 
@@ -65,7 +92,7 @@ export function membersForm(wall, units, changed) {
   const members = unitChoice(units, wall.units);
   return form('Members', members.root, 'Save members', async () => {
     await api('PUT', `/api/v1/walls/${part(wall.name)}`, {units: members.chosen()});
-    changed(wall.name);
+    await changed(wall.name);
   });
 }
 
@@ -73,6 +100,6 @@ export function deleteForm(wall, changed) {
   return form('Delete', el('p', {}, 'The wall goes; its units stay.'), 'Delete wall', async () => {
     if (!window.confirm(`Delete the wall ${wall.name}?`)) throw new Error('not confirmed');
     await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
-    changed('');
-  });
+    await changed('');
+  }, true);
 }

@@ -1,12 +1,12 @@
 // The schedules page: a schedule made in the form for the server's next minute runs then
 // (the server started with the test-only clock offset, so that minute comes within
 // seconds), and the page shows its last run without a reload; its event is on the events
-// page.
+// page. A schedule deleted from the keyboard leaves the focus on the page.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  clockOffsetForMinuteIn, launchBrowser, serverTime, startServer, texts, unitMac, waitForText, waitUnitsOnline,
+  api, clockOffsetForMinuteIn, eventually, launchBrowser, serverTime, startServer, texts, unitMac, waitForText, waitUnitsOnline,
 } from '../support/index.mjs';
 import { resultOf, showsText, signedInPanel } from './panel.mjs';
 
@@ -54,6 +54,30 @@ describe('the schedules page', () => {
       await page.getByLabel('Kind', { exact: true }).selectOption('schedule');
       const events = page.getByRole('table', { name: 'Events', exact: true });
       await events.getByRole('cell', { name: `schedule wake preset=3x3: ${unitMac(unit)} ok`, exact: true }).waitFor();
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a schedule deleted from the keyboard hands the focus to the heading and says so', limit, async () => {
+    for (const name of ['early', 'late']) {
+      const put = await api('PUT', `/api/v1/schedules/${name}`, {
+        target: { unit: unitMac(0) }, settings: ['power=on'], days: ['sun'], time: '03:00', enabled: false,
+      });
+      assert.equal(put.status, 200, put.text);
+    }
+    const { context, page } = await signedInPanel(browser, '/#/schedules');
+    try {
+      const table = page.getByRole('table', { name: 'Schedules', exact: true });
+      await table.locator('tr[data-name="late"]').waitFor();
+      page.once('dialog', (dialog) => dialog.accept());
+      await table.getByRole('button', { name: 'Delete early', exact: true }).focus();
+      await page.keyboard.press('Enter');
+      await table.locator('tr[data-name="early"]').waitFor({ state: 'detached' });
+      await page.getByText('Schedule early deleted', { exact: true }).waitFor();
+      const heading = page.getByRole('heading', { name: 'Schedules', exact: true });
+      await eventually(() => heading.evaluate((h) => h === document.activeElement), { what: 'the focus on the heading' });
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

@@ -1,10 +1,12 @@
 // The page of one unit: a preset button and a typed picture value reach the unit (its
 // wallsim log) and their result shows next to the control; a value out of range is
-// refused in the page, next to its field, with nothing sent.
+// refused in the page, next to its field, with nothing sent; a typed value goes out
+// whenever it differs from the last one sent; a list stepped through with the keyboard
+// sends only the value chosen.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, texts, unitMac, waitForText } from '../support/index.mjs';
+import { api, eventually, launchBrowser, texts, unitMac, waitForText } from '../support/index.mjs';
 import { messageOf, resultOf, settingsCalls, showsText, signedInPanel } from './panel.mjs';
 
 const limit = { timeout: 60000 };
@@ -22,6 +24,8 @@ after(async () => {
 });
 
 const countOf = (text) => texts(unit).filter((t) => t === text).length;
+// Waits until the control shows a value the stream told, and answers it.
+const shownValue = (control) => eventually(async () => (await control.inputValue()) || null, { what: 'a value shown' });
 
 describe('the unit page', () => {
   test('a preset button puts its SHOT on the unit and shows "ok" beside the presets', limit, async () => {
@@ -81,6 +85,76 @@ describe('the unit page', () => {
     await showsText(await messageOf(page, input), '');
     assert.deepEqual(calls.slice(callsBefore), [`POST /api/v1/units/${unitMac(unit)}/settings`]);
     assert.deepEqual(texts(unit).slice(sentBefore).filter((t) => /^S/.test(t)), ['SBRI 2 55']);
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a typed value goes out whenever it differs from the last one sent', limit, async () => {
+    const input = page.getByLabel('Brightness OUT C', { exact: true });
+    const shown = await shownValue(input);
+    const other = shown === '30' ? '31' : '30';
+    // Enter sends the new value; typing the old one back and leaving with Tab sends that.
+    for (const [value, key] of [[other, 'Enter'], [shown, 'Tab']]) {
+      const command = `SBRI 3 ${value}`;
+      const count = countOf(command);
+      await input.fill(value);
+      await input.press(key);
+      await waitForText(unit, command, { count: count + 1 });
+    }
+  });
+
+  test('a value told while its field has the focus shows once the field is left unchanged', limit, async () => {
+    const input = page.getByLabel('Contrast OUT D', { exact: true });
+    const beside = page.getByLabel('Hue OUT D', { exact: true });
+    const shown = await shownValue(input);
+    await input.focus();
+    const told = shown === '40' ? '41' : '40';
+    const hue = (await shownValue(beside)) === '7' ? '8' : '7';
+    const sent = await api('POST', `/api/v1/units/${unitMac(unit)}/settings`,
+      { settings: [`contrast.D=${told}`, `hue.D=${hue}`] });
+    assert.equal(sent.status, 200, sent.text);
+    // The field beside it shows the stream's news; the focused one keeps what it showed.
+    await eventually(async () => (await beside.inputValue()) === hue, { what: `Hue OUT D showing ${hue}` });
+    assert.equal(await input.inputValue(), shown);
+    await input.press('Tab');
+    assert.equal(await input.inputValue(), told);
+  });
+
+  test('a list stepped through with the arrow keys sends only the value chosen', limit, async () => {
+    const lists = [
+      { label: 'OSD Display Timeout', command: 'SOSDT', dialogs: 0, commit: 'Enter' },
+      { label: 'Output Resolution', command: 'SRES', dialogs: 1, commit: 'Tab' },
+    ];
+    let dialogs = 0;
+    const accept = (dialog) => {
+      dialogs += 1;
+      dialog.accept();
+    };
+    page.on('dialog', accept);
+    try {
+      for (const { label, command, dialogs: asked, commit } of lists) {
+        const list = page.getByLabel(label, { exact: true });
+        await shownValue(list);
+        const [index, length] = await list.evaluate((s) => [s.selectedIndex, s.options.length]);
+        const key = index + 3 < length ? 'ArrowDown' : 'ArrowUp';
+        const chosen = await list.evaluate((s, step) => s.options[s.selectedIndex + step].value, key === 'ArrowDown' ? 3 : -3);
+        const sentBefore = texts(unit).length;
+        const count = countOf(`${command} ${chosen}`);
+        const callsBefore = calls.length;
+        dialogs = 0;
+        await list.focus();
+        for (let i = 0; i < 3; ++i) await list.press(key);
+        assert.equal(await list.inputValue(), chosen, label);
+        await list.press(commit);
+        await waitForText(unit, `${command} ${chosen}`, { count: count + 1 });
+        await showsText(resultOf(list.locator('xpath=ancestor::fieldset[1]')), 'ok');
+        assert.deepEqual(calls.slice(callsBefore), [`POST /api/v1/units/${unitMac(unit)}/settings`], label);
+        assert.deepEqual(texts(unit).slice(sentBefore).filter((t) => t.startsWith(`${command} `)),
+          [`${command} ${chosen}`], label);
+        assert.equal(dialogs, asked, label);
+      }
+    } finally {
+      page.off('dialog', accept);
+    }
     assert.deepEqual(page.errors, []);
   });
 });

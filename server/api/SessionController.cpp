@@ -89,10 +89,15 @@ std::optional<Session> SessionController::admit(const QHttpServerRequest& reques
 
 bool SessionController::admit_sign_in(const QHttpServerRequest& request, Reply& reply,
                                       Call& caller) const {
-  if (!AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
-                                    request.value("referer"))) {
+  // A browser names the page it posts from (a POST always carries Origin), so a page of
+  // another site or port is refused here. A request that names no page comes from a
+  // script that holds the token itself, and may sign in as it may use the bearer header.
+  const bool from_a_page =
+      !request.value("origin").isEmpty() || !request.value("referer").isEmpty();
+  if (from_a_page && !AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
+                                                   request.value("referer"))) {
     reply.error(403, QStringLiteral("signing in is taken only from this server's own pages: the "
-                                    "Origin (or Referer) names another site or none"));
+                                    "Origin (or Referer) names another site"));
     return false;
   }
   const QByteArray id = credentials_of({}, request.value("cookie"), {}).session_id;

@@ -110,19 +110,20 @@ TEST_F(SessionTest, ASignInIsRefusedWithAWrongTokenOrBody) {
   }
 }
 
-TEST_F(SessionTest, ASignInIsTakenOnlyFromThisServersOwnPages) {
+TEST_F(SessionTest, ASignInFromABrowserIsTakenOnlyFromThisServersOwnPages) {
   const char* const not_own =
       "signing in is taken only from this server's own pages: the Origin (or Referer) names "
-      "another site or none";
+      "another site";
   const struct {
     const char* what;
     Headers headers;  // "{origin}" is the server's own
     int status;
-    const char* error;  // when refused
+    const char* error;  // when refused with this reason
   } cases[] = {
       {"its own Origin", {{"Origin", "{origin}"}}, 200, nullptr},
       {"its own Referer", {{"Referer", "{origin}/"}}, 200, nullptr},
-      {"neither", {}, 403, not_own},
+      {"neither: a script's", {}, 200, nullptr},
+      {"Origin null (a page that hides its address)", {{"Origin", "null"}}, 403, nullptr},
       {"another port's Origin", {{"Origin", "http://127.0.0.1:1"}}, 403, not_own},
       {"another port's Referer", {{"Referer", "http://127.0.0.1:1/"}}, 403, not_own},
       {"a server name not this Host", {{"Origin", "http://wall.example"}}, 403, not_own},
@@ -138,9 +139,9 @@ TEST_F(SessionTest, ASignInIsTakenOnlyFromThisServersOwnPages) {
     const Answer answer =
         call("POST", "/api/v1/session", R"({"token": ")" + kReader + R"("})", {}, headers);
     EXPECT_EQ(answer.status, c.status) << c.what;
+    EXPECT_EQ(answer.header("Set-Cookie").isEmpty(), c.status != 200) << c.what;
     if (c.error) {
       EXPECT_EQ(answer.error(), c.error) << c.what;
-      EXPECT_TRUE(answer.header("Set-Cookie").isEmpty()) << c.what;
     }
   }
 }

@@ -119,6 +119,21 @@ describe('another site', () => {
     }
   });
 
+  test('cannot sign the browser in under a token of its choosing', limit, async () => {
+    const { context, page } = await openPanel(browser, foreignUrl);
+    try {
+      // The browser sends this page's Origin with the post, and takes a cookie set by an
+      // answer it may not read.
+      await page.evaluate(async ({ url, token }) => {
+        await fetch(url, { method: 'POST', mode: 'no-cors', credentials: 'include', body: JSON.stringify({ token }) });
+      }, { url: `${serverUrl()}/api/v1/session`, token: lab().token });
+      const cookies = await context.cookies(serverUrl());
+      assert.deepEqual(cookies.filter((c) => c.name === 'mosaicore_session'), []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('is refused with the signed-in cookie: a form post, a fetch and the stream', limit, async () => {
     const { context, page } = await openPanel(browser, '/');
     try {

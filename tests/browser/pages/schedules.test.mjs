@@ -75,7 +75,8 @@ describe('the schedules page', () => {
       await table.getByRole('button', { name: 'Delete early', exact: true }).focus();
       await page.keyboard.press('Enter');
       await table.locator('tr[data-name="early"]').waitFor({ state: 'detached' });
-      await page.getByText('Schedule early deleted', { exact: true }).waitFor();
+      // Beside the table; the announcer says it too, a moment later.
+      await showsText(page.locator('p.summary'), 'Schedule early deleted');
       const heading = page.getByRole('heading', { name: 'Schedules', exact: true });
       await eventually(() => heading.evaluate((h) => h === document.activeElement), { what: 'the focus on the heading' });
       assert.deepEqual(page.errors, []);

@@ -103,7 +103,9 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
 
 void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
                        const QString& token) {
-  stream_.publish_event(services_.store.add_event(kind, mac, text, token));
+  // An event the store refused is not shown either: the stream tells what the history holds.
+  const Event event = services_.store.add_event(kind, mac, text, token);
+  if (event.id != 0) stream_.publish_event(event);
 }
 
 bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,

@@ -67,6 +67,7 @@ class ServerRun {
   void stop();
   void kill();
   bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
+  qint64 pid() const { return process_ ? process_->processId() : 0; }
   QByteArray error_output() const;
 
  private:

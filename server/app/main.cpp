@@ -9,6 +9,7 @@
 
 #include "server/app/Backends.h"
 #include "server/app/CommandLine.h"
+#include "server/app/Logging.h"
 #include "server/app/Service.h"
 #include "server/app/TlsFiles.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: " << line.error << Qt::endl;
     return 2;
   }
+  server::start_logging(line.log_level);
   std::optional<QSslConfiguration> tls;
   QString error;
   if (line.serve && !line.serve->tls_cert.isEmpty()) {

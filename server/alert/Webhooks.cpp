@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "server/alert/Log.h"
 #include "server/store/RecordLimits.h"
 
 namespace server {
@@ -16,6 +17,8 @@ Webhooks::Webhooks(WebhookTimings timings, Report report, QObject* parent)
 void Webhooks::send(const QString& url, const QString& mac, const QString& what,
                     const QByteArray& body) {
   if (pending_ >= timings_.max_pending) {
+    qCWarning(alert_log).noquote()
+        << what << "to" << webhook_shown(url) << "dropped: too many under way";
     report_(mac, QStringLiteral("%1 to %2 failed: %3 deliveries already under way")
                      .arg(what, webhook_shown(url))
                      .arg(timings_.max_pending));
@@ -58,6 +61,7 @@ void Webhooks::attempt(const DeliveryPtr& delivery) {
 
 void Webhooks::failed(const DeliveryPtr& delivery, const QString& why) {
   const auto waited = std::chrono::milliseconds(delivery->age.elapsed());
+  qCWarning(alert_log).noquote() << delivery->what << "to" << delivery->named << "failed:" << why;
   if (waited + delivery->wait > timings_.give_up_after)
     return finish(delivery, QStringLiteral("%1 to %2 failed after %3 attempts: %4")
                                 .arg(delivery->what, delivery->named)

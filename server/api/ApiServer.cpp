@@ -4,9 +4,13 @@
 #include <QHttpServerResponder>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "server/api/BodyGuard.h"
 #include "server/api/Credentials.h"
+#include "server/api/Log.h"
 
 namespace server {
 
@@ -32,6 +36,10 @@ QByteArray method_name(QHttpServerRequest::Method method) {
       return "OTHER";
   }
 }
+
+// Named without its query, where a stream's token may be, bounded and percent-encoded, so
+// that a hostile path neither floods the log nor writes control characters into it.
+QString logged_path(const QUrl& url) { return url.path(QUrl::FullyEncoded).left(200); }
 
 }  // namespace
 
@@ -101,6 +109,41 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
   return listener->serverPort();
 }
 
+void ApiServer::stop_listening() {
+  stopping_ = true;
+  for (QTcpServer* listener : servers()) listener->close();
+}
+
+void ApiServer::close_connections() {
+  stream_.close_all(QWebSocketProtocol::CloseCodeGoingAway,
+                    QStringLiteral("the server is stopping"));
+  std::vector<QTcpSocket*> open;
+  for (QTcpServer* listener : servers())
+    for (QTcpSocket* socket : listener->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+      if (socket->state() != QAbstractSocket::UnconnectedState) open.push_back(socket);
+  auto left = std::make_shared<std::size_t>(open.size());
+  if (open.empty()) QTimer::singleShot(0, this, &ApiServer::connections_closed);
+  // Counted before any closes: a socket may say it has disconnected at once.
+  for (QTcpSocket* socket : open) {
+    connect(socket, &QAbstractSocket::disconnected, this, [this, left] {
+      if (--*left == 0) emit connections_closed();
+    });
+    socket->disconnectFromHost();  // once its written bytes are out
+  }
+}
+
+void ApiServer::answered(int status, const QByteArray& method, const QString& path,
+                         const QString& peer) {
+  metrics_.count_answer(status);
+  if (status >= 500)
+    qCWarning(api_log).noquote() << status << method << path << "from" << peer;
+  else if (status >= 400)
+    qCInfo(api_log).noquote() << status << method << path << "from" << peer;
+  else
+    qCDebug(api_log).noquote() << status << method << path << "from" << peer;
+  if (--unanswered_ == 0 && stopping_) emit all_answered();
+}
+
 void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
                        const QString& token) {
   stream_.publish_event(services_.store.add_event(kind, mac, text, token));
@@ -154,10 +197,16 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   const QByteArray method = method_name(request.method());
   const RouteMatch match = router_.match(method, request.url().path(QUrl::FullyEncoded));
   const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-  auto reply = std::make_shared<Reply>(makeResponder(request, socket), socket,
-                                       [this](int status) { metrics_.count_answer(status); });
-  Call call{match.captures, request.query(), {}, {}, false, {}, request.remoteAddress().toString(),
-            reply};
+  const QString path = logged_path(request.url()), peer = request.remoteAddress().toString();
+  ++unanswered_;
+  auto reply = std::make_shared<Reply>(
+      makeResponder(request, socket), socket,
+      [this, method, path, peer](int status) { answered(status, method, path, peer); });
+  if (stopping_) {
+    reply->error(503, QStringLiteral("the server is stopping"));
+    return !upgrade;
+  }
+  Call call{match.captures, request.query(), {}, {}, false, {}, peer, reply};
   if (!admitted(request, match, method, *reply, call)) return !upgrade;
   if (!match.route) {
     if (match.path_known)
@@ -168,7 +217,7 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   }
   if (upgrade) {
     if (match.route->pattern == QLatin1String(kStreamPath)) {
-      metrics_.count_answer(101);
+      answered(101, method, path, peer);
       return true;  // Qt's WebSocket server takes the connection over
     }
     reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));

@@ -54,9 +54,22 @@ class ApiServer : public QAbstractHttpServer {
   // Stores an event and sends it to every stream; fleet events come in here too.
   void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
 
+  // Takes no more requests: the listener closes, and a request that still comes on a
+  // connection open before is answered 503.
+  void stop_listening();
+  // Requests taken and not answered yet (a write awaiting its units among them).
+  int unanswered() const { return unanswered_; }
+  // Closes every stream (1001, going away) and every HTTP connection once the answers
+  // written to it are out; connections_closed() follows.
+  void close_connections();
+
  signals:
   // A schedule was stored or removed through the API.
   void schedules_changed();
+  // The last request taken has been answered.
+  void all_answered();
+  // After close_connections(), the last connection has closed.
+  void connections_closed();
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -68,6 +81,8 @@ class ApiServer : public QAbstractHttpServer {
   // `caller` gets who sends it: the token's name, read-only, the session's key.
   bool admitted(const QHttpServerRequest& request, const RouteMatch& match,
                 const QByteArray& method, Reply& reply, Call& caller);
+  // An answer went out (or a connection became a stream): counted and logged.
+  void answered(int status, const QByteArray& method, const QString& path, const QString& peer);
 
   Options options_;
   AllowedHosts hosts_;
@@ -85,6 +100,8 @@ class ApiServer : public QAbstractHttpServer {
   SessionController session_;
   HealthController health_;
   PanelController panel_;
+  int unanswered_ = 0;
+  bool stopping_ = false;
 };
 
 }  // namespace server

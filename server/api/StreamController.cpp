@@ -76,6 +76,14 @@ void StreamController::close_session(const QByteArray& key, const QString& why) 
     if (socket) socket->close(QWebSocketProtocol::CloseCodeNormal, why);
 }
 
+void StreamController::close_all(QWebSocketProtocol::CloseCode code, const QString& why) {
+  // Gathered first: a socket may leave the list while it closes.
+  std::vector<QPointer<QWebSocket>> open;
+  for (const Client& client : clients_) open.emplace_back(client.socket.get());
+  for (const QPointer<QWebSocket>& socket : open)
+    if (socket) socket->close(code, why);
+}
+
 void StreamController::publish(const QJsonObject& message) {
   publish_text(QJsonDocument(message).toJson(QJsonDocument::Compact));
 }

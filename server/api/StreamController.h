@@ -26,6 +26,8 @@ class StreamController : public QObject {
   void publish_event(const Event& event);
   // Closes every stream opened with the session of that key, saying why.
   void close_session(const QByteArray& key, const QString& why);
+  // Closes every stream with that code, saying why.
+  void close_all(QWebSocketProtocol::CloseCode code, const QString& why);
   std::size_t clients() const { return clients_.size(); }
 
  private:

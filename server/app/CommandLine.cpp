@@ -66,6 +66,10 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
                                      "Seconds between discovery searches; 0: off (60).", "seconds");
   const QCommandLineOption poll("poll-interval", "Seconds between power polls; 0: off (30).",
                                 "seconds");
+  const QCommandLineOption log_level(
+      "log-level",
+      "Log to standard error at this level and above: error, warning, info or debug (info).",
+      "level");
   const QCommandLineOption read_only("read-only", "token add: the token may only read.");
   const QCommandLineOption clock_offset(
       "test-clock-offset",
@@ -73,7 +77,7 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
       "(negative: behind) of the system's (0).",
       "seconds");
   parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
-                     read_only, clock_offset});
+                     log_level, read_only, clock_offset});
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 
@@ -91,6 +95,15 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
     return line;
   }
   line.data = parser.isSet(data) ? parser.value(data) : default_data;
+  if (parser.isSet(log_level)) {
+    const std::optional<LogLevel> level = log_level_named(parser.value(log_level));
+    if (!level) {
+      line.error = QStringLiteral("--log-level must be error, warning, info or debug: \"%1\"")
+                       .arg(parser.value(log_level).left(80));
+      return line;
+    }
+    line.log_level = *level;
+  }
   const QStringList words = parser.positionalArguments();
   if (!words.isEmpty()) {
     const QString action = words.value(1);

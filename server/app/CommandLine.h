@@ -2,12 +2,14 @@
 // mosaicore-server's command line: serve (the default) with where to listen, the data
 // folder, the names the Host header may give, TLS and the fleet's intervals; or one of
 // the token subcommands on the same data folder. A listening address off loopback needs
-// TLS or --insecure-http spelled out. --test-clock-offset is for tests alone: nothing
-// shipped sets it.
+// TLS or --insecure-http spelled out. --log-level applies to both. --test-clock-offset is
+// for tests alone: nothing shipped sets it.
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "server/app/Logging.h"
 
 namespace server {
 
@@ -30,6 +32,7 @@ struct TokenCommand {
 
 struct CommandLine {
   QString data;  // the data folder
+  LogLevel log_level = LogLevel::Info;
   std::optional<ServeOptions> serve;
   std::optional<TokenCommand> token;
   QString error;        // for standard error; exit code 2

@@ -38,6 +38,12 @@ class ScheduleRunner : public QObject {
   void start();
   // The schedules changed: waits for the next run of the schedules as they are now.
   void reschedule();
+  // Starts no more runs; those under way go on.
+  void stop();
+  int runs_under_way() const { return runs_; }
+
+ signals:
+  void runs_ended();  // the last run under way has ended
 
  private:
   // Runs every schedule due since the last check, then waits for the next.
@@ -47,7 +53,9 @@ class ScheduleRunner : public QObject {
   void catch_up(bool anyway);
   // The MACs the schedule goes to; nothing when its wall is unknown.
   std::optional<QStringList> targets_of(const Schedule& schedule) const;
+  // One run, counted while it is under way; carry_out makes it.
   links::Task<bool> run(Schedule schedule);
+  links::Task<bool> carry_out(Schedule schedule);
 
   StoreAccess& store_;
   FleetAccess& fleet_;
@@ -58,6 +66,7 @@ class ScheduleRunner : public QObject {
   QDateTime checked_until_;  // every run due up to here has been started
   std::vector<Schedule> missed_;  // to make up once their units are online
   QTimer catch_up_limit_;
+  int runs_ = 0;  // begun and not ended
 };
 
 }  // namespace server

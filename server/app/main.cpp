@@ -1,15 +1,20 @@
 // mosaicore-server: keeps every unit of the LAN connected and offers their state and
-// settings over HTTP and WebSocket; or, with `token`, manages the API's tokens.
+// settings over HTTP and WebSocket; or, with `token`, manages the API's tokens. It listens
+// before the first link opens, and stops cleanly on SIGTERM or SIGINT (see CleanStop).
 #include <QCoreApplication>
 #include <QDir>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 #include <optional>
 
 #include "server/app/Backends.h"
+#include "server/app/CleanStop.h"
 #include "server/app/CommandLine.h"
+#include "server/app/Logging.h"
 #include "server/app/Service.h"
+#include "server/app/StopSignals.h"
 #include "server/app/TlsFiles.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: " << line.error << Qt::endl;
     return 2;
   }
+  server::start_logging(line.log_level);
   std::optional<QSslConfiguration> tls;
   QString error;
   if (line.serve && !line.serve->tls_cert.isEmpty()) {
@@ -50,7 +56,7 @@ int main(int argc, char** argv) {
 
   const server::ServeOptions& serve = *line.serve;
   server::FleetAccess& fleet =
-      backends->start_fleet(serve.discovery_interval_s, serve.poll_interval_s);
+      backends->make_fleet(serve.discovery_interval_s, serve.poll_interval_s);
   const qint64 offset = serve.clock_offset_s;
   server::Service service(backends->store(), fleet,
                           {serve.address, serve.port, serve.server_names,
@@ -65,5 +71,11 @@ int main(int argc, char** argv) {
               ? "[" + serve.address.toString() + "]"
               : serve.address.toString())
       << ':' << port << ", data in " << QDir::toNativeSeparators(line.data) << Qt::endl;
+  // From the event loop, which answers /healthz from now on.
+  QTimer::singleShot(0, &app, [&backends] { backends->start_fleet(); });
+  server::CleanStop clean_stop(service, [&backends] { backends->stop_fleet(); });
+  server::StopSignals stop_signals;
+  QObject::connect(&stop_signals, &server::StopSignals::stop_requested, &clean_stop,
+                   &server::CleanStop::begin);
   return app.exec();
 }

@@ -47,6 +47,9 @@ class Fleet : public QObject {
   links::Task<std::variant<UnitState, QString>> add(const QString& address);
   // Closes the unit's link; false when it is not known.
   bool remove(const QString& mac);
+  // The service stops: no more search, link opening or poll; a job under way ends now
+  // with what it had sent, those waiting fail. Nothing more is announced.
+  void stop();
 
   // `settings` as mosaicore-cli set takes them, checked again here: sent in order, each
   // acknowledgement awaited as the command line's set does, then the values they change

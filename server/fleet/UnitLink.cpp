@@ -16,6 +16,7 @@
 #include "protocol/settings/RestorePlan.h"
 #include "protocol/settings/SettingKeys.h"
 #include "server/fleet/Backoff.h"
+#include "server/fleet/Log.h"
 
 namespace server {
 
@@ -133,6 +134,13 @@ void UnitLink::retire() {
   if (jobs_ == 0) deleteLater();
 }
 
+void UnitLink::stop() {
+  stopped_ = true;
+  reopen_.stop();
+  poll_timer_.stop();
+  if (busy_ && session_) session_->abort();
+}
+
 UnitLink::TurnWait UnitLink::take_turn() { return TurnWait(*this); }
 
 void UnitLink::end_turn() {
@@ -155,7 +163,7 @@ void UnitLink::end_turn() {
 }
 
 void UnitLink::open_now() {
-  if (retired_ || state_.online || (connect_task_ && !connect_task_->done())) return;
+  if (retired_ || stopped_ || state_.online || (connect_task_ && !connect_task_->done())) return;
   reopen_.stop();
   connect_task_.emplace(connect_job());
   connect_task_->start([] {});
@@ -249,13 +257,17 @@ void UnitLink::set_online(bool online, const QString& error) {
     state_.since = now();
   }
   publish();
-  if (moved)
-    emit happened(QStringLiteral("link"),
-                  online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
+  if (!moved) return;
+  if (online)
+    qCInfo(fleet_log).noquote() << state_.mac << "at" << state_.address << "link up";
+  else
+    qCWarning(fleet_log).noquote() << state_.mac << "at" << state_.address << "link down:" << error;
+  emit happened(QStringLiteral("link"),
+                online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
 }
 
 void UnitLink::schedule_reopen() {
-  if (retired_) return;
+  if (retired_ || stopped_) return;
   const double jitter = QRandomGenerator::global()->generateDouble() * 2 - 1;
   reopen_.start(reconnect_delay_ms(failures_++, options_.reconnect_first_ms,
                                    options_.reconnect_max_ms, jitter));
@@ -270,6 +282,7 @@ void UnitLink::check_link() {
 
 QString UnitLink::unavailable() const {
   if (retired_) return QStringLiteral("the unit was removed");
+  if (stopped_) return QStringLiteral("the server is stopping");
   if (state_.online) return {};
   return state_.error.isEmpty() ? QStringLiteral("the unit is offline")
                                 : QStringLiteral("the unit is offline: ") + state_.error;

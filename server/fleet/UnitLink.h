@@ -47,6 +47,9 @@ class UnitLink : public QObject {
   // Closes the link for good: jobs waiting for their turn fail, and the link deletes
   // itself once the last one has ended.
   void retire();
+  // The service stops: the job under way ends now with what it had sent, those waiting
+  // fail, and the link opens and polls no more.
+  void stop();
 
   // Each fails at once, with the reason and nothing sent, while the unit is offline.
   // `settings` as mosaicore-cli set takes them; the values they change are read back.
@@ -97,6 +100,7 @@ class UnitLink : public QObject {
   std::deque<std::coroutine_handle<>> waiting_;  // jobs waiting for their turn
   int jobs_ = 0;                                 // jobs begun and not ended
   bool retired_ = false;
+  bool stopped_ = false;
   bool dying_ = false;  // in the destructor
   int failures_ = 0;    // attempts failed since the last success
   QTimer reopen_;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <set>
 
+#include "server/store/Log.h"
 #include "server/store/Migrations.h"
 #include "server/store/RecordLimits.h"
 #include "server/store/TokenSecret.h"
@@ -167,6 +168,7 @@ bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values
 }
 
 bool Store::refuse(const QString& why) const {
+  qCWarning(store_log).noquote() << "refused:" << why;
   error_ = why;
   return false;
 }

@@ -2,6 +2,7 @@
 // refusals (exit code 2) of a listening address off loopback without TLS.
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "Fakes.h"
@@ -65,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ClockOffsetOverTenYears",
                     {"--test-clock-offset", "-316224001"},
                     "--test-clock-offset must be whole seconds, at most 316224000 either way"},
+        RefusedCase{"LogLevelUnknown",
+                    {"--log-level", "verbose"},
+                    "--log-level must be error, warning, info or debug: \"verbose\""},
+        RefusedCase{"LogLevelInCapitals",
+                    {"token", "list", "--log-level", "DEBUG"},
+                    "--log-level must be error, warning, info or debug: \"DEBUG\""},
         RefusedCase{"UnknownOption", {"--port", "80"}, "Unknown option 'port'."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
@@ -107,6 +114,37 @@ TEST(CommandLine, ReadsTheTokenSubcommands) {
             server::TokenCommand::Action::Remove);
   EXPECT_EQ(read_command_line({"token", "list"}, "/data").token->action,
             server::TokenCommand::Action::List);
+}
+
+TEST(CommandLine, ReadsTheLogLevelAndItsRulesLetThroughThatLevelAndAbove) {
+  using server::LogLevel;
+  const struct {
+    QStringList arguments;
+    LogLevel level;
+    bool debug, info, warning;  // what mosaicore.fleet writes at that level
+  } rows[] = {
+      {{}, LogLevel::Info, false, true, true},
+      {{"--log-level", "error"}, LogLevel::Error, false, false, false},
+      {{"--log-level", "warning"}, LogLevel::Warning, false, false, true},
+      {{"--log-level", "info"}, LogLevel::Info, false, true, true},
+      {{"--log-level", "debug"}, LogLevel::Debug, true, true, true},
+      {{"token", "list", "--log-level", "debug"}, LogLevel::Debug, true, true, true},
+  };
+  QLoggingCategory fleet("mosaicore.fleet");
+  QLoggingCategory qt_own("qt.network.ssl");
+  for (const auto& row : rows) {
+    const QString name = row.arguments.join(' ');
+    const CommandLine line = read_command_line(row.arguments, "/data");
+    ASSERT_TRUE(line.error.isEmpty()) << name.toStdString();
+    EXPECT_EQ(line.log_level, row.level) << name.toStdString();
+    QLoggingCategory::setFilterRules(server::logging_rules(line.log_level));
+    EXPECT_EQ(fleet.isDebugEnabled(), row.debug) << name.toStdString();
+    EXPECT_EQ(fleet.isInfoEnabled(), row.info) << name.toStdString();
+    EXPECT_EQ(fleet.isWarningEnabled(), row.warning) << name.toStdString();
+    EXPECT_TRUE(fleet.isCriticalEnabled()) << name.toStdString();
+    EXPECT_FALSE(qt_own.isDebugEnabled()) << name.toStdString();
+  }
+  QLoggingCategory::setFilterRules({});
 }
 
 class FakeTokens : public server::TokenStore {

@@ -107,6 +107,15 @@ void ServerRun::stop() {
   if (!process_->waitForFinished(10000)) kill();
 }
 
+void ServerRun::request_stop() {
+  if (running()) process_->terminate();
+}
+
+int ServerRun::exit_code() const {
+  if (!process_ || running() || process_->exitStatus() != QProcess::NormalExit) return -1;
+  return process_->exitCode();
+}
+
 void ServerRun::kill() {
   if (!running()) return;
   process_->kill();

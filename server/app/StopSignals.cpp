@@ -2,7 +2,12 @@
 
 #include <QtGlobal>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <QMetaObject>
+#include <atomic>
+#elif defined(Q_OS_UNIX)
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,7 +17,40 @@
 
 namespace server {
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+
+namespace {
+
+std::atomic<StopSignals*> g_signals{nullptr};
+HANDLE g_gone = nullptr;  // set once the StopSignals is destroyed
+
+BOOL WINAPI on_console_event(DWORD event) {
+  StopSignals* signals = g_signals.load();
+  if (!signals) return FALSE;
+  QMetaObject::invokeMethod(signals, &StopSignals::stop_requested, Qt::QueuedConnection);
+  const bool ends_process =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  // Windows gives a closed console about 5 s and a shutdown about 20 s before it ends the
+  // process whatever the handler does.
+  if (ends_process) WaitForSingleObject(g_gone, 30000);
+  return TRUE;
+}
+
+}  // namespace
+
+StopSignals::StopSignals(QObject* parent) : QObject(parent) {
+  g_gone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  g_signals = this;
+  if (!SetConsoleCtrlHandler(on_console_event, TRUE))
+    qWarning("cannot watch for Ctrl+C, Ctrl+Break and the console's close");
+}
+
+StopSignals::~StopSignals() {
+  g_signals = nullptr;
+  SetEvent(g_gone);
+}
+
+#elif defined(Q_OS_UNIX)
 
 namespace {
 

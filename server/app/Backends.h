@@ -20,7 +20,8 @@ class Backends {
   virtual StoreAccess& store() = 0;
   virtual TokenStore& tokens() = 0;
   // The fleet, started on the stored units: links opened, discovery begun.
-  virtual FleetAccess& start_fleet(int discovery_interval_s, int poll_interval_s) = 0;
+  virtual FleetAccess& start_fleet(int discovery_interval_s, int poll_interval_s,
+                                   int refresh_interval_s) = 0;
 };
 
 }  // namespace server

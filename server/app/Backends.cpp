@@ -104,10 +104,12 @@ class RealBackends : public Backends {
   explicit RealBackends(std::unique_ptr<Store> store) : store_(std::move(store)) {}
   StoreAccess& store() override { return store_; }
   TokenStore& tokens() override { return store_; }
-  FleetAccess& make_fleet(int discovery_interval_s, int poll_interval_s) override {
+  FleetAccess& make_fleet(int discovery_interval_s, int poll_interval_s,
+                          int refresh_interval_s) override {
     Fleet::Options options;
     options.discovery_interval_s = discovery_interval_s;
     options.poll_interval_s = poll_interval_s;
+    options.refresh_interval_s = refresh_interval_s;
     fleet_ = std::make_unique<FleetAdapter>(options);
     return *fleet_;
   }

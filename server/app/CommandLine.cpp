@@ -21,11 +21,11 @@ bool read_listen(const QString& text, ServeOptions& serve) {
   return true;
 }
 
-// A whole number of seconds from 0 (off) up to a day.
-bool read_interval(const QString& text, int& seconds) {
+// A whole number of seconds from `least` (0: off) up to a day.
+bool read_interval(const QString& text, int& seconds, int least = 0) {
   bool number = false;
   const int value = text.toInt(&number);
-  if (!number || value < 0 || value > 86400) return false;
+  if (!number || value < least || value > 86400) return false;
   seconds = value;
   return true;
 }
@@ -70,6 +70,9 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
       "log-level",
       "Log to standard error at this level and above: error, warning, info or debug (info).",
       "level");
+  const QCommandLineOption refresh(
+      "refresh-interval", "Seconds between full status reads of each unit, 5 to 86400 (300).",
+      "seconds");
   const QCommandLineOption read_only("read-only", "token add: the token may only read.");
   const QCommandLineOption clock_offset(
       "test-clock-offset",
@@ -77,7 +80,7 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
       "(negative: behind) of the system's (0).",
       "seconds");
   parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
-                     log_level, read_only, clock_offset});
+                     log_level, refresh, read_only, clock_offset});
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 
@@ -147,6 +150,9 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
     line.error = QStringLiteral("--discovery-interval must be whole seconds from 0 to 86400");
   } else if (parser.isSet(poll) && !read_interval(parser.value(poll), serve.poll_interval_s)) {
     line.error = QStringLiteral("--poll-interval must be whole seconds from 0 to 86400");
+  } else if (parser.isSet(refresh) &&
+             !read_interval(parser.value(refresh), serve.refresh_interval_s, 5)) {
+    line.error = QStringLiteral("--refresh-interval must be whole seconds from 5 to 86400");
   } else if (parser.isSet(clock_offset) &&
              !read_offset(parser.value(clock_offset), serve.clock_offset_s)) {
     line.error = QStringLiteral("--test-clock-offset must be whole seconds, at most %1 either way")

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   if (line.token) return server::run_token_command(backends->tokens(), *line.token, out, err);
 
   const server::ServeOptions& serve = *line.serve;
-  server::FleetAccess& fleet =
-      backends->make_fleet(serve.discovery_interval_s, serve.poll_interval_s);
+  server::FleetAccess& fleet = backends->make_fleet(
+      serve.discovery_interval_s, serve.poll_interval_s, serve.refresh_interval_s);
   const qint64 offset = serve.clock_offset_s;
   server::Service service(backends->store(), fleet,
                           {serve.address, serve.port, serve.server_names,

@@ -60,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"token", "add"},
                     "unknown command \"token add\": token add NAME [--read-only] | token list | "
                     "token remove NAME"},
+        RefusedCase{"RefreshIntervalUnderFive",
+                    {"--refresh-interval", "4"},
+                    "--refresh-interval must be whole seconds from 5 to 86400"},
+        RefusedCase{"RefreshIntervalOverADay",
+                    {"--refresh-interval", "86401"},
+                    "--refresh-interval must be whole seconds from 5 to 86400"},
         RefusedCase{"ClockOffsetNotANumber",
                     {"--test-clock-offset", "1h"},
                     "--test-clock-offset must be whole seconds, at most 316224000 either way"},
@@ -82,6 +88,7 @@ TEST(CommandLine, ServesOnLoopbackByDefault) {
   EXPECT_EQ(line.serve->port, 8420);
   EXPECT_EQ(line.serve->discovery_interval_s, 60);
   EXPECT_EQ(line.serve->poll_interval_s, 30);
+  EXPECT_EQ(line.serve->refresh_interval_s, 300);
   EXPECT_EQ(line.serve->clock_offset_s, 0);
   EXPECT_EQ(line.data, "/home/op/.local/share/mosaicore");
 }
@@ -90,7 +97,7 @@ TEST(CommandLine, TakesEveryServingOption) {
   const CommandLine line = read_command_line(
       {"--listen", "[::]:9000", "--insecure-http", "--server-name", "wall.example", "--server-name",
        "wall", "--data", "/var/lib/mosaicore", "--discovery-interval", "0", "--poll-interval", "5",
-       "--test-clock-offset", "-90"},
+       "--refresh-interval", "5", "--test-clock-offset", "-90"},
       "/data");
   ASSERT_TRUE(line.serve) << line.error.toStdString();
   EXPECT_EQ(line.serve->address, QHostAddress("::"));
@@ -98,6 +105,7 @@ TEST(CommandLine, TakesEveryServingOption) {
   EXPECT_EQ(line.serve->server_names, QStringList({"wall.example", "wall"}));
   EXPECT_EQ(line.serve->discovery_interval_s, 0);
   EXPECT_EQ(line.serve->poll_interval_s, 5);
+  EXPECT_EQ(line.serve->refresh_interval_s, 5);
   EXPECT_EQ(line.serve->clock_offset_s, -90);
   EXPECT_EQ(line.data, "/var/lib/mosaicore");
 }

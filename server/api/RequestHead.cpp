@@ -34,6 +34,16 @@ std::uint64_t length_of(std::string_view text) {
   return value;
 }
 
+// Whether a Connection header's list ("keep-alive, Upgrade") holds "close".
+bool names_close(std::string_view list) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (same_name(trimmed(list.substr(0, comma)), "close")) return true;
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<RequestHead> scan_head(std::string_view bytes) {
@@ -42,7 +52,9 @@ std::optional<RequestHead> scan_head(std::string_view bytes) {
   RequestHead head;
   head.size = end + 4;
   std::string_view rest = bytes.substr(0, end + 2);
-  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));  // the request line
+  const std::string_view request_line = rest.substr(0, rest.find("\r\n"));
+  head.close = request_line.ends_with(" HTTP/1.0");
+  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));
   while (!rest.empty()) {
     const std::size_t line_end = rest.find("\r\n");
     const std::string_view line = rest.substr(0, line_end);
@@ -58,6 +70,10 @@ std::optional<RequestHead> scan_head(std::string_view bytes) {
                                 : length;
     } else if (same_name(name, "transfer-encoding")) {
       head.chunked = true;
+    } else if (same_name(name, "host")) {
+      ++head.hosts;
+    } else if (same_name(name, "connection")) {
+      head.close = head.close || names_close(value);
     }
   }
   return head;

@@ -50,16 +50,32 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST(AllowedHosts, NameTheListeningAddressOrAServerName) {
-  const server::AllowedHosts hosts("127.0.0.1", {"Wall.Example"});
+TEST(AllowedHosts, NameTheListeningAddressOrAServerNameWithTheListeningPortOrNone) {
+  server::AllowedHosts hosts("127.0.0.1", {"Wall.Example"});
+  hosts.set_port(8420);
   const std::vector<std::pair<QByteArray, bool>> cases{
-      {"127.0.0.1:8420", true},    {"127.0.0.1", true},
-      {"wall.example:8420", true}, {"WALL.EXAMPLE.", true},
-      {"localhost:8420", false},   {"rebound.example", false},
-      {"127.0.0.2", false},        {"", false}};
+      {"127.0.0.1:8420", true},
+      {"127.0.0.1", true},
+      {"wall.example:8420", true},
+      {"WALL.EXAMPLE.", true},
+      {"localhost:8420", false},
+      {"rebound.example", false},
+      {"127.0.0.2", false},
+      {"", false},
+      {"127.0.0.1:8420.evil.example", false},
+      {"127.0.0.1:8421", false},
+      {"127.0.0.1:", false},
+      {"127.0.0.1:8420:8420", false},
+      {"127.0.0.1 8420", false},
+      {"wall.example:80x", false}};
   for (const auto& [host, allowed] : cases)
     EXPECT_EQ(hosts.host_allowed(host), allowed) << host.toStdString();
-  EXPECT_TRUE(server::AllowedHosts("::1", {}).host_allowed("[::1]:8420"));
+  server::AllowedHosts v6("::1", {});
+  v6.set_port(8420);
+  EXPECT_TRUE(v6.host_allowed("[::1]:8420"));
+  EXPECT_TRUE(v6.host_allowed("[::1]"));
+  EXPECT_FALSE(v6.host_allowed("::1"));
+  EXPECT_FALSE(v6.host_allowed("[::1]x"));
   EXPECT_TRUE(hosts.origin_allowed({}));
   EXPECT_TRUE(hosts.origin_allowed("http://wall.example:8420"));
   EXPECT_FALSE(hosts.origin_allowed("http://rebound.example"));

@@ -7,7 +7,6 @@
 
 #include "server/api/BodyGuard.h"
 #include "server/api/Credentials.h"
-#include "server/api/PercentDecoding.h"
 
 namespace server {
 
@@ -156,8 +155,7 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   BodyGuard* guard = BodyGuard::of(socket);
   const RequestHead head = guard ? guard->request_done() : RequestHead{};
   const QByteArray method = method_name(request.method());
-  const QString path = request.url().path(QUrl::FullyEncoded);
-  const RouteMatch match = router_.match(method, path);
+  const RouteMatch match = router_.match(method, request.url().path(QUrl::FullyEncoded));
   const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
   auto reply = std::make_shared<Reply>(makeResponder(request, socket), socket,
                                        [this](int status) { metrics_.count_answer(status); });
@@ -169,8 +167,7 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     return !upgrade;
   }
   if (!admitted(request, match, method, *reply, call)) return !upgrade;
-  if (!utf8_once_decoded(path.toLatin1()) ||
-      !utf8_once_decoded(request.url().query(QUrl::FullyEncoded).toLatin1())) {
+  if (!head.target_utf8) {
     reply->error(400, QStringLiteral("the path or query is not UTF-8 once percent-decoded"));
     return !upgrade;
   }

@@ -142,15 +142,18 @@ void BodyGuard::take_bytes() {
 }
 
 void BodyGuard::time_out() {
+  // A client too slow is not waited for: its link closes once the answer is sent.
   switch (phase_) {
     case Phase::Head:
-      return refuse(408, "Request Timeout",
-                    QStringLiteral("the request's head did not come whole within %1 s")
-                        .arg(seconds(limits_->rules().head_time)));
+      refuse(408, "Request Timeout",
+             QStringLiteral("the request's head did not come whole within %1 s")
+                 .arg(seconds(limits_->rules().head_time)));
+      return end_connection();
     case Phase::Body:
-      return refuse(408, "Request Timeout",
-                    QStringLiteral("the request's body brought no byte for %1 s")
-                        .arg(seconds(limits_->rules().body_silence)));
+      refuse(408, "Request Timeout",
+             QStringLiteral("the request's body brought no byte for %1 s")
+                 .arg(seconds(limits_->rules().body_silence)));
+      return end_connection();
     case Phase::Idle:
       return end_connection();
     case Phase::Closing:

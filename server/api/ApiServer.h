@@ -2,12 +2,13 @@
 // The HTTP and WebSocket server of the API, with its one dispatcher. Every request goes
 // through the same checks in this order: the connections' number and time and the body's
 // size (made on the socket, see BodyGuard), a second Host header (400), the Host and
-// Origin (403), for the sign-in the page it comes from (403 off
-// this server's own pages), the rate limit of failed token attempts (429),
-// the bearer token (401), or without one the session cookie (403 off this server's own
-// pages or for a write without X-Requested-With, 401 when the session has ended), a
-// read-only token's write (403), a path or query that is not UTF-8 once decoded (400),
-// then the route table (404, 405), and only then the area's controller.
+// Origin (403), for the sign-in the page it comes from (403 off this server's own pages),
+// the rate limit of failed token attempts (429), the bearer token (401), or without one
+// the session cookie (403 off this server's own pages or for a write without
+// X-Requested-With, 401 when the session has ended), a read-only token's write (403), a
+// path or query that is not UTF-8 once decoded (400), then the route table (404, 405),
+// and only then the area's controller. A WebSocket upgrade that passes them is handed to
+// Qt's WebSocket server, and the socket's guard told so (BodyGuard::hand_over).
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QStringList>

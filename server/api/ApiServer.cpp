@@ -47,6 +47,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                      QObject* parent)
     : QAbstractHttpServer(parent),
       options_(options),
+      connections_(std::make_shared<ConnectionLimits>(options.connections)),
       hosts_(options.address.toString(), options.server_names),
       documents_(store, fleet),
       services_{store,
@@ -57,7 +58,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                 [this] { emit schedules_changed(); },
                 options.clock},
       token_check_(services_),
-      metrics_(services_),
+      metrics_(services_, *connections_),
       units_(services_),
       walls_(services_),
       schedules_(services_),
@@ -85,7 +86,7 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
   QTcpServer* listener = nullptr;
 #if QT_CONFIG(ssl)
   if (tls) {
-    auto* ssl = new GuardedServer<QSslServer>(refused, this);
+    auto* ssl = new GuardedServer<QSslServer>(connections_, refused, this);
     ssl->setSslConfiguration(*tls);
     listener = ssl;
   }
@@ -95,7 +96,7 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
     return 0;
   }
 #endif
-  if (!listener) listener = new GuardedServer<QTcpServer>(refused, this);
+  if (!listener) listener = new GuardedServer<QTcpServer>(connections_, refused, this);
   if (!listener->listen(options_.address, options_.port)) {
     error = QStringLiteral("cannot listen on %1 port %2: %3")
                 .arg(options_.address.toString())
@@ -105,6 +106,7 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
     return 0;
   }
   bind(listener);
+  hosts_.set_port(listener->serverPort());
   session_.set_secure(tls != nullptr);
   return listener->serverPort();
 }
@@ -193,7 +195,8 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
 }
 
 bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  if (BodyGuard* guard = BodyGuard::of(socket)) guard->request_done();
+  BodyGuard* guard = BodyGuard::of(socket);
+  const RequestHead head = guard ? guard->request_done() : RequestHead{};
   const QByteArray method = method_name(request.method());
   const RouteMatch match = router_.match(method, request.url().path(QUrl::FullyEncoded));
   const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
@@ -202,12 +205,21 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   auto reply = std::make_shared<Reply>(
       makeResponder(request, socket), socket,
       [this, method, path, peer](int status) { answered(status, method, path, peer); });
+  if (head.close) reply->close_after();
   if (stopping_) {
     reply->error(503, QStringLiteral("the server is stopping"));
     return !upgrade;
   }
   Call call{match.captures, request.query(), {}, {}, false, {}, peer, reply};
+  if (head.hosts > 1) {
+    reply->error(400, QStringLiteral("the request has %1 Host headers").arg(head.hosts));
+    return !upgrade;
+  }
   if (!admitted(request, match, method, *reply, call)) return !upgrade;
+  if (!head.target_utf8) {
+    reply->error(400, QStringLiteral("the path or query is not UTF-8 once percent-decoded"));
+    return !upgrade;
+  }
   if (!match.route) {
     if (match.path_known)
       reply->not_allowed(match.allow);
@@ -218,6 +230,7 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   if (upgrade) {
     if (match.route->pattern == QLatin1String(kStreamPath)) {
       answered(101, method, path, peer);
+      if (guard) guard->hand_over();
       return true;  // Qt's WebSocket server takes the connection over
     }
     reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));

@@ -1,12 +1,14 @@
 #pragma once
 // The HTTP and WebSocket server of the API, with its one dispatcher. Every request goes
-// through the same checks in this order: the body's size (made on the socket, see
-// BodyGuard), the Host and Origin (403), for the sign-in the page it comes from (403 off
-// this server's own pages), the rate limit of failed token attempts (429),
-// the bearer token (401), or without one the session cookie (403 off this server's own
-// pages or for a write without X-Requested-With, 401 when the session has ended), a
-// read-only token's write (403), then the route table (404, 405), and only then the
-// area's controller.
+// through the same checks in this order: the connections' number and time and the body's
+// size (made on the socket, see BodyGuard), a second Host header (400), the Host and
+// Origin (403), for the sign-in the page it comes from (403 off this server's own pages),
+// the rate limit of failed token attempts (429), the bearer token (401), or without one
+// the session cookie (403 off this server's own pages or for a write without
+// X-Requested-With, 401 when the session has ended), a read-only token's write (403), a
+// path or query that is not UTF-8 once decoded (400), then the route table (404, 405),
+// and only then the area's controller. A WebSocket upgrade that passes them is handed to
+// Qt's WebSocket server, and the socket's guard told so (BodyGuard::hand_over).
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QStringList>
@@ -15,6 +17,7 @@
 
 #include "server/api/AlertsController.h"
 #include "server/api/AllowedHosts.h"
+#include "server/api/ConnectionLimits.h"
 #include "server/api/EventsController.h"
 #include "server/api/HealthController.h"
 #include "server/api/MetricsController.h"
@@ -42,6 +45,7 @@ class ApiServer : public QAbstractHttpServer {
     Clock clock = &QDateTime::currentDateTimeUtc;  // the schedules' and sessions' clock
     // How often the live sessions' tokens are looked for in the store (tests shorten it).
     std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
+    ConnectionRules connections;  // how many, and for how long (tests shorten the times)
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
@@ -85,6 +89,7 @@ class ApiServer : public QAbstractHttpServer {
   void answered(int status, const QByteArray& method, const QString& path, const QString& peer);
 
   Options options_;
+  std::shared_ptr<ConnectionLimits> connections_;  // shared with the sockets' guards
   AllowedHosts hosts_;
   UnitDocuments documents_;
   Services services_;

@@ -74,8 +74,10 @@ std::optional<Session> SessionController::admit(const QHttpServerRequest& reques
     return std::nullopt;
   }
   expire();
-  const std::optional<Session> session = sessions_.find(Sessions::key_of(id), services_.now());
+  const QByteArray key = Sessions::key_of(id);
+  const std::optional<Session> session = sessions_.find(key, services_.now());
   if (!session) {
+    if (!sessions_.ended_lately(key)) tokens_.fail_session(request.remoteAddress().toString(), key);
     reply.error(401, QStringLiteral("the session has ended or expired: sign in again"));
     return std::nullopt;
   }

@@ -7,6 +7,7 @@ namespace server {
 namespace {
 
 constexpr qint64 kMaxClockOffsetS = 10LL * 366 * 86400;
+constexpr int kMostConnections = 65536;
 
 // "127.0.0.1:8420", "[::1]:8420"
 bool read_listen(const QString& text, ServeOptions& serve) {
@@ -27,6 +28,15 @@ bool read_interval(const QString& text, int& seconds, int least = 0) {
   const int value = text.toInt(&number);
   if (!number || value < least || value > 86400) return false;
   seconds = value;
+  return true;
+}
+
+// A whole number from 1 up to `most`.
+bool read_count(const QString& text, int most, int& count) {
+  bool number = false;
+  const int value = text.toInt(&number);
+  if (!number || value < 1 || value > most) return false;
+  count = value;
   return true;
 }
 
@@ -73,6 +83,11 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
   const QCommandLineOption refresh(
       "refresh-interval", "Seconds between full status reads of each unit, 5 to 86400 (300).",
       "seconds");
+  const QCommandLineOption max_connections(
+      "max-connections", "API connections held at once; more are answered 503 (1024).", "count");
+  const QCommandLineOption max_per_address(
+      "max-connections-per-address",
+      "API connections held at once from one client address; more are closed (64).", "count");
   const QCommandLineOption read_only("read-only", "token add: the token may only read.");
   const QCommandLineOption clock_offset(
       "test-clock-offset",
@@ -80,7 +95,8 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
       "(negative: behind) of the system's (0).",
       "seconds");
   parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
-                     log_level, refresh, read_only, clock_offset});
+                     log_level, refresh,
+                     max_connections, max_per_address, read_only, clock_offset});
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 
@@ -153,6 +169,17 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
   } else if (parser.isSet(refresh) &&
              !read_interval(parser.value(refresh), serve.refresh_interval_s, 5)) {
     line.error = QStringLiteral("--refresh-interval must be whole seconds from 5 to 86400");
+  } else if (parser.isSet(max_connections) &&
+             !read_count(parser.value(max_connections), kMostConnections, serve.max_connections)) {
+    line.error = QStringLiteral("--max-connections must be a whole number from 1 to %1")
+                     .arg(kMostConnections);
+  } else if (parser.isSet(max_per_address) &&
+             !read_count(parser.value(max_per_address), serve.max_connections,
+                         serve.max_connections_per_address)) {
+    line.error = QStringLiteral(
+                     "--max-connections-per-address must be a whole number from 1 to "
+                     "--max-connections (%1)")
+                     .arg(serve.max_connections);
   } else if (parser.isSet(clock_offset) &&
              !read_offset(parser.value(clock_offset), serve.clock_offset_s)) {
     line.error = QStringLiteral("--test-clock-offset must be whole seconds, at most %1 either way")

@@ -58,9 +58,12 @@ int main(int argc, char** argv) {
   server::FleetAccess& fleet = backends->make_fleet(
       serve.discovery_interval_s, serve.poll_interval_s, serve.refresh_interval_s);
   const qint64 offset = serve.clock_offset_s;
-  server::Service service(backends->store(), fleet,
-                          {serve.address, serve.port, serve.server_names,
-                           [offset] { return QDateTime::currentDateTimeUtc().addSecs(offset); }});
+  server::ApiServer::Options api{serve.address, serve.port, serve.server_names, [offset] {
+                                   return QDateTime::currentDateTimeUtc().addSecs(offset);
+                                 }};
+  api.connections.total = serve.max_connections;
+  api.connections.per_address = serve.max_connections_per_address;
+  server::Service service(backends->store(), fleet, api);
   const quint16 port = service.start(tls ? &*tls : nullptr, error);
   if (port == 0) {
     err << "mosaicore-server: " << error << Qt::endl;

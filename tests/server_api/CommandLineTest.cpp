@@ -78,6 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"LogLevelInCapitals",
                     {"token", "list", "--log-level", "DEBUG"},
                     "--log-level must be error, warning, info or debug: \"DEBUG\""},
+        RefusedCase{"NoConnections",
+                    {"--max-connections", "0"},
+                    "--max-connections must be a whole number from 1 to 65536"},
+        RefusedCase{"MorePerAddressThanInAll",
+                    {"--max-connections", "100", "--max-connections-per-address", "101"},
+                    "--max-connections-per-address must be a whole number from 1 to "
+                    "--max-connections (100)"},
         RefusedCase{"UnknownOption", {"--port", "80"}, "Unknown option 'port'."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
@@ -90,6 +97,8 @@ TEST(CommandLine, ServesOnLoopbackByDefault) {
   EXPECT_EQ(line.serve->poll_interval_s, 30);
   EXPECT_EQ(line.serve->refresh_interval_s, 300);
   EXPECT_EQ(line.serve->clock_offset_s, 0);
+  EXPECT_EQ(line.serve->max_connections, 1024);
+  EXPECT_EQ(line.serve->max_connections_per_address, 64);
   EXPECT_EQ(line.data, "/home/op/.local/share/mosaicore");
 }
 
@@ -97,7 +106,8 @@ TEST(CommandLine, TakesEveryServingOption) {
   const CommandLine line = read_command_line(
       {"--listen", "[::]:9000", "--insecure-http", "--server-name", "wall.example", "--server-name",
        "wall", "--data", "/var/lib/mosaicore", "--discovery-interval", "0", "--poll-interval", "5",
-       "--refresh-interval", "5", "--test-clock-offset", "-90"},
+       "--refresh-interval", "5", "--test-clock-offset", "-90", "--max-connections", "200",
+       "--max-connections-per-address", "8"},
       "/data");
   ASSERT_TRUE(line.serve) << line.error.toStdString();
   EXPECT_EQ(line.serve->address, QHostAddress("::"));
@@ -107,6 +117,8 @@ TEST(CommandLine, TakesEveryServingOption) {
   EXPECT_EQ(line.serve->poll_interval_s, 5);
   EXPECT_EQ(line.serve->refresh_interval_s, 5);
   EXPECT_EQ(line.serve->clock_offset_s, -90);
+  EXPECT_EQ(line.serve->max_connections, 200);
+  EXPECT_EQ(line.serve->max_connections_per_address, 8);
   EXPECT_EQ(line.data, "/var/lib/mosaicore");
 }
 

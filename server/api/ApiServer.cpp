@@ -64,7 +64,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       schedules_(services_),
       events_(services_),
       alerts_(services_),
-      stream_(services_, *this),
+      stream_(services_, *this, options.session_token_check, options.stream),
       session_(services_, token_check_, stream_, options.session_token_check),
       health_(services_) {
   units_.add_routes(router_);
@@ -190,6 +190,7 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
     return false;
   }
   caller.token = token->name;
+  caller.token_created = token->created;
   caller.read_only = token->read_only;
   return true;
 }
@@ -231,6 +232,7 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     if (match.route->pattern == QLatin1String(kStreamPath)) {
       answered(101, method, path, peer);
       if (guard) guard->hand_over();
+      stream_.upgrading(socket, call);
       return true;  // Qt's WebSocket server takes the connection over
     }
     reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));

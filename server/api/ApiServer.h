@@ -43,9 +43,11 @@ class ApiServer : public QAbstractHttpServer {
     quint16 port = 8420;  // 0: any free port
     QStringList server_names;
     Clock clock = &QDateTime::currentDateTimeUtc;  // the schedules' and sessions' clock
-    // How often the live sessions' tokens are looked for in the store (tests shorten it).
+    // How often the tokens of the live sessions and streams are looked for in the store
+    // (tests shorten it).
     std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
     ConnectionRules connections;  // how many, and for how long (tests shorten the times)
+    StreamLimits stream{};  // the streams' pings and bound (tests shorten them)
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,

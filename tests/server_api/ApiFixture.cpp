@@ -35,7 +35,8 @@ void ApiTest::SetUp() {
           {"wall.example"},
           [this] { return QDateTime::currentDateTimeUtc().addSecs(clock_shift_s); },
           session_token_check,
-          connection_rules});
+          connection_rules,
+          stream_limits});
   QString error;
   port = server->start(nullptr, error);
   ASSERT_NE(port, 0) << error.toStdString();

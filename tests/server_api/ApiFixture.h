@@ -50,6 +50,7 @@ class ApiTest : public ::testing::Test {
   std::chrono::milliseconds session_token_check = server::SessionController::kTokenCheck;
   // How many connections, and for how long (set before SetUp).
   server::ConnectionRules connection_rules;
+  server::StreamLimits stream_limits;  // the streams' pings and bound (set before SetUp)
 
   FakeStore store;
   FakeFleet fleet;

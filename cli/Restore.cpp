@@ -13,6 +13,7 @@
 #include "Targets.h"
 #include "links/BackupDocument.h"
 #include "links/RestoreSteps.h"
+#include "links/StepReport.h"
 #include "links/ValueJson.h"
 #include "protocol/settings/RestorePlan.h"
 
@@ -94,6 +95,11 @@ int finish_unit(const QString& command, const Target& target, const links::Resto
            target.given + QStringLiteral(": %1 values differ after the restore").arg(left.size()));
     return kUnitFailed;
   }
+  // A setting the unit read back otherwise and changed since still went wrong once.
+  if (const QString differing = links::differing_text(run.settings); !differing.isEmpty()) {
+    report(command, target.given + QStringLiteral(": ") + differing);
+    return kUnitFailed;
+  }
   return kOk;
 }
 
@@ -106,9 +112,11 @@ int run_restore(const QStringList& arguments) {
       "Sends the settings that bring the unit to a backup document's values, reads it back and "
       "lists every value that still differs. The document is checked whole before anything is "
       "sent: another format version or a value out of range refuses it. Network settings are "
-      "sent only with --network, after the read-back, followed by the re-link (SREL). When the "
-      "run is cut short, the report lists each setting as acknowledged, sent, unconfirmed (sent, "
-      "but the unit answered nothing after it), in flight or not sent."));
+      "sent only with --network, after the read-back, followed by the re-link (SREL). Each "
+      "setting is read back before the next goes out; the report lists each as confirmed (read "
+      "back as sent), differs (read back otherwise), acknowledged (answered, and the unit has no "
+      "read for it), unconfirmed (sent, with neither an answer nor a read to confirm it) or not "
+      "sent."));
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
                                command + QStringLiteral(" UNIT... [-i FILE]"));
   const CommonOptions common;

@@ -1,7 +1,6 @@
 #include "RestoreRun.h"
 
-#include <QJsonArray>
-
+#include "links/StepReport.h"
 #include "links/UnitSession.h"
 #include "links/ValueJson.h"
 
@@ -21,25 +20,10 @@ QString read_back_name(links::ReadBack state) {
   return {};
 }
 
-QString state_of(const Step& step) {
-  const std::string_view name = delivery_name(step.delivery);
-  return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
-QJsonArray steps_json(const std::vector<Step>& steps) {
-  QJsonArray list;
-  for (const Step& step : steps) {
-    list.append(QJsonObject{{"setting", links::text_of(step.command.setting)},
-                            {"command", links::text_of(step.command.text)},
-                            {"state", state_of(step)}});
-  }
-  return list;
-}
-
 void append_rows(QList<QStringList>& rows, const std::vector<Step>& steps) {
   for (const Step& step : steps)
-    rows.append(
-        {links::text_of(step.command.setting), links::text_of(step.command.text), state_of(step)});
+    rows.append({links::text_of(step.command.setting), links::text_of(step.command.text),
+                 links::state_of(step)});
 }
 
 }  // namespace
@@ -59,9 +43,9 @@ links::Task<links::RestoreRun> restore_unit(Target target, RestorePlan plan, Uni
 }
 
 QJsonObject json_of(const links::RestoreRun& run) {
-  QJsonObject object{{"settings", steps_json(run.settings)},
+  QJsonObject object{{"settings", links::json_of(run.settings)},
                      {"read_back", read_back_name(run.read_back)}};
-  if (!run.network.empty()) object.insert("network", steps_json(run.network));
+  if (!run.network.empty()) object.insert("network", links::json_of(run.network));
   return object;
 }
 

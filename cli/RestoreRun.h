@@ -17,7 +17,7 @@ namespace cli {
 // failure; nothing is sent to a target without an address.
 links::Task<links::RestoreRun> restore_unit(Target target, RestorePlan plan, UnitOptions units);
 
-// "settings" and "network" as lists of {"setting", "command", "state"} ("network" only
+// "settings" and "network" as lists of links::json_of(steps) ("network" only
 // when the plan has network steps), "read_back" as "not started", "cut" or "done".
 QJsonObject json_of(const links::RestoreRun& run);
 

@@ -9,6 +9,7 @@
 #include "RunTasks.h"
 #include "Targets.h"
 #include "links/SendSteps.h"
+#include "links/StepReport.h"
 #include "links/UnitSession.h"
 #include "links/ValueJson.h"
 
@@ -16,17 +17,30 @@ namespace cli {
 
 namespace {
 
-// Sends the commands to the target; why not, when they did not all go through.
-links::Task<QString> set_unit(Target target, std::vector<SettingCommand> commands,
-                              UnitOptions units) {
-  if (target.address.isEmpty()) co_return no_address_reason(target);
+// What became of one target's settings, and why they did not all go through.
+struct SetOutcome {
+  std::vector<Step> steps;
+  QString failure;  // empty when every setting was confirmed, acknowledged or is unconfirmable
+};
+
+// Sends the commands to the target one at a time, each read back where it can be.
+links::Task<SetOutcome> set_unit(Target target, std::vector<SettingCommand> commands,
+                                 UnitOptions units) {
+  SetOutcome outcome{steps_of(commands), {}};
+  if (target.address.isEmpty()) {
+    outcome.failure = no_address_reason(target);
+    co_return outcome;
+  }
   links::UnitSession session(target.address, units.reply_ms());
-  std::vector<Step> steps = steps_of(commands);
   bool ok = co_await session.open();
-  if (ok) ok = co_await links::send_steps(session, steps, units.timeout_ms);
-  if (!ok) co_return session.error();
+  if (ok) ok = co_await links::send_steps(session, outcome.steps, units.timeout_ms);
+  if (!ok) {
+    outcome.failure = session.error();
+    co_return outcome;
+  }
   co_await session.close();
-  co_return QString();
+  outcome.failure = links::differing_text(outcome.steps);
+  co_return outcome;
 }
 
 }  // namespace
@@ -35,9 +49,11 @@ int run_set(const QStringList& arguments) {
   const QString command = arguments.first();
   QCommandLineParser parser;
   QString description = QStringLiteral(
-      "Checks every setting, then sends them in the order given to each unit, waiting for the "
-      "acknowledgement of those that have one (power: up to 60 s unless --timeout is given). A bad "
-      "value stops the call before anything is sent.\n\n"
+      "Checks every setting, then sends them in the order given to each unit, one at a time: each "
+      "waits for the acknowledgement of those that have one (power: up to 60 s unless --timeout is "
+      "given), then is read back where the unit has a read for it, before the next goes out. A "
+      "setting read back otherwise fails the unit. A bad value stops the call before anything is "
+      "sent.\n\n"
       "Settings:");
   for (const std::string& line : setting_key_help())
     description += QStringLiteral("\n  ") + links::text_of(line);
@@ -68,10 +84,10 @@ int run_set(const QStringList& arguments) {
   complete_targets(command, units.targets, units.search_ms, false);
 
   const std::vector<Target>& targets = units.targets;
-  std::vector<QString> failures;
+  std::vector<SetOutcome> outcomes;
   {
     Progress progress(command, int(targets.size()));
-    failures = run_tasks<QString>(
+    outcomes = run_tasks<SetOutcome>(
         targets.size(), *at_once,
         [&](std::size_t i) { return set_unit(targets[i], plan.commands, units); },
         [&](std::size_t i) { progress.unit_done(targets[i].given); });
@@ -82,7 +98,7 @@ int run_set(const QStringList& arguments) {
   QJsonArray list;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& target = targets[i];
-    const QString& failure = failures[i];
+    const QString& failure = outcomes[i].failure;
     const bool ok = failure.isEmpty();
     if (!ok) {
       report(command, target.given + QStringLiteral(": ") + failure);
@@ -90,7 +106,8 @@ int run_set(const QStringList& arguments) {
     }
     const QString result = ok ? QStringLiteral("ok, %1 commands sent").arg(plan.commands.size()) : failure;
     rows.append({target.given, result});
-    QJsonObject entry{{"unit", target.given}, {"ok", ok}};
+    QJsonObject entry{
+        {"unit", target.given}, {"ok", ok}, {"settings", links::json_of(outcomes[i].steps)}};
     if (!ok) entry.insert("error", failure);
     list.append(entry);
   }

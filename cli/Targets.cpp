@@ -1,5 +1,7 @@
 #include "Targets.h"
 
+#include <QHostAddress>
+#include <QNetworkInterface>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -18,10 +20,38 @@ bool missing(const Target& target, bool want_macs) {
          (want_macs && target.mac.isEmpty());
 }
 
-// Why no unit can have this address, as a phrase; empty for a unit's address.
+// The network of this machine's interface whose broadcast address `address` is, as a
+// phrase ("eth0's network 10.77.0.0/24"); empty when it is no interface's broadcast.
+// The network's last address counts even where the interface has no broadcast address
+// configured: it still reaches every host of the network.
+QString broadcast_network(const QString& address) {
+  const QHostAddress host(address);
+  for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+    for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+      if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+      const quint32 mask = entry.netmask().toIPv4Address();
+      const quint32 network_bits = entry.ip().toIPv4Address() & mask;
+      // A /31 or /32 has no broadcast address.
+      const bool has_broadcast = entry.prefixLength() < 31;
+      const bool last = has_broadcast && host == QHostAddress(network_bits | ~mask);
+      if (!last && (entry.broadcast().isNull() || entry.broadcast() != host)) continue;
+      const QHostAddress network(network_bits);
+      return QStringLiteral("%1's network %2/%3")
+          .arg(interface.humanReadableName(), network.toString())
+          .arg(entry.prefixLength());
+    }
+  }
+  return {};
+}
+
+// Why no unit can have this address, as a phrase; empty for a unit's address. A
+// broadcast address reaches every host of its network, no single unit.
 QString refusal(const QString& address) {
-  const auto kind = not_a_unit_address(address.toStdString());
-  return kind ? QStringLiteral("it is ") + QString::fromStdString(*kind) : QString();
+  if (const auto kind = not_a_unit_address(address.toStdString()))
+    return QStringLiteral("it is ") + QString::fromStdString(*kind);
+  if (const QString network = broadcast_network(address); !network.isEmpty())
+    return QStringLiteral("it is the broadcast address of ") + network;
+  return {};
 }
 
 // The found unit's address for the target, or why it is not used.

@@ -21,7 +21,8 @@ struct Target {
 
 // Each text as a target; nothing, with `error` naming the text, when one is neither a
 // dotted IPv4 address nor a MAC ("02:00:00:00:00:01" or "02-00-00-00-00-01"), or is an
-// address that no unit can have (0.0.0.0/8, loopback, broadcast, multicast, reserved).
+// address that no unit can have (0.0.0.0/8, loopback, broadcast, the broadcast address
+// of one of this machine's interfaces, multicast, reserved).
 std::optional<std::vector<Target>> parse_targets(const QStringList& units, QString& error);
 
 // Fills the addresses of the targets named by MAC (and, with `want_macs`, the MACs of

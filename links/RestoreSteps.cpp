@@ -11,11 +11,11 @@ namespace links {
 
 namespace {
 
-// Reads every status value back. Any answer there confirms every setting written before.
+// Reads every status value back: what the settings without a read of their own (a
+// preset, a reset) left.
 Task<bool> read_back(UnitSession& session, RestoreRun& run) {
   run.read_back = ReadBack::Cut;
   const bool done = co_await read_status(session, run.now);
-  if (!run.now.empty()) cli::confirm_written(run.settings);
   if (done) run.read_back = ReadBack::Done;
   co_return done;
 }

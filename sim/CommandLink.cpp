@@ -85,10 +85,14 @@ void CommandLink::readCommands() {
 void CommandLink::handleLine(const std::string& line) {
   log_.write(unit_.index, "tcp-rx", line);
   ++commands_;
-  const std::vector<std::string> answers = unit_.state.answer(line);
   const CommandFaults& faults = unit_.tcpFaults;
   const std::string keyword = KeywordOf(line);
-  if (!faults.silent && !faults.silentCommands.contains(keyword)) {
+  // A unit that refuses a setting takes it in without a word.
+  const std::vector<std::string> answers = faults.ignoredCommands.contains(keyword)
+                                               ? std::vector<std::string>{}
+                                               : unit_.state.answer(line);
+  silenced_ = silenced_ || (!faults.silentFrom.empty() && keyword == faults.silentFrom);
+  if (!faults.silent && !silenced_ && !faults.silentCommands.contains(keyword)) {
     const auto slow = faults.slowCommands.find(keyword);
     const int extraDelayMs = slow != faults.slowCommands.end() ? slow->second : 0;
     for (const std::string& answer : answers) queueAnswer(answer, extraDelayMs);

@@ -60,6 +60,7 @@ class CommandLink : public QObject {
   qint64 lastDue_ = 0;
   std::mt19937 random_;
   int commands_ = 0;
+  bool silenced_ = false;  // silentFrom's keyword came: nothing is answered any more
   bool draining_ = false;  // no more commands; the link ends when the queue is empty
   std::string drainReason_;
   bool relinkAfterDrain_ = false;

@@ -209,6 +209,17 @@ void ReadState(const QJsonValue& v, const std::string& where, WallState& s) {
   for (int p = 0; p < kPictureParams; ++p) ReadPicture(f, pictureKeys[p], s.picture[p]);
 }
 
+// A list of command keywords ("SMUTE"), when the key is there.
+void ReadKeywords(const Fields& f, const char* key, std::set<std::string>& keywords) {
+  if (!f.has(key)) return;
+  const QJsonValue list = f.value(key);
+  if (!list.isArray()) f.fail(key, "must be an array of command keywords");
+  for (const QJsonValue& keyword : list.toArray()) {
+    if (!keyword.isString()) f.fail(key, "must be an array of command keywords");
+    keywords.insert(keyword.toString().toStdString());
+  }
+}
+
 void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) {
   const Fields f(
       Object(v, where), where,
@@ -216,7 +227,7 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
        "silent_commands", "reply_delay_ms_tcp", "close_after", "refuse_tcp", "garbage_lines",
        "telnet_greeting", "split_replies", "split_at", "split_gap_ms", "unended_replies",
        "coalesce_replies", "out_of_range", "flood_bytes", "slow_commands", "flood_one_line",
-       "unasked_line"});
+       "unasked_line", "ignored_commands", "silent_from"});
   DiscoveryFaults& udp = unit.udpFaults;
   f.read("bad_crc", udp.badCrc);
   f.read("answer_twice", udp.answerTwice);
@@ -225,13 +236,12 @@ void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) 
   f.read("udp_silent", udp.silent);
   CommandFaults& tcp = unit.tcpFaults;
   f.read("tcp_silent", tcp.silent);
-  if (f.has("silent_commands")) {
-    const QJsonValue list = f.value("silent_commands");
-    if (!list.isArray()) f.fail("silent_commands", "must be an array of command keywords");
-    for (const QJsonValue& keyword : list.toArray()) {
-      if (!keyword.isString()) f.fail("silent_commands", "must be an array of command keywords");
-      tcp.silentCommands.insert(keyword.toString().toStdString());
-    }
+  ReadKeywords(f, "silent_commands", tcp.silentCommands);
+  ReadKeywords(f, "ignored_commands", tcp.ignoredCommands);
+  if (f.has("silent_from")) {
+    const QJsonValue keyword = f.value("silent_from");
+    if (!keyword.isString()) f.fail("silent_from", "must be a command keyword");
+    tcp.silentFrom = keyword.toString().toStdString();
   }
   f.read("reply_delay_ms_tcp", tcp.replyDelayMs, 0, kMaxDelayMs);
   if (f.has("slow_commands")) {

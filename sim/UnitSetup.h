@@ -91,6 +91,8 @@ struct DiscoveryFaults {
 struct CommandFaults {
   bool silent = false;                   // accept, never answer
   std::set<std::string> silentCommands;  // keywords never answered
+  std::set<std::string> ignoredCommands;  // keywords neither answered nor carried out
+  std::string silentFrom;  // from a command with this keyword on, the link answers nothing
   int replyDelayMs = 0;
   std::map<std::string, int> slowCommands;  // keyword -> ms its answers come later still
   int closeAfter = 0;   // close after this many received commands, 0 = never

@@ -56,14 +56,14 @@ Key range(std::string name, int min, int max, std::string (*command)(int),
           [=](std::string_view value) -> std::optional<SettingCommand> {
             const auto n = whole_in(value, min, max);
             if (!n) return std::nullopt;
-            return SettingCommand{command(*n), ack};
+            return SettingCommand{command(*n), ack, {}, std::to_string(*n)};
           }};
 }
 
 Key on_off(std::string name, std::string (*command)(bool), const mosaic::ReplyLayout* ack = nullptr) {
   return {std::move(name), "on|off", [=](std::string_view value) -> std::optional<SettingCommand> {
             if (value != "on" && value != "off") return std::nullopt;
-            return SettingCommand{command(value == "on"), ack};
+            return SettingCommand{command(value == "on"), ack, {}, std::string(value)};
           }};
 }
 
@@ -72,7 +72,7 @@ Key osd(std::string name, OsdSetting setting, int min, int max) {
           [=](std::string_view value) -> std::optional<SettingCommand> {
             const auto n = whole_in(value, min, max);
             if (!n) return std::nullopt;
-            return SettingCommand{mosaic::set_osd(setting, *n)};
+            return SettingCommand{mosaic::set_osd(setting, *n), nullptr, {}, std::to_string(*n)};
           }};
 }
 
@@ -103,7 +103,7 @@ std::optional<SettingCommand> resolution(std::string_view value) {
   auto n = whole_in(value, 0, static_cast<int>(mosaic::kResolutionNames.size()) - 1);
   if (!n) n = index_of(mosaic::kResolutionNames, value);
   if (!n) return std::nullopt;
-  return SettingCommand{mosaic::set_resolution(*n)};
+  return SettingCommand{mosaic::set_resolution(*n), nullptr, {}, std::to_string(*n)};
 }
 
 std::vector<Key> build_keys() {
@@ -132,7 +132,10 @@ std::vector<Key> build_keys() {
                       [param = param, output](std::string_view value) -> std::optional<SettingCommand> {
                         const auto n = whole_in(value, 0, 100);
                         if (!n) return std::nullopt;
-                        return SettingCommand{mosaic::set_image_value(param, output, *n)};
+                        return SettingCommand{mosaic::set_image_value(param, output, *n),
+                                              nullptr,
+                                              {},
+                                              std::to_string(*n)};
                       }});
     }
   }

@@ -10,12 +10,15 @@
 
 namespace cli {
 
-// One command line, the reply that acknowledges it (none for most settings), and the
-// setting it carries out as the operator would name it ("bezel-h=20").
+// One command line, the reply that acknowledges it (none for most settings), the
+// setting it carries out as the operator would name it ("bezel-h=20"), and the value that
+// the unit's own read of that setting shows once the unit has taken it ("20"; empty when
+// the protocol has no read for it: a preset, a reset, the network settings).
 struct SettingCommand {
   std::string text;
   const mosaic::ReplyLayout* ack = nullptr;
   std::string setting{};
+  std::string read_back{};
 
   bool operator==(const SettingCommand&) const = default;
 };

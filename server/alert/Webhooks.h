@@ -1,9 +1,11 @@
 #pragma once
 // The POSTs of the alerts: one JSON body to one URL, tried again with a doubling wait
 // after each failure until it is answered with 2xx or the alert is too old. Nothing
-// waits on a delivery; each POST has a time-out, and the deliveries under way are
-// bounded (one more is refused and reported at once). Each delivery, or its final
-// failure, is reported.
+// waits on a delivery, and no receiver holds one for long nor grows the service: each
+// POST ends at a fixed time after it began, however slowly the answer comes, and the
+// answer's body is read and dropped, never kept, its link cut after 64 KiB. The
+// deliveries under way are bounded (one more is refused and reported at once). Each
+// delivery, or its final failure, is reported.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -19,7 +21,7 @@ struct WebhookTimings {
   std::chrono::milliseconds first_retry{1000};
   std::chrono::milliseconds longest_retry{60'000};
   std::chrono::milliseconds give_up_after{600'000};  // from the first attempt
-  std::chrono::milliseconds post_timeout{10'000};
+  std::chrono::milliseconds post_timeout{10'000};    // from the POST's start to its end
   int max_pending = 256;
 };
 
@@ -44,6 +46,8 @@ class Webhooks : public QObject {
     QString named;                      // the URL in the reports, as webhook_shown gives it
   };
   using DeliveryPtr = std::shared_ptr<Delivery>;
+  // Why a POST was cut here: at its deadline, or at the bound of its answer.
+  enum class Cut { kNone, kLate, kLong };
 
   void attempt(const DeliveryPtr& delivery);
   void failed(const DeliveryPtr& delivery, const QString& why);

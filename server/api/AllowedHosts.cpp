@@ -1,18 +1,43 @@
 #include "server/api/AllowedHosts.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <optional>
 
 namespace server {
 
 namespace {
 
-// The name of a Host header without its port and brackets, lower case.
-QString name_of(const QByteArray& host) {
-  QString text = QString::fromLatin1(host).trimmed().toLower();
-  if (text.startsWith('[')) return text.mid(1, text.indexOf(']') - 1);
-  if (text.count(':') == 1) text.truncate(text.indexOf(':'));
-  if (text.endsWith('.')) text.chop(1);
-  return text;
+struct HostHeader {
+  QString name;  // without brackets, lower case, no final dot
+  QString port;  // digits; empty when none
+};
+
+// "name", "name:port", "[v6]" or "[v6]:port" and nothing else; none otherwise.
+std::optional<HostHeader> read_host(const QByteArray& host) {
+  const QString text = QString::fromLatin1(host).trimmed().toLower();
+  HostHeader read;
+  qsizetype name_end = 0;
+  if (text.startsWith('[')) {
+    name_end = text.indexOf(']');
+    if (name_end < 0) return std::nullopt;
+    read.name = text.mid(1, name_end - 1);
+    ++name_end;
+  } else {
+    name_end = text.indexOf(':');
+    if (name_end < 0) name_end = text.size();
+    read.name = text.left(name_end);
+    if (read.name.endsWith('.')) read.name.chop(1);
+  }
+  const QString rest = text.mid(name_end);
+  if (!rest.isEmpty()) {
+    read.port = rest.mid(1);
+    const bool digits = std::all_of(read.port.begin(), read.port.end(),
+                                    [](QChar c) { return c >= '0' && c <= '9'; });
+    if (!rest.startsWith(':') || read.port.isEmpty() || read.port.size() > 5 || !digits)
+      return std::nullopt;
+  }
+  return read;
 }
 
 }  // namespace
@@ -23,8 +48,9 @@ AllowedHosts::AllowedHosts(const QString& listen_address, const QStringList& ser
 }
 
 bool AllowedHosts::host_allowed(const QByteArray& host_header) const {
-  const QString name = name_of(host_header);
-  return !name.isEmpty() && names_.contains(name);
+  const std::optional<HostHeader> host = read_host(host_header);
+  return host && !host->name.isEmpty() && names_.contains(host->name) &&
+         (host->port.isEmpty() || (port_ != 0 && host->port.toUInt() == port_));
 }
 
 bool AllowedHosts::origin_allowed(const QByteArray& origin_header) const {

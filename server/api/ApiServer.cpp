@@ -4,9 +4,13 @@
 #include <QHttpServerResponder>
 #include <QSslConfiguration>
 #include <QTcpServer>
+#include <QTimer>
+#include <memory>
+#include <vector>
 
 #include "server/api/BodyGuard.h"
 #include "server/api/Credentials.h"
+#include "server/api/Log.h"
 
 namespace server {
 
@@ -33,12 +37,17 @@ QByteArray method_name(QHttpServerRequest::Method method) {
   }
 }
 
+// Named without its query, where a stream's token may be, bounded and percent-encoded, so
+// that a hostile path neither floods the log nor writes control characters into it.
+QString logged_path(const QUrl& url) { return url.path(QUrl::FullyEncoded).left(200); }
+
 }  // namespace
 
 ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
                      QObject* parent)
     : QAbstractHttpServer(parent),
       options_(options),
+      connections_(std::make_shared<ConnectionLimits>(options.connections)),
       hosts_(options.address.toString(), options.server_names),
       documents_(store, fleet),
       services_{store,
@@ -49,13 +58,13 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                 [this] { emit schedules_changed(); },
                 options.clock},
       token_check_(services_),
-      metrics_(services_),
+      metrics_(services_, *connections_),
       units_(services_),
       walls_(services_),
       schedules_(services_),
       events_(services_),
       alerts_(services_),
-      stream_(services_, *this),
+      stream_(services_, *this, options.session_token_check, options.stream),
       session_(services_, token_check_, stream_, options.session_token_check),
       health_(services_) {
   units_.add_routes(router_);
@@ -77,7 +86,7 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
   QTcpServer* listener = nullptr;
 #if QT_CONFIG(ssl)
   if (tls) {
-    auto* ssl = new GuardedServer<QSslServer>(refused, this);
+    auto* ssl = new GuardedServer<QSslServer>(connections_, refused, this);
     ssl->setSslConfiguration(*tls);
     listener = ssl;
   }
@@ -87,7 +96,7 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
     return 0;
   }
 #endif
-  if (!listener) listener = new GuardedServer<QTcpServer>(refused, this);
+  if (!listener) listener = new GuardedServer<QTcpServer>(connections_, refused, this);
   if (!listener->listen(options_.address, options_.port)) {
     error = QStringLiteral("cannot listen on %1 port %2: %3")
                 .arg(options_.address.toString())
@@ -97,8 +106,44 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
     return 0;
   }
   bind(listener);
+  hosts_.set_port(listener->serverPort());
   session_.set_secure(tls != nullptr);
   return listener->serverPort();
+}
+
+void ApiServer::stop_listening() {
+  stopping_ = true;
+  for (QTcpServer* listener : servers()) listener->close();
+}
+
+void ApiServer::close_connections() {
+  stream_.close_all(QWebSocketProtocol::CloseCodeGoingAway,
+                    QStringLiteral("the server is stopping"));
+  std::vector<QTcpSocket*> open;
+  for (QTcpServer* listener : servers())
+    for (QTcpSocket* socket : listener->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+      if (socket->state() != QAbstractSocket::UnconnectedState) open.push_back(socket);
+  auto left = std::make_shared<std::size_t>(open.size());
+  if (open.empty()) QTimer::singleShot(0, this, &ApiServer::connections_closed);
+  // Counted before any closes: a socket may say it has disconnected at once.
+  for (QTcpSocket* socket : open) {
+    connect(socket, &QAbstractSocket::disconnected, this, [this, left] {
+      if (--*left == 0) emit connections_closed();
+    });
+    socket->disconnectFromHost();  // once its written bytes are out
+  }
+}
+
+void ApiServer::answered(int status, const QByteArray& method, const QString& path,
+                         const QString& peer) {
+  metrics_.count_answer(status);
+  if (status >= 500)
+    qCWarning(api_log).noquote() << status << method << path << "from" << peer;
+  else if (status >= 400)
+    qCInfo(api_log).noquote() << status << method << path << "from" << peer;
+  else
+    qCDebug(api_log).noquote() << status << method << path << "from" << peer;
+  if (--unanswered_ == 0 && stopping_) emit all_answered();
 }
 
 void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
@@ -147,20 +192,37 @@ bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& ma
     return false;
   }
   caller.token = token->name;
+  caller.token_created = token->created;
   caller.read_only = token->read_only;
   return true;
 }
 
 bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  if (BodyGuard* guard = BodyGuard::of(socket)) guard->request_done();
+  BodyGuard* guard = BodyGuard::of(socket);
+  const RequestHead head = guard ? guard->request_done() : RequestHead{};
   const QByteArray method = method_name(request.method());
   const RouteMatch match = router_.match(method, request.url().path(QUrl::FullyEncoded));
   const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
-  auto reply = std::make_shared<Reply>(makeResponder(request, socket), socket,
-                                       [this](int status) { metrics_.count_answer(status); });
-  Call call{match.captures, request.query(), {}, {}, false, {}, request.remoteAddress().toString(),
-            reply};
+  const QString path = logged_path(request.url()), peer = request.remoteAddress().toString();
+  ++unanswered_;
+  auto reply = std::make_shared<Reply>(
+      makeResponder(request, socket), socket,
+      [this, method, path, peer](int status) { answered(status, method, path, peer); });
+  if (head.close) reply->close_after();
+  if (stopping_) {
+    reply->error(503, QStringLiteral("the server is stopping"));
+    return !upgrade;
+  }
+  Call call{match.captures, request.query(), {}, {}, false, {}, peer, reply};
+  if (head.hosts > 1) {
+    reply->error(400, QStringLiteral("the request has %1 Host headers").arg(head.hosts));
+    return !upgrade;
+  }
   if (!admitted(request, match, method, *reply, call)) return !upgrade;
+  if (!head.target_utf8) {
+    reply->error(400, QStringLiteral("the path or query is not UTF-8 once percent-decoded"));
+    return !upgrade;
+  }
   if (!match.route) {
     if (match.path_known)
       reply->not_allowed(match.allow);
@@ -170,7 +232,9 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   }
   if (upgrade) {
     if (match.route->pattern == QLatin1String(kStreamPath)) {
-      metrics_.count_answer(101);
+      answered(101, method, path, peer);
+      if (guard) guard->hand_over();
+      stream_.upgrading(socket, call);
       return true;  // Qt's WebSocket server takes the connection over
     }
     reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));

@@ -1,12 +1,14 @@
 #pragma once
 // The HTTP and WebSocket server of the API, with its one dispatcher. Every request goes
-// through the same checks in this order: the body's size (made on the socket, see
-// BodyGuard), the Host and Origin (403), for the sign-in the page it comes from (403 off
-// this server's own pages), the rate limit of failed token attempts (429),
-// the bearer token (401), or without one the session cookie (403 off this server's own
-// pages or for a write without X-Requested-With, 401 when the session has ended), a
-// read-only token's write (403), then the route table (404, 405), and only then the
-// area's controller.
+// through the same checks in this order: the connections' number and time and the body's
+// size (made on the socket, see BodyGuard), a second Host header (400), the Host and
+// Origin (403), for the sign-in the page it comes from (403 off this server's own pages),
+// the rate limit of failed token attempts (429), the bearer token (401), or without one
+// the session cookie (403 off this server's own pages or for a write without
+// X-Requested-With, 401 when the session has ended), a read-only token's write (403), a
+// path or query that is not UTF-8 once decoded (400), then the route table (404, 405),
+// and only then the area's controller. A WebSocket upgrade that passes them is handed to
+// Qt's WebSocket server, and the socket's guard told so (BodyGuard::hand_over).
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 #include <QStringList>
@@ -15,6 +17,7 @@
 
 #include "server/api/AlertsController.h"
 #include "server/api/AllowedHosts.h"
+#include "server/api/ConnectionLimits.h"
 #include "server/api/EventsController.h"
 #include "server/api/HealthController.h"
 #include "server/api/MetricsController.h"
@@ -40,8 +43,11 @@ class ApiServer : public QAbstractHttpServer {
     quint16 port = 8420;  // 0: any free port
     QStringList server_names;
     Clock clock = &QDateTime::currentDateTimeUtc;  // the schedules' and sessions' clock
-    // How often the live sessions' tokens are looked for in the store (tests shorten it).
+    // How often the tokens of the live sessions and streams are looked for in the store
+    // (tests shorten it).
     std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
+    ConnectionRules connections;  // how many, and for how long (tests shorten the times)
+    StreamLimits stream{};  // the streams' pings and bound (tests shorten them)
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
@@ -55,9 +61,22 @@ class ApiServer : public QAbstractHttpServer {
   // too.
   void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
 
+  // Takes no more requests: the listener closes, and a request that still comes on a
+  // connection open before is answered 503.
+  void stop_listening();
+  // Requests taken and not answered yet (a write awaiting its units among them).
+  int unanswered() const { return unanswered_; }
+  // Closes every stream (1001, going away) and every HTTP connection once the answers
+  // written to it are out; connections_closed() follows.
+  void close_connections();
+
  signals:
   // A schedule was stored or removed through the API.
   void schedules_changed();
+  // The last request taken has been answered.
+  void all_answered();
+  // After close_connections(), the last connection has closed.
+  void connections_closed();
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -69,8 +88,11 @@ class ApiServer : public QAbstractHttpServer {
   // `caller` gets who sends it: the token's name, read-only, the session's key.
   bool admitted(const QHttpServerRequest& request, const RouteMatch& match,
                 const QByteArray& method, Reply& reply, Call& caller);
+  // An answer went out (or a connection became a stream): counted and logged.
+  void answered(int status, const QByteArray& method, const QString& path, const QString& peer);
 
   Options options_;
+  std::shared_ptr<ConnectionLimits> connections_;  // shared with the sockets' guards
   AllowedHosts hosts_;
   UnitDocuments documents_;
   Services services_;
@@ -86,6 +108,8 @@ class ApiServer : public QAbstractHttpServer {
   SessionController session_;
   HealthController health_;
   PanelController panel_;
+  int unanswered_ = 0;
+  bool stopping_ = false;
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 // needs, copied, so that a controller's coroutine keeps them while it awaits a unit
 // (Qt reuses its request object for the connection's next request).
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -20,6 +21,7 @@ struct Call {
   QByteArray session;  // the key of the session it came with; empty with a bearer token
   QString peer;        // the client's address
   ReplyPtr reply;
+  QDateTime token_created{};  // tells the token from one made again under its name
 };
 
 }  // namespace server

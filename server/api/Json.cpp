@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 
+#include "links/StepReport.h"
 #include "server/schedules/NextRun.h"
 
 namespace server {
@@ -46,14 +47,17 @@ QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls) {
           {"online", unit.online},
           {"since", json_time(unit.since)},
           {"last_seen", json_time(unit.last_seen)},
+          {"read_at", json_time(unit.read_at)},
           {"error", text_or_null(unit.error)},
           {"walls", walls_of(unit.mac, walls)},
           {"values", values}};
 }
 
 QJsonObject result_json(const WriteResult& result) {
-  QJsonObject object{
-      {"mac", result.mac}, {"ok", result.ok}, {"sent", QJsonArray::fromStringList(result.sent)}};
+  QJsonObject object{{"mac", result.mac},
+                     {"ok", result.ok},
+                     {"sent", QJsonArray::fromStringList(result.sent)},
+                     {"settings", links::json_of(result.settings)}};
   if (!result.ok) object.insert("error", result.error);
   return object;
 }

@@ -4,7 +4,8 @@
 
 namespace server {
 
-MetricsController::MetricsController(Services& services) : services_(services) {
+MetricsController::MetricsController(Services& services, const ConnectionLimits& connections)
+    : services_(services), connections_(connections) {
   connect(&services_.fleet, &FleetAccess::unit_changed, this, &MetricsController::take_change);
   connect(&services_.fleet, &FleetAccess::round_trip, this, &MetricsController::take_round_trip);
 }
@@ -56,6 +57,15 @@ QByteArray MetricsController::text() const {
   for (auto it = answers_.begin(); it != answers_.end(); ++it)
     out += "mosaicore_api_requests_total{status=\"" + QByteArray::number(it.key()) + "\"} " +
            QByteArray::number(it.value()) + '\n';
+  metric("mosaicore_api_connections", "gauge", "API connections open (WebSockets included).");
+  out += "mosaicore_api_connections " + QByteArray::number(connections_.open()) + '\n';
+  metric("mosaicore_api_connections_refused_total", "counter",
+         "API connections refused: over one address's share (closed at once) or over the total "
+         "(answered 503).");
+  out += "mosaicore_api_connections_refused_total{limit=\"address\"} " +
+         QByteArray::number(connections_.refused_over_address()) + '\n';
+  out += "mosaicore_api_connections_refused_total{limit=\"total\"} " +
+         QByteArray::number(connections_.refused_over_total()) + '\n';
   return out;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // /metrics: Prometheus text. Units known and online, reconnects (a unit that comes back
 // online after it was online before), the histogram of the round trips of the calls that
-// reach a unit (FleetAccess::round_trip), and the API's answers by status.
+// reach a unit (FleetAccess::round_trip), the API's answers by status, and its connections
+// open and refused (ConnectionLimits).
 #include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSet>
 #include <array>
 
+#include "server/api/ConnectionLimits.h"
 #include "server/api/Router.h"
 #include "server/api/Services.h"
 
@@ -16,7 +18,7 @@ namespace server {
 class MetricsController : public QObject {
   Q_OBJECT
  public:
-  explicit MetricsController(Services& services);
+  MetricsController(Services& services, const ConnectionLimits& connections);
   void add_routes(Router& router);
   void count_answer(int status) { ++answers_[status]; }
   QByteArray text() const;
@@ -28,6 +30,7 @@ class MetricsController : public QObject {
   static constexpr std::array<double, 10> kBuckets{0.005, 0.01, 0.025, 0.05, 0.1,
                                                    0.25,  0.5,  1,     2.5,  10};
   Services& services_;
+  const ConnectionLimits& connections_;
   QMap<int, qint64> answers_;
   QHash<QString, bool> online_;  // each unit's last state seen
   QSet<QString> was_online_;     // units that have been online once

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <algorithm>
 
+#include "server/api/BodyGuard.h"
+
 namespace server {
 
 const std::vector<std::pair<QByteArray, QByteArray>>& security_headers() {
@@ -64,11 +66,13 @@ void Reply::send(int status, const QByteArray& body, const QByteArray& type,
     if (!is_set(name)) responder_.writeHeader(name, value);
   for (const auto& [name, value] : headers_) responder_.writeHeader(name, value);
   for (const auto& [name, value] : extra) responder_.writeHeader(name, value);
+  if (close_) responder_.writeHeader("Connection", "close");
   if (status != 204) {
     if (!type.isEmpty()) responder_.writeHeader("Content-Type", type);
     responder_.writeHeader("Content-Length", QByteArray::number(body.size()));
   }
   responder_.writeBody(body);
+  if (BodyGuard* guard = BodyGuard::of(socket_)) guard->answered(close_);
 }
 
 }  // namespace server

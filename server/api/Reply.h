@@ -2,7 +2,8 @@
 // The answer to one request: JSON, text or nothing, with the headers every answer of
 // the API carries (no MIME sniffing, no referrer, no caching). Shared, so that a
 // controller's coroutine can hold it while it awaits a unit, and answer later; when the
-// client has gone by then, the answer is dropped.
+// client has gone by then, the answer is dropped. Once written, the socket's guard learns
+// it, so that the connection may rest, or close when its request asked for that.
 #include <QByteArray>
 #include <QHttpServerResponder>
 #include <QJsonValue>
@@ -36,6 +37,8 @@ class Reply {
   // A header for the answer still to be sent; it takes the place of the common header of
   // that name, if any.
   void set_header(const QByteArray& name, const QByteArray& value);
+  // The connection ends once this answer is sent ("Connection: close", HTTP/1.0).
+  void close_after() { close_ = true; }
 
  private:
   void send(int status, const QByteArray& body, const QByteArray& type,
@@ -46,6 +49,7 @@ class Reply {
   std::function<void(int)> answered_;
   std::vector<std::pair<QByteArray, QByteArray>> headers_;  // set_header's
   bool sent_ = false;
+  bool close_ = false;
 };
 
 using ReplyPtr = std::shared_ptr<Reply>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string>
 
 namespace server {
 
@@ -34,6 +35,70 @@ std::uint64_t length_of(std::string_view text) {
   return value;
 }
 
+// Whether a Connection header's list ("keep-alive, Upgrade") holds "close".
+bool names_close(std::string_view list) {
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    if (same_name(trimmed(list.substr(0, comma)), "close")) return true;
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+  }
+  return false;
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The bytes of a percent-encoded text ("%" and two hex digits; a "%" not so is itself).
+std::string percent_decoded(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int high = i + 2 < text.size() && text[i] == '%' ? hex_digit(text[i + 1]) : -1;
+    const int low = high < 0 ? -1 : hex_digit(text[i + 2]);
+    if (low < 0) {
+      bytes += text[i];
+    } else {
+      bytes += char(high * 16 + low);
+      i += 2;
+    }
+  }
+  return bytes;
+}
+
+// Well-formed UTF-8: no overlong form, no surrogate, nothing past U+10FFFF, nothing cut.
+bool is_utf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const unsigned lead = byte(i);
+    std::size_t length = 1;
+    unsigned low = 0x80, high = 0xbf;  // the range of the second byte
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xc2 && lead <= 0xdf) {
+      length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+      length = 3;
+      low = lead == 0xe0 ? 0xa0 : 0x80;
+      high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+      length = 4;
+      low = lead == 0xf0 ? 0x90 : 0x80;
+      high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size() || byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (std::size_t k = 2; k < length; ++k)
+      if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<RequestHead> scan_head(std::string_view bytes) {
@@ -42,7 +107,14 @@ std::optional<RequestHead> scan_head(std::string_view bytes) {
   RequestHead head;
   head.size = end + 4;
   std::string_view rest = bytes.substr(0, end + 2);
-  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));  // the request line
+  const std::string_view request_line = rest.substr(0, rest.find("\r\n"));
+  head.close = request_line.ends_with(" HTTP/1.0");
+  const std::size_t target = request_line.find(' ');
+  if (target != std::string_view::npos) {
+    const std::string_view rest_of_line = request_line.substr(target + 1);
+    head.target_utf8 = is_utf8(percent_decoded(rest_of_line.substr(0, rest_of_line.find(' '))));
+  }
+  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));
   while (!rest.empty()) {
     const std::size_t line_end = rest.find("\r\n");
     const std::string_view line = rest.substr(0, line_end);
@@ -58,6 +130,10 @@ std::optional<RequestHead> scan_head(std::string_view bytes) {
                                 : length;
     } else if (same_name(name, "transfer-encoding")) {
       head.chunked = true;
+    } else if (same_name(name, "host")) {
+      ++head.hosts;
+    } else if (same_name(name, "connection")) {
+      head.close = head.close || names_close(value);
     }
   }
   return head;

@@ -2,22 +2,16 @@
 
 #include <QJsonObject>
 #include <algorithm>
-#include <map>
 
 #include "server/api/AllowedHosts.h"
 #include "server/api/Credentials.h"
 #include "server/api/Json.h"
 #include "server/api/Requests.h"
+#include "server/api/StoredTokens.h"
 
 namespace server {
 
 namespace {
-
-// Whether `stored`, the stored token of a session's token's name, is that token still: one
-// removed and made again under its name is another.
-bool still_stored(const std::optional<TokenInfo>& stored, const TokenInfo& token) {
-  return stored && stored->created == token.created;
-}
 
 QJsonObject session_json(const TokenInfo& token, const QDateTime& expires) {
   return {{"token", token.name}, {"read_only", token.read_only}, {"expires", json_time(expires)}};
@@ -74,12 +68,14 @@ std::optional<Session> SessionController::admit(const QHttpServerRequest& reques
     return std::nullopt;
   }
   expire();
-  const std::optional<Session> session = sessions_.find(Sessions::key_of(id), services_.now());
+  const QByteArray key = Sessions::key_of(id);
+  const std::optional<Session> session = sessions_.find(key, services_.now());
   if (!session) {
+    if (!sessions_.ended_lately(key)) tokens_.fail_session(request.remoteAddress().toString(), key);
     reply.error(401, QStringLiteral("the session has ended or expired: sign in again"));
     return std::nullopt;
   }
-  if (!still_stored(services_.store.token_named(session->token.name), session->token)) {
+  if (StoredTokens(services_.store).removed(session->token)) {
     end(session->key, QStringLiteral("the session's token was removed"));
     reply.error(401, QStringLiteral("the token of this session was removed: sign in again"));
     return std::nullopt;
@@ -150,13 +146,8 @@ void SessionController::end(const QByteArray& key, const QString& why) {
 }
 
 void SessionController::sweep() {
-  std::map<QString, std::optional<TokenInfo>> stored;  // each name looked up once
-  const auto removed = [&](const TokenInfo& token) {
-    auto it = stored.find(token.name);
-    if (it == stored.end())
-      it = stored.emplace(token.name, services_.store.token_named(token.name)).first;
-    return !still_stored(it->second, token);
-  };
+  StoredTokens stored(services_.store);
+  const auto removed = [&](const TokenInfo& token) { return stored.removed(token); };
   for (const QByteArray& key : sessions_.end_removed(removed))
     stream_.close_session(key, QStringLiteral("the session's token was removed"));
   expire();

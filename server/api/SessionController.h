@@ -39,7 +39,8 @@ class SessionController : public QObject {
   void set_secure(bool secure) { secure_ = secure; }
 
   // The session of a request that presents the session cookie `id` and no bearer token,
-  // once the cookie's rules hold; none when it answered (403 or 401).
+  // once the cookie's rules hold; none when it answered (403 or 401). A cookie of no
+  // session known or ended lately counts as a failed token attempt (TokenCheck).
   std::optional<Session> admit(const QHttpServerRequest& request, const QByteArray& method,
                                const QByteArray& id, Reply& reply);
   // Whether a sign-in comes from this server's own pages; false when it answered (403).

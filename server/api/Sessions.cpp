@@ -23,6 +23,7 @@ std::optional<Sessions::Opened> Sessions::open(const TokenInfo& token, const QDa
   if (std::size_t(std::count_if(live_.begin(), live_.end(), own)) >= kMaxPerToken) {
     const auto oldest = std::find_if(live_.begin(), live_.end(), own);
     opened.dropped = oldest->key;
+    remember_ended(oldest->key);
     live_.erase(oldest);
   } else if (live_.size() >= kMaxLive) {
     return std::nullopt;
@@ -41,7 +42,7 @@ std::optional<Session> Sessions::find(const QByteArray& key, const QDateTime& no
 }
 
 bool Sessions::end(const QByteArray& key) {
-  return std::erase_if(live_, [&](const Session& session) { return session.key == key; }) > 0;
+  return !end_if([&](const Session& session) { return session.key == key; }).empty();
 }
 
 std::vector<QByteArray> Sessions::expire(const QDateTime& now) {
@@ -60,7 +61,17 @@ std::vector<QByteArray> Sessions::end_if(const std::function<bool(const Session&
     ended.push_back(session.key);
     return true;
   });
+  for (const QByteArray& key : ended) remember_ended(key);
   return ended;
+}
+
+void Sessions::remember_ended(const QByteArray& key) {
+  if (ended_.size() >= kMaxLive) ended_.pop_front();
+  ended_.push_back(key);
+}
+
+bool Sessions::ended_lately(const QByteArray& key) const {
+  return std::find(ended_.begin(), ended_.end(), key) != ended_.end();
 }
 
 QDateTime Sessions::next_expiry() const {

@@ -5,11 +5,13 @@
 // most kMaxPerToken live at once, its own oldest ended to make room, so that signing in
 // again and again with one token never ends another token's sessions. All tokens together
 // hold at most kMaxLive (a bound on memory): beyond it a sign-in is refused rather than
-// another token's session ended. Time is given by the caller, so that expiry is tested
-// without waiting.
+// another token's session ended. The keys of the last kMaxLive sessions ended are kept, so
+// that a browser still holding such a cookie is told from one that guesses. Time is given
+// by the caller, so that expiry is tested without waiting.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -46,6 +48,8 @@ class Sessions {
   std::vector<QByteArray> end_removed(const std::function<bool(const TokenInfo&)>& removed);
   // When the first live session expires; invalid when there is none.
   QDateTime next_expiry() const;
+  // Whether the session of that key is one of the last kMaxLive ended.
+  bool ended_lately(const QByteArray& key) const;
 
   static QByteArray key_of(QByteArrayView id);
 
@@ -53,7 +57,11 @@ class Sessions {
   // Ends the sessions for which `ends` holds; their keys.
   std::vector<QByteArray> end_if(const std::function<bool(const Session&)>& ends);
 
-  std::vector<Session> live_;  // oldest first
+  // Keeps the key among the ended ones.
+  void remember_ended(const QByteArray& key);
+
+  std::vector<Session> live_;     // oldest first
+  std::deque<QByteArray> ended_;  // oldest first
 };
 
 }  // namespace server

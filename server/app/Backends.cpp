@@ -66,6 +66,7 @@ class FleetAdapter : public FleetAccess {
     connect(&fleet_, &Fleet::event, this, &FleetAccess::event);
   }
   void start(const std::vector<StoredUnit>& known) { fleet_.start(known); }
+  void stop() { fleet_.stop(); }
   std::vector<UnitState> units() const override { return fleet_.units(); }
   std::optional<UnitState> unit(const QString& mac) const override { return fleet_.unit(mac); }
   links::Task<std::variant<UnitState, QString>> add(const QString& address) override {
@@ -110,14 +111,17 @@ class RealBackends : public Backends {
   explicit RealBackends(std::unique_ptr<Store> store) : store_(std::move(store)) {}
   StoreAccess& store() override { return store_; }
   TokenStore& tokens() override { return store_; }
-  FleetAccess& start_fleet(int discovery_interval_s, int poll_interval_s) override {
+  FleetAccess& make_fleet(int discovery_interval_s, int poll_interval_s,
+                          int refresh_interval_s) override {
     Fleet::Options options;
     options.discovery_interval_s = discovery_interval_s;
     options.poll_interval_s = poll_interval_s;
+    options.refresh_interval_s = refresh_interval_s;
     fleet_ = std::make_unique<FleetAdapter>(options);
-    fleet_->start(store_.units());
     return *fleet_;
   }
+  void start_fleet() override { fleet_->start(store_.units()); }
+  void stop_fleet() override { fleet_->stop(); }
 
  private:
   StoreAdapter store_;

@@ -19,8 +19,14 @@ class Backends {
 
   virtual StoreAccess& store() = 0;
   virtual TokenStore& tokens() = 0;
-  // The fleet, started on the stored units: links opened, discovery begun.
-  virtual FleetAccess& start_fleet(int discovery_interval_s, int poll_interval_s) = 0;
+  // The fleet, made but not started, so that the API can listen before the first link
+  // opens.
+  virtual FleetAccess& make_fleet(int discovery_interval_s, int poll_interval_s,
+                                   int refresh_interval_s) = 0;
+  // Starts it on the stored units: links opened, discovery begun.
+  virtual void start_fleet() = 0;
+  // Stops it: the jobs under way end now with what they had sent (see Fleet::stop).
+  virtual void stop_fleet() = 0;
 };
 
 }  // namespace server

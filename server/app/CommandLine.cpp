@@ -7,6 +7,7 @@ namespace server {
 namespace {
 
 constexpr qint64 kMaxClockOffsetS = 10LL * 366 * 86400;
+constexpr int kMostConnections = 65536;
 
 // "127.0.0.1:8420", "[::1]:8420"
 bool read_listen(const QString& text, ServeOptions& serve) {
@@ -21,12 +22,21 @@ bool read_listen(const QString& text, ServeOptions& serve) {
   return true;
 }
 
-// A whole number of seconds from 0 (off) up to a day.
-bool read_interval(const QString& text, int& seconds) {
+// A whole number of seconds from `least` (0: off) up to a day.
+bool read_interval(const QString& text, int& seconds, int least = 0) {
   bool number = false;
   const int value = text.toInt(&number);
-  if (!number || value < 0 || value > 86400) return false;
+  if (!number || value < least || value > 86400) return false;
   seconds = value;
+  return true;
+}
+
+// A whole number from 1 up to `most`.
+bool read_count(const QString& text, int most, int& count) {
+  bool number = false;
+  const int value = text.toInt(&number);
+  if (!number || value < 1 || value > most) return false;
+  count = value;
   return true;
 }
 
@@ -66,6 +76,18 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
                                      "Seconds between discovery searches; 0: off (60).", "seconds");
   const QCommandLineOption poll("poll-interval", "Seconds between power polls; 0: off (30).",
                                 "seconds");
+  const QCommandLineOption log_level(
+      "log-level",
+      "Log to standard error at this level and above: error, warning, info or debug (info).",
+      "level");
+  const QCommandLineOption refresh(
+      "refresh-interval", "Seconds between full status reads of each unit, 5 to 86400 (300).",
+      "seconds");
+  const QCommandLineOption max_connections(
+      "max-connections", "API connections held at once; more are answered 503 (1024).", "count");
+  const QCommandLineOption max_per_address(
+      "max-connections-per-address",
+      "API connections held at once from one client address; more are closed (64).", "count");
   const QCommandLineOption read_only("read-only", "token add: the token may only read.");
   const QCommandLineOption clock_offset(
       "test-clock-offset",
@@ -73,7 +95,8 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
       "(negative: behind) of the system's (0).",
       "seconds");
   parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
-                     read_only, clock_offset});
+                     log_level, refresh,
+                     max_connections, max_per_address, read_only, clock_offset});
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 
@@ -91,6 +114,15 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
     return line;
   }
   line.data = parser.isSet(data) ? parser.value(data) : default_data;
+  if (parser.isSet(log_level)) {
+    const std::optional<LogLevel> level = log_level_named(parser.value(log_level));
+    if (!level) {
+      line.error = QStringLiteral("--log-level must be error, warning, info or debug: \"%1\"")
+                       .arg(parser.value(log_level).left(80));
+      return line;
+    }
+    line.log_level = *level;
+  }
   const QStringList words = parser.positionalArguments();
   if (!words.isEmpty()) {
     const QString action = words.value(1);
@@ -134,6 +166,20 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
     line.error = QStringLiteral("--discovery-interval must be whole seconds from 0 to 86400");
   } else if (parser.isSet(poll) && !read_interval(parser.value(poll), serve.poll_interval_s)) {
     line.error = QStringLiteral("--poll-interval must be whole seconds from 0 to 86400");
+  } else if (parser.isSet(refresh) &&
+             !read_interval(parser.value(refresh), serve.refresh_interval_s, 5)) {
+    line.error = QStringLiteral("--refresh-interval must be whole seconds from 5 to 86400");
+  } else if (parser.isSet(max_connections) &&
+             !read_count(parser.value(max_connections), kMostConnections, serve.max_connections)) {
+    line.error = QStringLiteral("--max-connections must be a whole number from 1 to %1")
+                     .arg(kMostConnections);
+  } else if (parser.isSet(max_per_address) &&
+             !read_count(parser.value(max_per_address), serve.max_connections,
+                         serve.max_connections_per_address)) {
+    line.error = QStringLiteral(
+                     "--max-connections-per-address must be a whole number from 1 to "
+                     "--max-connections (%1)")
+                     .arg(serve.max_connections);
   } else if (parser.isSet(clock_offset) &&
              !read_offset(parser.value(clock_offset), serve.clock_offset_s)) {
     line.error = QStringLiteral("--test-clock-offset must be whole seconds, at most %1 either way")

@@ -1,13 +1,15 @@
 #pragma once
 // mosaicore-server's command line: serve (the default) with where to listen, the data
-// folder, the names the Host header may give, TLS and the fleet's intervals; or one of
-// the token subcommands on the same data folder. A listening address off loopback needs
-// TLS or --insecure-http spelled out. --test-clock-offset is for tests alone: nothing
-// shipped sets it.
+// folder, the names the Host header may give, TLS, the fleet's intervals and how many
+// API connections are held; or one of the token subcommands on the same data folder. A
+// listening address off loopback needs TLS or --insecure-http spelled out. --log-level
+// applies to both. --test-clock-offset is for tests alone: nothing shipped sets it.
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "server/app/Logging.h"
 
 namespace server {
 
@@ -19,6 +21,9 @@ struct ServeOptions {
   bool insecure_http = false;
   int discovery_interval_s = 60;
   int poll_interval_s = 30;
+  int refresh_interval_s = 300;  // each unit's full status read this often, 5 to 86400
+  int max_connections = 1024;            // API connections in all
+  int max_connections_per_address = 64;  // from one client address
   qint64 clock_offset_s = 0;  // for tests only: the schedules' and sessions' clock shifted
 };
 
@@ -30,6 +35,7 @@ struct TokenCommand {
 
 struct CommandLine {
   QString data;  // the data folder
+  LogLevel log_level = LogLevel::Info;
   std::optional<ServeOptions> serve;
   std::optional<TokenCommand> token;
   QString error;        // for standard error; exit code 2

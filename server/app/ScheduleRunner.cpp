@@ -5,6 +5,7 @@
 #include "protocol/settings/SettingKeys.h"
 #include "server/api/Await.h"
 #include "server/api/SendSettings.h"
+#include "server/schedules/Log.h"
 #include "server/schedules/NextRun.h"
 
 namespace server {
@@ -102,7 +103,20 @@ void ScheduleRunner::wait_from(const QDateTime& now) {
   timer_.start(std::chrono::milliseconds(std::max<qint64>(0, wait)));
 }
 
+void ScheduleRunner::stop() {
+  timer_.stop();
+  catch_up_limit_.stop();
+  missed_.clear();
+}
+
 links::Task<bool> ScheduleRunner::run(Schedule schedule, QDateTime occurrence) {
+  ++runs_;
+  const bool ok = co_await carry_out(std::move(schedule), std::move(occurrence));
+  if (--runs_ == 0) emit runs_ended();
+  co_return ok;
+}
+
+links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurrence) {
   const QString what = QStringLiteral("schedule %1").arg(schedule.name);
   // A run not stored might be made again after a restart: it is not made at all.
   if (!store_.mark_schedule_run(schedule.name, clock_(), occurrence)) {
@@ -118,6 +132,7 @@ links::Task<bool> ScheduleRunner::run(Schedule schedule, QDateTime occurrence) {
   QString why = QString::fromStdString(plan.error);
   if (!macs && why.isEmpty()) why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);
   if (!why.isEmpty()) {
+    qCWarning(schedules_log).noquote() << what << "not run:" << why;
     record_("schedule", schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
     co_return false;
   }
@@ -129,9 +144,14 @@ links::Task<bool> ScheduleRunner::run(Schedule schedule, QDateTime occurrence) {
     all_ok = all_ok && result.ok;
   }
   const QString target = schedule.wall.isEmpty() ? QString() : " (wall " + schedule.wall + ")";
-  record_("schedule", schedule.unit,
-          QStringLiteral("%1%2 %3: %4")
-              .arg(what, target, schedule.settings.join(' '), texts.join(QStringLiteral("; "))));
+  const QString text =
+      QStringLiteral("%1%2 %3: %4")
+          .arg(what, target, schedule.settings.join(' '), texts.join(QStringLiteral("; ")));
+  if (all_ok)
+    qCInfo(schedules_log).noquote() << text;
+  else
+    qCWarning(schedules_log).noquote() << text;
+  record_("schedule", schedule.unit, text);
   co_return all_ok;
 }
 

@@ -40,6 +40,12 @@ class ScheduleRunner : public QObject {
   void start();
   // The schedules changed: waits for the next run of the schedules as they are now.
   void reschedule();
+  // Starts no more runs; those under way go on.
+  void stop();
+  int runs_under_way() const { return runs_; }
+
+ signals:
+  void runs_ended();  // the last run under way has ended
 
  private:
   // Runs every schedule due since the last check, then waits for the next.
@@ -49,8 +55,10 @@ class ScheduleRunner : public QObject {
   void catch_up(bool anyway);
   // The MACs the schedule goes to; nothing when its wall is unknown.
   std::optional<QStringList> targets_of(const Schedule& schedule) const;
-  // The run of `schedule` due at `occurrence`.
+  // The run of `schedule` due at `occurrence`, counted while it is under way; carry_out
+  // makes it.
   links::Task<bool> run(Schedule schedule, QDateTime occurrence);
+  links::Task<bool> carry_out(Schedule schedule, QDateTime occurrence);
 
   StoreAccess& store_;
   FleetAccess& fleet_;
@@ -65,6 +73,7 @@ class ScheduleRunner : public QObject {
   };
   std::vector<Missed> missed_;  // to make up once their units are online
   QTimer catch_up_limit_;
+  int runs_ = 0;  // begun and not ended
 };
 
 }  // namespace server

@@ -36,12 +36,29 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
             alerter_.settings_written(mac, settings);
           });
   connect(&api_, &ApiServer::schedules_changed, &schedules_, &ScheduleRunner::reschedule);
+  const auto check_work = [this] {
+    if (!work_under_way()) emit work_ended();
+  };
+  connect(&api_, &ApiServer::all_answered, this, check_work);
+  connect(&schedules_, &ScheduleRunner::runs_ended, this, check_work);
+  connect(&api_, &ApiServer::connections_closed, this, &Service::connections_closed);
 }
 
 quint16 Service::start(const QSslConfiguration* tls, QString& error) {
   const quint16 port = api_.start(tls, error);
   if (port) schedules_.start();
   return port;
+}
+
+void Service::stop_taking_work() {
+  api_.stop_listening();
+  // A schedule stored by a request still under way starts no timer again.
+  disconnect(&api_, &ApiServer::schedules_changed, &schedules_, &ScheduleRunner::reschedule);
+  schedules_.stop();
+}
+
+bool Service::work_under_way() const {
+  return api_.unanswered() > 0 || schedules_.runs_under_way() > 0;
 }
 
 }  // namespace server

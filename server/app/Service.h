@@ -3,6 +3,8 @@
 // stored with the writes' and sent to every stream, each unit the fleet finds or sees
 // move stored, so that the next start knows it; the alerter fed the units' changes and
 // the writes, its deliveries stored as events; and the schedules run, on the API's clock.
+// It stops in steps (see CleanStop): no new work, the work under way ended, the
+// connections closed.
 #include <QObject>
 #include <QString>
 
@@ -20,6 +22,17 @@ class Service : public QObject {
   Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Options& options);
   // The port it listens on, or 0 with `error`; the schedules run once it listens.
   quint16 start(const QSslConfiguration* tls, QString& error);
+
+  // Takes no more requests and starts no more schedule runs.
+  void stop_taking_work();
+  // Requests not answered yet or schedule runs under way (the writes among them).
+  bool work_under_way() const;
+  // Closes the streams (1001) and the HTTP connections once their answers are out.
+  void close_connections() { api_.close_connections(); }
+
+ signals:
+  void work_ended();          // after stop_taking_work(), nothing is left under way
+  void connections_closed();  // after close_connections(), none is left open
 
  private:
   StoreAccess& store_;

@@ -1,16 +1,21 @@
 // mosaicore-server: keeps every unit of the LAN connected and offers their state and
-// settings over HTTP and WebSocket; or, with `token`, manages the API's tokens.
+// settings over HTTP and WebSocket; or, with `token`, manages the API's tokens. It listens
+// before the first link opens, and stops cleanly on SIGTERM or SIGINT (see CleanStop).
 #include <QCoreApplication>
 #include <QDir>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 #include <optional>
 
 #include "server/app/Backends.h"
+#include "server/app/CleanStop.h"
 #include "server/app/CommandLine.h"
 #include "server/app/DataFolderLock.h"
+#include "server/app/Logging.h"
 #include "server/app/Service.h"
+#include "server/app/StopSignals.h"
 #include "server/app/TlsFiles.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +34,7 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: " << line.error << Qt::endl;
     return 2;
   }
+  server::start_logging(line.log_level);
   std::optional<QSslConfiguration> tls;
   QString error;
   if (line.serve && !line.serve->tls_cert.isEmpty()) {
@@ -56,12 +62,15 @@ int main(int argc, char** argv) {
   if (line.token) return server::run_token_command(backends->tokens(), *line.token, out, err);
 
   const server::ServeOptions& serve = *line.serve;
-  server::FleetAccess& fleet =
-      backends->start_fleet(serve.discovery_interval_s, serve.poll_interval_s);
+  server::FleetAccess& fleet = backends->make_fleet(
+      serve.discovery_interval_s, serve.poll_interval_s, serve.refresh_interval_s);
   const qint64 offset = serve.clock_offset_s;
-  server::Service service(backends->store(), fleet,
-                          {serve.address, serve.port, serve.server_names,
-                           [offset] { return QDateTime::currentDateTimeUtc().addSecs(offset); }});
+  server::ApiServer::Options api{serve.address, serve.port, serve.server_names, [offset] {
+                                   return QDateTime::currentDateTimeUtc().addSecs(offset);
+                                 }};
+  api.connections.total = serve.max_connections;
+  api.connections.per_address = serve.max_connections_per_address;
+  server::Service service(backends->store(), fleet, api);
   const quint16 port = service.start(tls ? &*tls : nullptr, error);
   if (port == 0) {
     err << "mosaicore-server: " << error << Qt::endl;
@@ -72,5 +81,11 @@ int main(int argc, char** argv) {
               ? "[" + serve.address.toString() + "]"
               : serve.address.toString())
       << ':' << port << ", data in " << QDir::toNativeSeparators(line.data) << Qt::endl;
+  // From the event loop, which answers /healthz from now on.
+  QTimer::singleShot(0, &app, [&backends] { backends->start_fleet(); });
+  server::CleanStop clean_stop(service, [&backends] { backends->stop_fleet(); });
+  server::StopSignals stop_signals;
+  QObject::connect(&stop_signals, &server::StopSignals::stop_requested, &clean_stop,
+                   &server::CleanStop::begin);
   return app.exec();
 }

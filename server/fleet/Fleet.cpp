@@ -1,7 +1,6 @@
 #include "server/fleet/Fleet.h"
 
 #include <QByteArray>
-#include <QtDebug>
 #include <algorithm>
 
 #include "links/DiscoverySockets.h"
@@ -10,6 +9,7 @@
 #include "protocol/discovery/Frame.h"
 #include "protocol/discovery/ParseReply.h"
 #include "protocol/settings/UnitAddress.h"
+#include "server/fleet/Log.h"
 #include "server/fleet/UnitLink.h"
 
 namespace server {
@@ -134,6 +134,14 @@ bool Fleet::remove(const QString& mac) {
   return true;
 }
 
+void Fleet::stop() {
+  search_timer_.stop();
+  for (const auto& [mac, link] : links_) {
+    link->disconnect(this);
+    link->stop();
+  }
+}
+
 template <typename T, typename Job>
 links::Task<T> Fleet::on_link(QString mac, Job job, T unknown_unit) {
   UnitLink* link = link_of(mac);
@@ -192,7 +200,7 @@ UnitLink* Fleet::open_link(const QString& mac, const QString& address) {
 
 void Fleet::search() {
   for (const QString& failure : sockets_->SendQuery(bytes_of(halvex::BuildQuery())))
-    qWarning().noquote() << "discovery:" << failure;
+    qCWarning(fleet_log).noquote() << "discovery:" << failure;
 }
 
 void Fleet::take_datagram(const QByteArray& datagram) {
@@ -229,6 +237,7 @@ void Fleet::found(const QString& mac, const QString& address) {
     }
     return;
   }
+  qCInfo(fleet_log).noquote() << mac << "found at" << address;
   open_link(mac, address);
   emit unit_moved(StoredUnit{mac, address});
   emit event(QStringLiteral("discovery"), mac, QStringLiteral("found at %1").arg(address));
@@ -236,6 +245,7 @@ void Fleet::found(const QString& mac, const QString& address) {
 
 void Fleet::move(UnitLink& link, const QString& address) {
   const UnitState& state = link.state();
+  qCInfo(fleet_log).noquote() << state.mac << "moved from" << state.address << "to" << address;
   emit unit_moved(StoredUnit{state.mac, address});
   emit event(QStringLiteral("address"), state.mac,
              QStringLiteral("moved from %1 to %2").arg(state.address, address));

@@ -47,11 +47,14 @@ class Fleet : public QObject {
   links::Task<std::variant<UnitState, QString>> add(const QString& address);
   // Closes the unit's link; false when it is not known.
   bool remove(const QString& mac);
+  // The service stops: no more search, link opening or poll; a job under way ends now
+  // with what it had sent, those waiting fail. Nothing more is announced.
+  void stop();
 
-  // `settings` as mosaicore-cli set takes them, checked again here: sent in order, each
-  // acknowledgement awaited as the command line's set does, then the values they change
-  // read back. To a unit that is offline or unknown each of these fails at once, with the
-  // reason and nothing sent.
+  // `settings` as mosaicore-cli set takes them, checked again here: sent in order as the
+  // command line's set sends them, each acknowledgement awaited and each value read back
+  // before the next goes out; the result says what became of each. To a unit that is
+  // offline or unknown each of these fails at once, with the reason and nothing sent.
   links::Task<WriteResult> apply(const QString& mac, std::vector<std::string> settings);
   links::Task<std::variant<UnitState, QString>> refresh(const QString& mac);
   // The line as it is, then every reply line until the unit is quiet.
@@ -59,7 +62,7 @@ class Fleet : public QObject {
   // mosaicore-cli's backup document of the unit, read now.
   links::Task<std::variant<QJsonObject, QString>> backup(const QString& mac);
   // The document's settings as mosaicore-cli restore sends them (the network ones too
-  // with `network`); ok when every value reads back as saved.
+  // with `network`); ok when every setting and every value reads back as saved.
   links::Task<WriteResult> restore(const QString& mac, QJsonObject document, bool network);
 
  signals:

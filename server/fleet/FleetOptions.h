@@ -8,6 +8,9 @@ namespace server {
 struct FleetOptions {
   int discovery_interval_s = 60;  // a discovery search at start and this often; 0: none
   int poll_interval_s = 30;       // each online unit's power read this often; 0: none
+  // Each online unit's full status read this often, the units spread over the interval;
+  // 0: none.
+  int refresh_interval_s = 300;
   // The limit for every reply when given; otherwise 10 s, 60 s for the long operations
   // (power, the network write chain), as mosaicore-cli decides without --timeout.
   std::optional<int> reply_timeout_ms;

@@ -10,12 +10,14 @@
 #include "links/RestoreSteps.h"
 #include "links/SendSteps.h"
 #include "links/StatusRead.h"
+#include "links/StepReport.h"
 #include "links/UnitSession.h"
 #include "links/ValueJson.h"
 #include "protocol/settings/ReplyLimits.h"
 #include "protocol/settings/RestorePlan.h"
 #include "protocol/settings/SettingKeys.h"
 #include "server/fleet/Backoff.h"
+#include "server/fleet/Log.h"
 
 namespace server {
 
@@ -32,25 +34,12 @@ std::vector<const cli::StatusRead*> all_reads() {
   return reads;
 }
 
-// The reads of the values that the commands' settings name ("bezel-h=20" names
-// "bezel-h"); every read when one names none (a preset, a reset), whose effect reaches
-// values of other names.
-std::vector<const cli::StatusRead*> reads_changed_by(
-    const std::vector<cli::SettingCommand>& commands) {
-  std::vector<const cli::StatusRead*> reads;
-  for (const cli::SettingCommand& command : commands) {
-    const std::string key = command.setting.substr(0, command.setting.find('='));
-    bool named = false;
-    for (const cli::StatusRead& read : cli::status_reads()) {
-      if (std::find(read.names.begin(), read.names.end(), key) == read.names.end()) continue;
-      named = true;
-      if (std::find(reads.begin(), reads.end(), &read) == reads.end()) reads.push_back(&read);
-    }
-    if (!named) return all_reads();
-  }
-  // In the order of a status read, as the unit is used to them.
-  std::sort(reads.begin(), reads.end());
-  return reads;
+// True when a step went out that no read of its own confirms (a preset, a reset): its
+// effect reaches values of other names, which only a full read shows.
+bool reaches_unread_values(const std::vector<cli::Step>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const cli::Step& step) {
+    return step.delivery != cli::Delivery::NotSent && !cli::confirming_read(step.command);
+  });
 }
 
 QStringList sent_lines(const std::vector<cli::Step>& steps) {
@@ -103,11 +92,14 @@ UnitLink::UnitLink(const QString& mac, const QString& address, const FleetOption
   connect(&reopen_, &QTimer::timeout, this, &UnitLink::open_now);
   poll_timer_.setInterval(options_.poll_interval_s * 1000);
   connect(&poll_timer_, &QTimer::timeout, this, &UnitLink::poll);
+  full_read_timer_.setSingleShot(true);
+  connect(&full_read_timer_, &QTimer::timeout, this, &UnitLink::full_read);
 }
 
 UnitLink::~UnitLink() {
   dying_ = true;  // the jobs' frames end their turns as they go
   poll_task_.reset();
+  full_read_task_.reset();
   connect_task_.reset();
 }
 
@@ -129,8 +121,17 @@ void UnitLink::retire() {
   retired_ = true;
   reopen_.stop();
   poll_timer_.stop();
+  full_read_timer_.stop();
   if (session_) session_->abort();
   if (jobs_ == 0) deleteLater();
+}
+
+void UnitLink::stop() {
+  stopped_ = true;
+  reopen_.stop();
+  poll_timer_.stop();
+  full_read_timer_.stop();
+  if (busy_ && session_) session_->abort();
 }
 
 UnitLink::TurnWait UnitLink::take_turn() { return TurnWait(*this); }
@@ -155,7 +156,7 @@ void UnitLink::end_turn() {
 }
 
 void UnitLink::open_now() {
-  if (retired_ || state_.online || (connect_task_ && !connect_task_->done())) return;
+  if (retired_ || stopped_ || state_.online || (connect_task_ && !connect_task_->done())) return;
   reopen_.stop();
   connect_task_.emplace(connect_job());
   connect_task_->start([] {});
@@ -185,9 +186,13 @@ links::Task<bool> UnitLink::connect_job() {
   }
   failures_ = 0;
   state_.values = std::move(values);
-  state_.last_seen = now();
+  state_.last_seen = state_.read_at = now();
   set_online(true, {});
   if (options_.poll_interval_s > 0) poll_timer_.start();
+  // Each unit at its own point of the interval, so that a fleet's reads do not all come
+  // at once.
+  if (options_.refresh_interval_s > 0)
+    full_read_timer_.start(QRandomGenerator::global()->bounded(options_.refresh_interval_s * 1000));
   co_return true;
 }
 
@@ -208,13 +213,30 @@ links::Task<bool> UnitLink::poll_job() {
   co_return read;
 }
 
+void UnitLink::full_read() {
+  if (!state_.online) return;
+  full_read_timer_.start(options_.refresh_interval_s * 1000);
+  if (full_read_task_ && !full_read_task_->done()) return;
+  full_read_task_.emplace(full_read_job());
+  full_read_task_->start([] {});
+}
+
+links::Task<bool> UnitLink::full_read_job() {
+  const Turn turn = co_await take_turn();
+  if (!unavailable().isEmpty()) co_return false;
+  const bool read = co_await read_into_state(all_reads());
+  co_return read;
+}
+
 links::Task<bool> UnitLink::read_into_state(std::vector<const cli::StatusRead*> reads) {
+  const bool every_value = reads.size() == cli::status_reads().size();
   std::vector<cli::Value> values;
   const bool read = co_await links::read_values(*session_, std::move(reads), values);
   if (!read) {
     lose_link(session_->error());
     co_return false;
   }
+  if (every_value) state_.read_at = now();
   take_values(std::move(values));
   co_return true;
 }
@@ -233,10 +255,18 @@ void UnitLink::take_values(std::vector<cli::Value> values) {
   publish();
 }
 
+void UnitLink::take_read_backs(const std::vector<cli::Step>& steps) {
+  std::vector<cli::Value> values;
+  for (const cli::Step& step : steps)
+    if (step.read) values.push_back(*step.read);
+  if (!values.empty()) take_values(std::move(values));
+}
+
 void UnitLink::lose_link(const QString& reason) {
   if (session_) session_->abort();
   if (!state_.online) return;  // already down: its reason stands, its reopening is planned
   poll_timer_.stop();
+  full_read_timer_.stop();
   set_online(false, reason);
   schedule_reopen();
 }
@@ -249,13 +279,17 @@ void UnitLink::set_online(bool online, const QString& error) {
     state_.since = now();
   }
   publish();
-  if (moved)
-    emit happened(QStringLiteral("link"),
-                  online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
+  if (!moved) return;
+  if (online)
+    qCInfo(fleet_log).noquote() << state_.mac << "at" << state_.address << "link up";
+  else
+    qCWarning(fleet_log).noquote() << state_.mac << "at" << state_.address << "link down:" << error;
+  emit happened(QStringLiteral("link"),
+                online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
 }
 
 void UnitLink::schedule_reopen() {
-  if (retired_) return;
+  if (retired_ || stopped_) return;
   const double jitter = QRandomGenerator::global()->generateDouble() * 2 - 1;
   reopen_.start(reconnect_delay_ms(failures_++, options_.reconnect_first_ms,
                                    options_.reconnect_max_ms, jitter));
@@ -270,6 +304,7 @@ void UnitLink::check_link() {
 
 QString UnitLink::unavailable() const {
   if (retired_) return QStringLiteral("the unit was removed");
+  if (stopped_) return QStringLiteral("the server is stopping");
   if (state_.online) return {};
   return state_.error.isEmpty() ? QStringLiteral("the unit is offline")
                                 : QStringLiteral("the unit is offline: ") + state_.error;
@@ -291,13 +326,22 @@ links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {
   std::vector<cli::Step> steps = cli::steps_of(plan.commands);
   const bool sent = co_await links::send_steps(*session_, steps, options_.reply_timeout_ms);
   result.sent = sent_lines(steps);
+  take_read_backs(steps);
+  result.settings = steps;
   if (!sent) {
     result.error = session_->error();
     lose_link(result.error);
     co_return result;
   }
-  result.ok = true;
-  co_await read_into_state(reads_changed_by(plan.commands));  // a failure there is the link's
+  result.error = links::differing_text(steps);
+  result.ok = cli::all_carried_out(steps);
+  if (!reaches_unread_values(steps)) co_return result;
+  // What a preset or a reset made of the other values; unanswered, the write is not ok.
+  const bool read = co_await read_into_state(all_reads());
+  if (!read) {
+    result.ok = false;
+    result.error = state_.error;
+  }
   co_return result;
 }
 
@@ -363,6 +407,10 @@ links::Task<WriteResult> UnitLink::restore(QJsonObject document, bool network) {
   links::RestoreRun run = links::restore_run_of(plan);
   const bool done = co_await links::carry_out(*session_, run, options_.reply_timeout_ms);
   result.sent = sent_lines(run.settings) + sent_lines(run.network);
+  result.settings = run.settings;
+  result.settings.insert(result.settings.end(), run.network.begin(), run.network.end());
+  take_read_backs(run.settings);
+  if (run.read_back == links::ReadBack::Done) state_.read_at = now();
   if (!run.now.empty()) take_values(run.now);
   if (!done) {
     result.error = session_->error();
@@ -372,11 +420,13 @@ links::Task<WriteResult> UnitLink::restore(QJsonObject document, bool network) {
   const std::vector<links::Difference> left = links::differences(backup->values, run.now);
   QStringList names;
   for (const links::Difference& difference : left) names << difference.name;
-  result.ok = left.empty();
-  if (!result.ok)
+  result.ok = left.empty() && cli::all_carried_out(run.settings);
+  if (!left.empty())
     result.error = QStringLiteral("%1 values differ after the restore: %2")
                        .arg(left.size())
                        .arg(names.join(", "));
+  else if (!result.ok)
+    result.error = links::differing_text(run.settings);
   co_return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One unit's link, kept open: its session, the state read through it, and the queue of
-// jobs that take turns on it (the API's writes and reads, the connect, the power poll),
-// so that exactly one command is in flight at a time. A link that closes or times out is
+// jobs that take turns on it (the API's writes and reads, the connect, the power poll,
+// the full status read every refresh interval), so that exactly one command is in flight
+// at a time. A link that closes or times out is
 // reopened after a back-off, or at once when discovery sees the unit again. Every wait is
 // a coroutine resumed from the event loop; nothing blocks.
 #include <QJsonObject>
@@ -47,9 +48,13 @@ class UnitLink : public QObject {
   // Closes the link for good: jobs waiting for their turn fail, and the link deletes
   // itself once the last one has ended.
   void retire();
+  // The service stops: the job under way ends now with what it had sent, those waiting
+  // fail, and the link opens and polls no more.
+  void stop();
 
   // Each fails at once, with the reason and nothing sent, while the unit is offline.
-  // `settings` as mosaicore-cli set takes them; the values they change are read back.
+  // `settings` as mosaicore-cli set takes them, each read back before the next goes out;
+  // the state takes the values read back, never the ones asked for.
   links::Task<WriteResult> apply(std::vector<std::string> settings);
   links::Task<std::variant<UnitState, QString>> refresh();
   links::Task<std::variant<QStringList, QString>> send_line(QString line);
@@ -75,11 +80,16 @@ class UnitLink : public QObject {
 
   links::Task<bool> connect_job();
   links::Task<bool> poll_job();
+  links::Task<bool> full_read_job();
   void open_now();
   void poll();
-  // Reads the given status reads and takes their values; false when the link was lost.
+  void full_read();
+  // Reads the given status reads and takes their values (a read of every value marks
+  // read_at); false when the link was lost.
   links::Task<bool> read_into_state(std::vector<const cli::StatusRead*> reads);
   void take_values(std::vector<cli::Value> values);
+  // The values that the steps' read-backs gave.
+  void take_read_backs(const std::vector<cli::Step>& steps);
   // The link is down for `reason`: offline, the session dropped, the next attempt planned.
   void lose_link(const QString& reason);
   void set_online(bool online, const QString& error);
@@ -97,12 +107,15 @@ class UnitLink : public QObject {
   std::deque<std::coroutine_handle<>> waiting_;  // jobs waiting for their turn
   int jobs_ = 0;                                 // jobs begun and not ended
   bool retired_ = false;
+  bool stopped_ = false;
   bool dying_ = false;  // in the destructor
   int failures_ = 0;    // attempts failed since the last success
   QTimer reopen_;
   QTimer poll_timer_;
+  QTimer full_read_timer_;  // first at a random point of the interval, then every interval
   std::optional<links::Task<bool>> connect_task_;
   std::optional<links::Task<bool>> poll_task_;
+  std::optional<links::Task<bool>> full_read_task_;
 };
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "protocol/settings/Delivery.h"
 #include "protocol/settings/UnitValues.h"
 
 namespace server {
@@ -15,15 +16,17 @@ struct UnitState {
   bool online = false;   // the link is open and its last query was answered
   QDateTime since;       // the last change of `online`
   QDateTime last_seen;   // the last answer from the unit; invalid while none came
+  QDateTime read_at;     // the end of the last complete status read; invalid while none ended
   QString error;         // why the link is down or the last operation failed; empty when none
-  std::vector<cli::Value> values;  // as `mosaicore-cli status --json` names them
+  std::vector<cli::Value> values;  // as `mosaicore-cli status --json` names them; kept offline
 };
 
 struct WriteResult {
   QString mac;
   bool ok = false;
-  QString error;     // empty when ok
-  QStringList sent;  // each command line that went out, in order
+  QString error;                      // empty when ok
+  QStringList sent;                   // each command line that went out, in order
+  std::vector<cli::Step> settings{};  // what became of each setting, in order
 };
 
 }  // namespace server

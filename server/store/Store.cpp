@@ -11,6 +11,7 @@
 #include <atomic>
 #include <set>
 
+#include "server/store/Log.h"
 #include "server/store/Migrations.h"
 #include "server/store/RecordLimits.h"
 #include "server/store/TokenSecret.h"
@@ -169,7 +170,9 @@ bool Store::write(const std::function<bool(QSqlQuery&)>& body) {
   const bool busy = busy_;
   query.finish();
   query.exec(QStringLiteral("ROLLBACK"));
-  return refuse(why, busy);
+  error_ = why;
+  busy_ = busy;
+  return false;
 }
 
 bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
@@ -180,6 +183,7 @@ bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values
 }
 
 bool Store::refuse(const QString& why, bool busy) const {
+  qCWarning(store_log).noquote() << "refused:" << why;
   error_ = why;
   busy_ = busy;
   return false;

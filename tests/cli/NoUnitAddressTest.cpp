@@ -1,6 +1,7 @@
 // Addresses that no unit can have: given on the command line they are usage errors, and
 // found by a discovery search they are not connected to. On Linux a connection to
-// 0.0.0.0 reaches this machine's own listeners, as one to 127.x does.
+// 0.0.0.0 reaches this machine's own listeners, as one to 127.x does; the broadcast
+// address of an interface's network reaches every host on it.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -24,6 +25,8 @@ TEST(CliNoUnitAddress, GivenAddressIsAUsageErrorAndNothingIsReached) {
       {"225.12.13.14", "a multicast address (224.0.0.0/4)"},
       {"240.0.0.1", "a reserved address (240.0.0.0/4)"},
       {"255.255.255.255", "the broadcast address"},
+      // The private network's interface: 10.77.0.1/24 and the units' addresses on v0.
+      {"10.77.0.255", "the broadcast address of v0's network 10.77.0.0/24"},
   };
   for (const auto& [address, kind] : cases) {
     SCOPED_TRACE(address);

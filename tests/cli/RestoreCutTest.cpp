@@ -1,6 +1,7 @@
 // A restore that the unit cuts short by closing its link: the report lists every step
 // with what became of it, and never calls a command the unit received "not sent" nor one
-// it never received "sent" or "acknowledged".
+// it never received "confirmed" or "acknowledged"; the settings after the cut are all
+// "not sent".
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -16,16 +17,16 @@ namespace {
 struct CutCase {
   int close_after;         // the unit answers this many commands, then closes
   const char* read_back;   // where the read-back stands
-  int confirmed_settings;  // the settings that must be reported sent or acknowledged
+  int confirmed_settings;  // the settings that must be reported confirmed or acknowledged
 };
 
-// 28 settings, 31 read-back queries, then the network chain of 5: cut among the
-// settings, in the read-back and in the network chain.
+// 28 settings, each followed by the read that confirms it, 31 read-back queries, then the
+// network chain of 5: cut among the settings, in the read-back and in the network chain.
 const CutCase kCases[] = {
-    {4, "not started", 4},
-    {14, "not started", 4},  // the commands after "SBV" have no acknowledgement
-    {40, "cut", 28},
-    {60, "done", 28},
+    {4, "not started", 2},
+    {14, "not started", 7},
+    {70, "cut", 28},
+    {90, "done", 28},
 };
 
 QStringList commands_of(const QJsonArray& steps) {
@@ -36,7 +37,7 @@ QStringList commands_of(const QJsonArray& steps) {
 
 }  // namespace
 
-TEST(CliRestoreCut, ReportListsWhatWasSentAcknowledgedInFlightAndNotSent) {
+TEST(CliRestoreCut, ReportListsWhatWasConfirmedAcknowledgedUnconfirmedAndNotSent) {
   QJsonArray units = {unit_json(0, {}, custom_state())};
   for (const CutCase& c : kCases)
     units.append(unit_json(int(units.size()), QJsonObject{{"close_after", c.close_after}}));
@@ -69,20 +70,21 @@ TEST(CliRestoreCut, ReportListsWhatWasSentAcknowledgedInFlightAndNotSent) {
     for (const QJsonValue& step : report.value("network").toArray()) steps.append(step);
     ASSERT_EQ(commands_of(steps), plan);
 
-    // The states in order: done, at most one in flight, then the rest not sent.
+    // The states in order: done, at most one unconfirmed (the one under way at the cut;
+    // the re-link has neither answer nor read), then the rest not sent.
     const QStringList received = sim.texts(unit, "tcp-rx");
-    int in_flight = 0, confirmed = 0;
+    int unconfirmed = 0, confirmed = 0;
     bool not_sent_seen = false;
     for (const QJsonValue& value : steps) {
       const QJsonObject step = value.toObject();
       const QString state = step.value("state").toString();
       const QString command = step.value("command").toString();
       SCOPED_TRACE(command.toStdString() + ": " + state.toStdString());
-      EXPECT_TRUE(QStringList({"acknowledged", "sent", "unconfirmed", "in flight", "not sent"})
-                      .contains(state));
+      EXPECT_TRUE(
+          QStringList({"confirmed", "acknowledged", "unconfirmed", "not sent"}).contains(state));
       EXPECT_FALSE(step.value("setting").toString().isEmpty());
-      if (state == "in flight") ++in_flight;
-      if (state == "sent" || state == "acknowledged") {
+      if (state == "unconfirmed") ++unconfirmed;
+      if (state == "confirmed" || state == "acknowledged") {
         ++confirmed;
         EXPECT_TRUE(received.contains(command));
       }
@@ -93,7 +95,7 @@ TEST(CliRestoreCut, ReportListsWhatWasSentAcknowledgedInFlightAndNotSent) {
         EXPECT_FALSE(not_sent_seen) << "a step after one not sent";
       }
     }
-    EXPECT_LE(in_flight, 1);
+    EXPECT_LE(unconfirmed, 1);
     EXPECT_GE(confirmed, c.confirmed_settings);
     EXPECT_TRUE(not_sent_seen);  // the re-link at least never went out
 

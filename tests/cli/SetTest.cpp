@@ -1,10 +1,12 @@
-// set and send against wallsim: every key puts its command's bytes on the wire, and any
-// bad value stops the call before the unit hears anything.
+// set and send against wallsim: every key puts its command's bytes on the wire, followed
+// by the read that confirms it where the unit has one; what each read gives is reported;
+// and any bad value stops the call before the unit hears anything.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include "CliRun.h"
@@ -15,19 +17,38 @@ namespace {
 struct SetCase {
   const char* setting;
   const char* command;  // what the unit must receive, without CR LF
+  const char* read;     // the read that confirms it; nullptr when there is none
 };
 
 // Every key, and the named forms of presets and resolutions.
 const SetCase kSetCases[] = {
-    {"preset=0", "SHOT 0"},         {"preset=23", "SHOT 23"},       {"preset=4x2", "SHOT 9"},
-    {"size=4x3", "SMN 4 3 "},       {"size=15x15", "SMN 15 15 "},   {"wall-reset", "SWDE"},
-    {"bezel=on", "SBEZ 1"},         {"bezel=off", "SBEZ 0"},        {"bezel-h=255", "SBH 255"},
-    {"bezel-v=0", "SBV 0"},         {"resolution=28", "SRES 28"},   {"resolution=1080p60", "SRES 20"},
-    {"osd-display=on", "SOSDD 1"},  {"osd-timeout=5", "SOSDT 5"},   {"osd-timeout=50", "SOSDT 50"},
-    {"osd-h=20", "SOSDH 20"},       {"osd-v=0", "SOSDV 0"},         {"osd-gain=10", "SOSDG 10"},
-    {"mute=on", "SMUTE 1"},         {"brightness.A=0", "SBRI 1 0"}, {"contrast.B=37", "SCON 2 37"},
-    {"saturation.C=100", "SSAT 3 100"}, {"hue.D=050", "SHUE 4 50"}, {"picture-reset", "SPIRE"},
-    {"power=off", "SPOW 0"},        {"power=on", "SPOW 1"},         {"id=2", "SMDN 2"},
+    {"preset=0", "SHOT 0", nullptr},
+    {"preset=23", "SHOT 23", nullptr},
+    {"preset=4x2", "SHOT 9", nullptr},
+    {"size=4x3", "SMN 4 3 ", nullptr},
+    {"size=15x15", "SMN 15 15 ", nullptr},
+    {"wall-reset", "SWDE", nullptr},
+    {"bezel=on", "SBEZ 1", "RBEZ"},
+    {"bezel=off", "SBEZ 0", "RBEZ"},
+    {"bezel-h=255", "SBH 255", "RBH "},
+    {"bezel-v=0", "SBV 0", "RBV "},
+    {"resolution=28", "SRES 28", "RRES"},
+    {"resolution=1080p60", "SRES 20", "RRES"},
+    {"osd-display=on", "SOSDD 1", "ROSDD"},
+    {"osd-timeout=5", "SOSDT 5", "ROSDT"},
+    {"osd-timeout=50", "SOSDT 50", "ROSDT"},
+    {"osd-h=20", "SOSDH 20", "ROSDH"},
+    {"osd-v=0", "SOSDV 0", "ROSDV"},
+    {"osd-gain=10", "SOSDG 10", "ROSDG"},
+    {"mute=on", "SMUTE 1", "RMUTE"},
+    {"brightness.A=0", "SBRI 1 0", "RBRI 1"},
+    {"contrast.B=37", "SCON 2 37", "RCON 2"},
+    {"saturation.C=100", "SSAT 3 100", "RSAT 3"},
+    {"hue.D=050", "SHUE 4 50", "RHUE 4"},
+    {"picture-reset", "SPIRE", nullptr},
+    {"power=off", "SPOW 0", "RPOW"},
+    {"power=on", "SPOW 1", "RPOW"},
+    {"id=2", "SMDN 2", "RMDN"},
 };
 
 // Each refused whole, with a message that names the key and the value.
@@ -66,6 +87,10 @@ TEST(CliSet, EveryKeySendsItsCommandInTheOrderGiven) {
     round->arguments << c.setting;
     round->bytes += QByteArray(c.command) + "\r\n";
     round->last = c.command;
+    if (c.read) {
+      round->bytes += QByteArray(c.read) + "\r\n";
+      round->last = c.read;
+    }
   }
   QByteArray expected;
   for (const Round& round : rounds) {
@@ -104,9 +129,42 @@ TEST(CliSet, BadValueStopsTheWholeCallBeforeAnythingIsSent) {
   }
   // One good call afterwards: once the unit has heard it, it must be all it ever heard.
   ASSERT_EQ(run_cli({"set", unit_ip_text(0), "mute=off"}).code, 0);
-  ASSERT_TRUE(sim.wait_for(0, "tcp-rx", "SMUTE 0"));
-  EXPECT_EQ(sim.texts(0, "tcp-rx"), QStringList{"SMUTE 0"});
+  ASSERT_TRUE(sim.wait_for(0, "tcp-rx", "RMUTE"));
+  EXPECT_EQ(sim.texts(0, "tcp-rx"), (QStringList{"SMUTE 0", "RMUTE"}));
   EXPECT_EQ(sim.texts(0, "tcp-accept").size(), 1);
+}
+
+TEST(CliSet, JsonSaysOfEachSettingWhatTheUnitReadBack) {
+  // Unit 1 takes "SMUTE" in without carrying it out.
+  Wallsim sim({unit_json(0), unit_json(1, {{"ignored_commands", QJsonArray{"SMUTE"}}})});
+  ASSERT_TRUE(sim.ready());
+
+  const CliResult result = run_cli(
+      {"set", unit_ip_text(0), unit_ip_text(1), "preset=4x2", "bezel-h=12", "mute=on", "--json"});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.code, 1);
+  EXPECT_TRUE(result.err.contains(unit_ip_text(1) + ": mute=on reads back \"off\""))
+      << result.err.toStdString();
+  const QJsonArray units = QJsonDocument::fromJson(result.out).array();
+  ASSERT_EQ(units.size(), 2);
+  const auto setting = [](const char* name, const char* command, const char* state) {
+    return QJsonObject{{"setting", name}, {"command", command}, {"state", state}};
+  };
+  QJsonObject differs = setting("mute=on", "SMUTE 1", "differs");
+  differs.insert("read", "off");
+  const struct {
+    bool ok;
+    QJsonObject mute;
+  } rows[] = {{true, setting("mute=on", "SMUTE 1", "confirmed")}, {false, differs}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QJsonObject unit = units[i].toObject();
+    EXPECT_EQ(unit.value("unit").toString(), unit_ip_text(i));
+    EXPECT_EQ(unit.value("ok").toBool(), rows[i].ok);
+    EXPECT_EQ(unit.value("settings").toArray(),
+              (QJsonArray{setting("preset=4x2", "SHOT 9", "unconfirmed"),
+                          setting("bezel-h=12", "SBH 12", "confirmed"), rows[i].mute}));
+  }
 }
 
 TEST(CliSend, PrintsTheRepliesOfOneRawCommand) {

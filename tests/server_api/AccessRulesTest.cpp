@@ -1,8 +1,10 @@
 // The dispatcher's rules on their own, with time given: the failed-token limit's window,
-// the names a Host header may give, where a request's head ends, and the sessions' bound.
+// the names a Host header may give, what the socket guard reads of a request's head, the
+// connections' limits, and the sessions' bound.
 #include <gtest/gtest.h>
 
 #include "server/api/AllowedHosts.h"
+#include "server/api/ConnectionLimits.h"
 #include "server/api/FailedTokens.h"
 #include "server/api/RequestHead.h"
 #include "server/api/Sessions.h"
@@ -50,20 +52,82 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
-TEST(AllowedHosts, NameTheListeningAddressOrAServerName) {
-  const server::AllowedHosts hosts("127.0.0.1", {"Wall.Example"});
+TEST(AllowedHosts, NameTheListeningAddressOrAServerNameWithTheListeningPortOrNone) {
+  server::AllowedHosts hosts("127.0.0.1", {"Wall.Example"});
+  hosts.set_port(8420);
   const std::vector<std::pair<QByteArray, bool>> cases{
-      {"127.0.0.1:8420", true},    {"127.0.0.1", true},
-      {"wall.example:8420", true}, {"WALL.EXAMPLE.", true},
-      {"localhost:8420", false},   {"rebound.example", false},
-      {"127.0.0.2", false},        {"", false}};
+      {"127.0.0.1:8420", true},
+      {"127.0.0.1", true},
+      {"wall.example:8420", true},
+      {"WALL.EXAMPLE.", true},
+      {"localhost:8420", false},
+      {"rebound.example", false},
+      {"127.0.0.2", false},
+      {"", false},
+      {"127.0.0.1:8420.evil.example", false},
+      {"127.0.0.1:8421", false},
+      {"127.0.0.1:", false},
+      {"127.0.0.1:8420:8420", false},
+      {"127.0.0.1 8420", false},
+      {"wall.example:80x", false}};
   for (const auto& [host, allowed] : cases)
     EXPECT_EQ(hosts.host_allowed(host), allowed) << host.toStdString();
-  EXPECT_TRUE(server::AllowedHosts("::1", {}).host_allowed("[::1]:8420"));
+  server::AllowedHosts v6("::1", {});
+  v6.set_port(8420);
+  EXPECT_TRUE(v6.host_allowed("[::1]:8420"));
+  EXPECT_TRUE(v6.host_allowed("[::1]"));
+  EXPECT_FALSE(v6.host_allowed("::1"));
+  EXPECT_FALSE(v6.host_allowed("[::1]x"));
   EXPECT_TRUE(hosts.origin_allowed({}));
   EXPECT_TRUE(hosts.origin_allowed("http://wall.example:8420"));
   EXPECT_FALSE(hosts.origin_allowed("http://rebound.example"));
   EXPECT_FALSE(hosts.origin_allowed("null"));
+}
+
+TEST(RequestHead, CountsHostsAndTellsACloseAndATargetNotUtf8) {
+  const struct {
+    std::string_view head;
+    std::size_t hosts;
+    bool close;
+    bool target_utf8;
+  } cases[] = {
+      {"GET /a HTTP/1.1\r\nHost: x\r\n\r\n", 1, false, true},
+      {"GET /a HTTP/1.1\r\nHost: x\r\nhOST: y\r\n\r\n", 2, false, true},
+      {"GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 0, true, true},
+      {"GET /a HTTP/1.1\r\nConnection: keep-alive,CLOSE \r\n\r\n", 0, true, true},
+      {"GET /a HTTP/1.1\r\nConnection: closed\r\n\r\n", 0, false, true},
+      {"GET /a HTTP/1.0\r\n\r\n", 0, true, true},
+      {"GET /caf%C3%A9?wall=%E2%82%AC HTTP/1.1\r\n\r\n", 0, false, true},
+      {"GET /%zz%4 HTTP/1.1\r\n\r\n", 0, false, true},
+      {"GET /caf%C3%28 HTTP/1.1\r\n\r\n", 0, false, false},
+      {"GET /a?wall=%FF HTTP/1.1\r\n\r\n", 0, false, false},
+      {"GET /%C3 HTTP/1.1\r\n\r\n", 0, false, false},
+      {"GET /%C0%AF HTTP/1.1\r\n\r\n", 0, false, false},     // overlong "/"
+      {"GET /%ED%A0%80 HTTP/1.1\r\n\r\n", 0, false, false},  // a surrogate
+      {"GET /%F4%90%80%80 HTTP/1.1\r\n\r\n", 0, false, false},
+      {"GET /\xff HTTP/1.1\r\n\r\n", 0, false, false}};
+  for (const auto& c : cases) {
+    const auto head = server::scan_head(c.head);
+    ASSERT_TRUE(head) << c.head;
+    EXPECT_EQ(head->hosts, c.hosts) << c.head;
+    EXPECT_EQ(head->close, c.close) << c.head;
+    EXPECT_EQ(head->target_utf8, c.target_utf8) << c.head;
+  }
+}
+
+TEST(ConnectionLimits, TakeEachAddressUpToItsShareAndAllUpToTheTotal) {
+  server::ConnectionLimits limits({3, 2});
+  using Admission = server::ConnectionLimits::Admission;
+  EXPECT_EQ(limits.admit("10.77.0.1"), Admission::Admitted);
+  EXPECT_EQ(limits.admit("10.77.0.1"), Admission::Admitted);
+  EXPECT_EQ(limits.admit("10.77.0.1"), Admission::OverAddress);
+  EXPECT_EQ(limits.admit("10.77.0.2"), Admission::Admitted);
+  EXPECT_EQ(limits.admit("10.77.0.3"), Admission::OverTotal);
+  limits.release("10.77.0.1");
+  EXPECT_EQ(limits.admit("10.77.0.3"), Admission::Admitted);
+  EXPECT_EQ(limits.open(), 3);
+  EXPECT_EQ(limits.refused_over_address(), 1);
+  EXPECT_EQ(limits.refused_over_total(), 1);
 }
 
 TEST(RequestHead, EndsAtTheBlankLineAndGivesTheDeclaredLength) {

@@ -34,7 +34,9 @@ void ApiTest::SetUp() {
           0,
           {"wall.example"},
           [this] { return QDateTime::currentDateTimeUtc().addSecs(clock_shift_s); },
-          session_token_check});
+          session_token_check,
+          connection_rules,
+          stream_limits});
   QString error;
   port = server->start(nullptr, error);
   ASSERT_NE(port, 0) << error.toStdString();

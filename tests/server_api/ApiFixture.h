@@ -48,6 +48,9 @@ class ApiTest : public ::testing::Test {
   qint64 clock_shift_s = 0;  // the server's clock stands this far ahead of the real one
   // How often the server looks for the live sessions' removed tokens (set before SetUp).
   std::chrono::milliseconds session_token_check = server::SessionController::kTokenCheck;
+  // How many connections, and for how long (set before SetUp).
+  server::ConnectionRules connection_rules;
+  server::StreamLimits stream_limits;  // the streams' pings and bound (set before SetUp)
 
   FakeStore store;
   FakeFleet fleet;

@@ -2,6 +2,7 @@
 // refusals (exit code 2) of a listening address off loopback without TLS.
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
 #include <QTextStream>
 
 #include "Fakes.h"
@@ -59,12 +60,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {"token", "add"},
                     "unknown command \"token add\": token add NAME [--read-only] | token list | "
                     "token remove NAME"},
+        RefusedCase{"RefreshIntervalUnderFive",
+                    {"--refresh-interval", "4"},
+                    "--refresh-interval must be whole seconds from 5 to 86400"},
+        RefusedCase{"RefreshIntervalOverADay",
+                    {"--refresh-interval", "86401"},
+                    "--refresh-interval must be whole seconds from 5 to 86400"},
         RefusedCase{"ClockOffsetNotANumber",
                     {"--test-clock-offset", "1h"},
                     "--test-clock-offset must be whole seconds, at most 316224000 either way"},
         RefusedCase{"ClockOffsetOverTenYears",
                     {"--test-clock-offset", "-316224001"},
                     "--test-clock-offset must be whole seconds, at most 316224000 either way"},
+        RefusedCase{"LogLevelUnknown",
+                    {"--log-level", "verbose"},
+                    "--log-level must be error, warning, info or debug: \"verbose\""},
+        RefusedCase{"LogLevelInCapitals",
+                    {"token", "list", "--log-level", "DEBUG"},
+                    "--log-level must be error, warning, info or debug: \"DEBUG\""},
+        RefusedCase{"NoConnections",
+                    {"--max-connections", "0"},
+                    "--max-connections must be a whole number from 1 to 65536"},
+        RefusedCase{"MorePerAddressThanInAll",
+                    {"--max-connections", "100", "--max-connections-per-address", "101"},
+                    "--max-connections-per-address must be a whole number from 1 to "
+                    "--max-connections (100)"},
         RefusedCase{"UnknownOption", {"--port", "80"}, "Unknown option 'port'."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
@@ -75,7 +95,10 @@ TEST(CommandLine, ServesOnLoopbackByDefault) {
   EXPECT_EQ(line.serve->port, 8420);
   EXPECT_EQ(line.serve->discovery_interval_s, 60);
   EXPECT_EQ(line.serve->poll_interval_s, 30);
+  EXPECT_EQ(line.serve->refresh_interval_s, 300);
   EXPECT_EQ(line.serve->clock_offset_s, 0);
+  EXPECT_EQ(line.serve->max_connections, 1024);
+  EXPECT_EQ(line.serve->max_connections_per_address, 64);
   EXPECT_EQ(line.data, "/home/op/.local/share/mosaicore");
 }
 
@@ -83,7 +106,8 @@ TEST(CommandLine, TakesEveryServingOption) {
   const CommandLine line = read_command_line(
       {"--listen", "[::]:9000", "--insecure-http", "--server-name", "wall.example", "--server-name",
        "wall", "--data", "/var/lib/mosaicore", "--discovery-interval", "0", "--poll-interval", "5",
-       "--test-clock-offset", "-90"},
+       "--refresh-interval", "5", "--test-clock-offset", "-90", "--max-connections", "200",
+       "--max-connections-per-address", "8"},
       "/data");
   ASSERT_TRUE(line.serve) << line.error.toStdString();
   EXPECT_EQ(line.serve->address, QHostAddress("::"));
@@ -91,7 +115,10 @@ TEST(CommandLine, TakesEveryServingOption) {
   EXPECT_EQ(line.serve->server_names, QStringList({"wall.example", "wall"}));
   EXPECT_EQ(line.serve->discovery_interval_s, 0);
   EXPECT_EQ(line.serve->poll_interval_s, 5);
+  EXPECT_EQ(line.serve->refresh_interval_s, 5);
   EXPECT_EQ(line.serve->clock_offset_s, -90);
+  EXPECT_EQ(line.serve->max_connections, 200);
+  EXPECT_EQ(line.serve->max_connections_per_address, 8);
   EXPECT_EQ(line.data, "/var/lib/mosaicore");
 }
 
@@ -107,6 +134,37 @@ TEST(CommandLine, ReadsTheTokenSubcommands) {
             server::TokenCommand::Action::Remove);
   EXPECT_EQ(read_command_line({"token", "list"}, "/data").token->action,
             server::TokenCommand::Action::List);
+}
+
+TEST(CommandLine, ReadsTheLogLevelAndItsRulesLetThroughThatLevelAndAbove) {
+  using server::LogLevel;
+  const struct {
+    QStringList arguments;
+    LogLevel level;
+    bool debug, info, warning;  // what mosaicore.fleet writes at that level
+  } rows[] = {
+      {{}, LogLevel::Info, false, true, true},
+      {{"--log-level", "error"}, LogLevel::Error, false, false, false},
+      {{"--log-level", "warning"}, LogLevel::Warning, false, false, true},
+      {{"--log-level", "info"}, LogLevel::Info, false, true, true},
+      {{"--log-level", "debug"}, LogLevel::Debug, true, true, true},
+      {{"token", "list", "--log-level", "debug"}, LogLevel::Debug, true, true, true},
+  };
+  QLoggingCategory fleet("mosaicore.fleet");
+  QLoggingCategory qt_own("qt.network.ssl");
+  for (const auto& row : rows) {
+    const QString name = row.arguments.join(' ');
+    const CommandLine line = read_command_line(row.arguments, "/data");
+    ASSERT_TRUE(line.error.isEmpty()) << name.toStdString();
+    EXPECT_EQ(line.log_level, row.level) << name.toStdString();
+    QLoggingCategory::setFilterRules(server::logging_rules(line.log_level));
+    EXPECT_EQ(fleet.isDebugEnabled(), row.debug) << name.toStdString();
+    EXPECT_EQ(fleet.isInfoEnabled(), row.info) << name.toStdString();
+    EXPECT_EQ(fleet.isWarningEnabled(), row.warning) << name.toStdString();
+    EXPECT_TRUE(fleet.isCriticalEnabled()) << name.toStdString();
+    EXPECT_FALSE(qt_own.isDebugEnabled()) << name.toStdString();
+  }
+  QLoggingCategory::setFilterRules({});
 }
 
 class FakeTokens : public server::TokenStore {

@@ -1,5 +1,6 @@
-// The dispatcher's guards over real HTTP: the failed-token limit, the body size, and the
-// headers every answer carries.
+// The dispatcher's guards over real HTTP: the failed-token limit, the body size, the Host
+// header read whole and once, a path or query that is not UTF-8, and the headers every
+// answer carries.
 #include <gtest/gtest.h>
 
 #include <QNetworkReply>
@@ -98,6 +99,99 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                "HTTP/1.1 431 Request Header Fields Too Large\r\n"}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+struct RequestCase {
+  const char* name;
+  QByteArray request_line;  // "{port}" stands for the server's
+  QByteArray headers;       // besides the token's; each ends with CRLF
+  QByteArray body;
+  const char* status_line;
+  const char* error;  // the answer's, when refused
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class RequestGuards : public ApiTest, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(RequestGuards, ReadTheRequestAsSent) {
+  const RequestCase& c = GetParam();
+  const QByteArray head = c.request_line + "\r\n" + c.headers + "Authorization: Bearer " + kAdmin +
+                          "\r\nContent-Length: " + QByteArray::number(c.body.size()) +
+                          "\r\nConnection: close\r\n\r\n";
+  const QByteArray answer =
+      raw(QByteArray(head).replace("{port}", QByteArray::number(port)) + c.body,
+          [](const QByteArray&) { return false; });
+  EXPECT_TRUE(answer.startsWith(c.status_line)) << answer.left(300).toStdString();
+  if (c.error) {
+    EXPECT_TRUE(answer.endsWith("{\"error\":\"" + QByteArray(c.error) + "\"}"))
+        << answer.toStdString();
+  }
+  // Nothing refused reaches the store.
+  for (const server::Wall& wall : store.wall_list)
+    EXPECT_EQ(wall.name, QStringLiteral("caf\u00e9"));
+}
+
+const char* const kOtherHost =
+    "the Host header names neither this server's address nor a --server-name";
+const char* const kNotUtf8 = "the path or query is not UTF-8 once percent-decoded";
+const QByteArray kWallBody = R"({"units": ["02:00:00:00:00:01"]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, RequestGuards,
+    ::testing::Values(RequestCase{"HostWithItsPort",
+                                  "GET /api/v1/units HTTP/1.1",
+                                  "Host: 127.0.0.1:{port}\r\n",
+                                  {},
+                                  "HTTP/1.1 200 ",
+                                  nullptr},
+                      RequestCase{"HostWithoutAPort",
+                                  "GET /api/v1/units HTTP/1.1",
+                                  "Host: 127.0.0.1\r\n",
+                                  {},
+                                  "HTTP/1.1 200 ",
+                                  nullptr},
+                      RequestCase{"HostWithTextAfterThePort",
+                                  "GET /api/v1/units HTTP/1.1",
+                                  "Host: 127.0.0.1:{port}.evil.example\r\n",
+                                  {},
+                                  "HTTP/1.1 403 ",
+                                  kOtherHost},
+                      RequestCase{"HostWithAnotherPort",
+                                  "GET /api/v1/units HTTP/1.1",
+                                  "Host: 127.0.0.1:1{port}\r\n",
+                                  {},
+                                  "HTTP/1.1 403 ",
+                                  kOtherHost},
+                      RequestCase{"TwoHostHeaders",
+                                  "GET /api/v1/units HTTP/1.1",
+                                  "Host: 127.0.0.1:{port}\r\nHost: rebound.example\r\n",
+                                  {},
+                                  "HTTP/1.1 400 ",
+                                  "the request has 2 Host headers"},
+                      RequestCase{"TwoHostHeadersOnAnOpenPath",
+                                  "GET /healthz HTTP/1.1",
+                                  "Host: rebound.example\r\nhost: 127.0.0.1\r\n",
+                                  {},
+                                  "HTTP/1.1 400 ",
+                                  "the request has 2 Host headers"},
+                      RequestCase{"WallNamedInUtf8", "PUT /api/v1/walls/caf%C3%A9 HTTP/1.1",
+                                  "Host: 127.0.0.1\r\n", kWallBody, "HTTP/1.1 200 ", nullptr},
+                      RequestCase{"WallNameNotUtf8", "PUT /api/v1/walls/caf%C3%28 HTTP/1.1",
+                                  "Host: 127.0.0.1\r\n", kWallBody, "HTTP/1.1 400 ", kNotUtf8},
+                      RequestCase{"WallNameCutInASequence", "PUT /api/v1/walls/caf%C3 HTTP/1.1",
+                                  "Host: 127.0.0.1\r\n", kWallBody, "HTTP/1.1 400 ", kNotUtf8},
+                      RequestCase{"WallNameAnEncodedSurrogate",
+                                  "PUT /api/v1/walls/%ED%A0%80 HTTP/1.1", "Host: 127.0.0.1\r\n",
+                                  kWallBody, "HTTP/1.1 400 ", kNotUtf8},
+                      RequestCase{"WallNameRawBytesNotUtf8", "PUT /api/v1/walls/caf\xff HTTP/1.1",
+                                  "Host: 127.0.0.1\r\n", kWallBody, "HTTP/1.1 400 ", kNotUtf8},
+                      RequestCase{"EventsWallFilterNotUtf8",
+                                  "GET /api/v1/events?wall=%FF%FE HTTP/1.1",
+                                  "Host: 127.0.0.1\r\n",
+                                  {},
+                                  "HTTP/1.1 400 ",
+                                  kNotUtf8}),
+    [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 struct HeaderCase {
   const char* name;

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                      {"mac", kUnit1},
                                                      {"ok", true},
                                                      {"sent", QJsonArray{"preset=4x2", "bezel=on",
-                                                                         "bezel-h=12"}}}}}}));
+                                                                         "bezel-h=12"}},
+                                                     {"settings", QJsonArray{}}}}}}));
                     EXPECT_EQ(s.history.back().kind, "write");
                     EXPECT_EQ(s.history.back().token, "admin");
                     EXPECT_EQ(s.history.back().text, "settings preset=4x2 bezel=on bezel-h=12: ok");
@@ -266,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                               QJsonObject({{"mac", kUnit2},
                                            {"ok", false},
                                            {"error", "no reply"},
-                                           {"sent", QJsonArray{}}}));
+                                           {"sent", QJsonArray{}},
+                                           {"settings", QJsonArray{}}}));
                   },
                   [](FakeFleet& f) { f.failing[kUnit2] = "no reply"; }},
         RouteCase{"WallBackup",

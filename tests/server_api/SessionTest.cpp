@@ -1,9 +1,9 @@
 // The web panel's sign-in over real HTTP and WebSocket: the session cookie and its flags,
 // a wrong token counted as a failed attempt, the sign-in and the cookie's rules (this
 // server's own pages only, a write with X-Requested-With), the bearer header still first,
-// each token's own bound on its sessions, and the end of a session (sign-out, signing in
+// each token's own bound on its sessions, the end of a session (sign-out, signing in
 // again, expiry, its token removed, found by the sweep without a request) closing the
-// streams opened with it.
+// streams opened with it, and guessed cookies counted toward the lock-out.
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -12,6 +12,7 @@
 
 #include "ApiFixture.h"
 #include "EventPump.h"
+#include "server/api/Credentials.h"
 
 namespace server_test {
 namespace {
@@ -154,6 +155,41 @@ TEST_F(SessionTest, WrongTokensAtSignInCountTowardTheLockOut) {
   EXPECT_EQ(store.history[0].text,
             "127.0.0.1 refused for 10 minutes after 5 failed token attempts");
 }
+
+struct GuessCase {
+  const char* name;
+  // The cookies sent in turn: 'g' a new guess each time, 's' one stale value again and
+  // again (a session the server no longer knows), 'e' the cookie of a session ended.
+  const char* cookies;
+  bool locked_out;
+};
+
+void PrintTo(const GuessCase& c, std::ostream* os) { *os << c.name; }
+
+class CookieGuesses : public SessionTest, public ::testing::WithParamInterface<GuessCase> {};
+
+TEST_P(CookieGuesses, CountTowardTheLockOutOncePerValue) {
+  const QByteArray ended = cookie_of(kAdmin);
+  ASSERT_EQ(with_cookie("DELETE", "/api/v1/session", ended).status, 204);
+  const QByteArray prefix = QByteArray(server::kSessionCookie) + '=';
+  int guesses = 0;
+  for (const char kind : std::string(GetParam().cookies)) {
+    const QByteArray cookie = kind == 'e'   ? ended
+                              : kind == 's' ? prefix + "stale-value"
+                                            : prefix + "guess-" + QByteArray::number(++guesses);
+    EXPECT_EQ(with_cookie("GET", "/api/v1/units", cookie).status, 401);
+  }
+  EXPECT_EQ(call("GET", "/api/v1/units").status, GetParam().locked_out ? 429 : 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Api, CookieGuesses,
+    ::testing::Values(GuessCase{"FiveGuesses", "ggggg", true},
+                      GuessCase{"FourGuesses", "gggg", false},
+                      GuessCase{"OneStaleValueSentFiveTimes", "sssss", false},
+                      GuessCase{"AStaleValueCountsOnce", "sssgggg", true},
+                      GuessCase{"AnEndedSessionsCookieCountsNot", "eeeeegggg", false}),
+    [](const ::testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
 
 struct CookieCase {
   const char* name;

@@ -95,7 +95,12 @@ QString ServerRun::add_token(const QString& name, bool read_only) const {
 bool ServerRun::start(const QStringList& arguments) {
   stop();
   process_ = std::make_unique<QProcess>();
-  process_->start(server_exe(), QStringList{QStringLiteral("--data"), data_} + arguments);
+  // The units' full reads a day apart unless a test asks for them: a read in the middle
+  // of a test would add to what the units received.
+  QStringList all = QStringList{QStringLiteral("--data"), data_};
+  if (!arguments.contains(QStringLiteral("--refresh-interval")))
+    all << QStringLiteral("--refresh-interval") << QStringLiteral("86400");
+  process_->start(server_exe(), all + arguments);
   if (!process_->waitForStarted()) return false;
   return eventually([this] { return !running() || http("GET", QStringLiteral("/healthz"), {}).status == 200; }) &&
          running();
@@ -105,6 +110,15 @@ void ServerRun::stop() {
   if (!running()) return;
   process_->terminate();
   if (!process_->waitForFinished(10000)) kill();
+}
+
+void ServerRun::request_stop() {
+  if (running()) process_->terminate();
+}
+
+int ServerRun::exit_code() const {
+  if (!process_ || running() || process_->exitStatus() != QProcess::NormalExit) return -1;
+  return process_->exitCode();
 }
 
 void ServerRun::kill() {

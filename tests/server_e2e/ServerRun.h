@@ -66,6 +66,10 @@ class ServerRun {
   // Ends it as the service manager would (SIGTERM), or with SIGKILL.
   void stop();
   void kill();
+  // Sends SIGTERM and returns at once, so that the test goes on while the service stops.
+  void request_stop();
+  // Its exit code once it has ended on its own; -1 while it runs, or when it crashed.
+  int exit_code() const;
   bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
   qint64 pid() const { return process_ ? process_->processId() : 0; }
   QByteArray error_output() const;

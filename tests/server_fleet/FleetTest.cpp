@@ -12,6 +12,7 @@
 #include "EventPump.h"
 #include "Wallsim.h"
 #include "links/ValueJson.h"
+#include "protocol/settings/Delivery.h"
 #include "protocol/settings/SettingKeys.h"
 #include "protocol/settings/UnitValues.h"
 #include "server/fleet/Fleet.h"
@@ -24,11 +25,13 @@ struct Seen {
 
 class FleetTest : public ::testing::Test {
  protected:
-  // The service's waits, shortened: no search, no poll, links reopened within 0.1 to 0.4 s.
+  // The service's waits, shortened: no search, no poll, no full reads, links reopened
+  // within 0.1 to 0.4 s.
   static server::FleetOptions quick() {
     server::FleetOptions options;
     options.discovery_interval_s = 0;
     options.poll_interval_s = 0;
+    options.refresh_interval_s = 0;
     options.reconnect_first_ms = 100;
     options.reconnect_max_ms = 400;
     return options;
@@ -199,7 +202,7 @@ TEST_F(FleetTest, UnitThatStopsAnsweringTimesOutAndGoesOffline) {
   EXPECT_EQ(texts_of("link").mid(0, 2), (QStringList{"up", "down: " + timed_out}));
 }
 
-TEST_F(FleetTest, SettingsGoOutInOrderAndTheValuesTheyChangeAreReadBack) {
+TEST_F(FleetTest, SettingsGoOutOneAtATimeEachReadBackBeforeTheNext) {
   Wallsim sim({unit_json(0)});
   ASSERT_TRUE(sim.ready());
   start(quick(), {0});
@@ -209,20 +212,20 @@ TEST_F(FleetTest, SettingsGoOutInOrderAndTheValuesTheyChangeAreReadBack) {
   const std::vector<std::string> settings = {"bezel=on", "bezel-h=12", "mute=on"};
   const server::WriteResult result = run(fleet->apply(unit_mac(0), settings));
   EXPECT_TRUE(result.ok) << result.error.toStdString();
-  QStringList commands;
-  for (const cli::SettingCommand& command : cli::plan_settings(settings).commands)
+  QStringList commands, on_the_wire;
+  for (const cli::SettingCommand& command : cli::plan_settings(settings).commands) {
     commands << links::text_of(command.text);
+    on_the_wire << links::text_of(command.text)
+                << links::text_of(cli::confirming_read(command)->query);
+  }
   EXPECT_EQ(result.sent, commands);
+  ASSERT_EQ(result.settings.size(), 3u);
+  for (const cli::Step& step : result.settings)
+    EXPECT_EQ(step.delivery, cli::Delivery::Confirmed) << step.command.text;
 
-  // The commands, then the reads of the three values they changed, in status order.
-  QStringList reads;
-  for (const cli::StatusRead& read : cli::status_reads())
-    if (read.names.front() == "bezel" || read.names.front() == "bezel-h" ||
-        read.names.front() == "mute")
-      reads << links::text_of(read.query);
-  ASSERT_EQ(reads.size(), 3);
-  ASSERT_TRUE(sim.wait_for(0, "tcp-rx", reads.back()));
-  EXPECT_EQ(sim.texts(0, "tcp-rx").mid(before), commands + reads);
+  // Each command, then the read of the value it changed.
+  ASSERT_TRUE(sim.wait_for(0, "tcp-rx", on_the_wire.back()));
+  EXPECT_EQ(sim.texts(0, "tcp-rx").mid(before), on_the_wire);
   const QJsonObject values = links::json_of(state(0).values);
   EXPECT_EQ(values.value("bezel").toString(), "on");
   EXPECT_EQ(values.value("bezel-h").toInt(), 12);

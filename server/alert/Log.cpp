@@ -1,0 +1,7 @@
+#include "server/alert/Log.h"
+
+namespace server {
+
+Q_LOGGING_CATEGORY(alert_log, "mosaicore.alert")
+
+}  // namespace server

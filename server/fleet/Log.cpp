@@ -1,0 +1,7 @@
+#include "server/fleet/Log.h"
+
+namespace server {
+
+Q_LOGGING_CATEGORY(fleet_log, "mosaicore.fleet")
+
+}  // namespace server

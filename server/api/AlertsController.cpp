@@ -4,6 +4,7 @@
 #include <QJsonObject>
 
 #include "server/api/Requests.h"
+#include "server/api/StoreRefusal.h"
 #include "server/store/RecordLimits.h"
 
 namespace server {
@@ -37,7 +38,7 @@ void AlertsController::add_routes(Router& router) {
               false,
               "Replaces the alerts' webhooks and offline delay (60 s when not given)",
               "Alerts",
-              {200, 400},
+              {200, 400, 500, 503},
               [this](const Call& call) { put(call); }});
 }
 
@@ -45,7 +46,7 @@ void AlertsController::put(const Call& call) {
   const Read<AlertsBody> body = read_alerts(call.body);
   if (!body.value) return call.reply->error(400, body.error);
   if (!services_.store.put_alerts(*body.value))
-    return call.reply->error(500, QStringLiteral("the alerts could not be stored"));
+    return answer_unstored(*call.reply, services_.store, QStringLiteral("the alerts"));
   services_.record("alert", {},
                    QStringLiteral("webhooks set: %1 URL(s), offline delay %2 s")
                        .arg(body.value->urls.size())

@@ -148,7 +148,9 @@ void ApiServer::answered(int status, const QByteArray& method, const QString& pa
 
 void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
                        const QString& token) {
-  stream_.publish_event(services_.store.add_event(kind, mac, text, token));
+  // An event the store refused is not shown either: the stream tells what the history holds.
+  const Event event = services_.store.add_event(kind, mac, text, token);
+  if (event.id != 0) stream_.publish_event(event);
 }
 
 bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,

@@ -57,7 +57,8 @@ class ApiServer : public QAbstractHttpServer {
   // Listens (with TLS when `tls` is given); the port, or 0 with `error`.
   quint16 start(const QSslConfiguration* tls, QString& error);
 
-  // Stores an event and sends it to every stream; fleet events come in here too.
+  // Stores an event and, once stored, sends it to every stream; fleet events come in here
+  // too.
   void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
 
   // Takes no more requests: the listener closes, and a request that still comes on a

@@ -131,8 +131,10 @@ QString status_text(int status) {
       return QStringLiteral("Not a WebSocket request");
     case 429:
       return QStringLiteral("Too many failed token attempts from this address");
+    case 500:
+      return QStringLiteral("The store refused the write, named in the error");
     case 503:
-      return QStringLiteral("Too many sessions live: none ended to make room");
+      return QStringLiteral("Busy: the database (try again), or too many sessions live");
     default:
       return QStringLiteral("A unit did not do it, named in the answer");
   }

@@ -6,6 +6,7 @@
 
 #include "server/api/Json.h"
 #include "server/api/Requests.h"
+#include "server/api/StoreRefusal.h"
 #include "server/schedules/NextRun.h"
 
 namespace server {
@@ -31,12 +32,15 @@ void SchedulesController::add_routes(Router& router) {
               false,
               "Creates or replaces a schedule",
               "Schedule",
-              {200, 400},
+              {200, 400, 500, 503},
               [this](Call call) { put(call); }});
-  router.add(
-      {"DELETE", schedule, false, "Removes a schedule", {}, {204, 400, 404}, [this](Call call) {
-         remove(call);
-       }});
+  router.add({"DELETE",
+              schedule,
+              false,
+              "Removes a schedule",
+              {},
+              {204, 400, 404, 500, 503},
+              [this](Call call) { remove(call); }});
 }
 
 QJsonObject SchedulesController::shown(const Schedule& schedule) const {
@@ -81,8 +85,8 @@ void SchedulesController::put(const Call& call) {
       }))
     return call.reply->error(400, QStringLiteral("no wall \"%1\"").arg(schedule.wall));
   if (!services_.store.put_schedule(schedule))
-    return call.reply->error(
-        500, QStringLiteral("the schedule \"%1\" could not be stored").arg(schedule.name));
+    return answer_unstored(*call.reply, services_.store,
+                           QStringLiteral("the schedule \"%1\"").arg(schedule.name));
   services_.schedules_changed();
   const QString target = schedule.unit.isEmpty() ? "wall " + schedule.wall : schedule.unit;
   services_.record("write", schedule.unit,
@@ -97,7 +101,10 @@ void SchedulesController::put(const Call& call) {
 void SchedulesController::remove(const Call& call) {
   const std::optional<Schedule> schedule = known_schedule(call);
   if (!schedule) return;
-  services_.store.remove_schedule(schedule->name);
+  if (!services_.store.remove_schedule(schedule->name))
+    return answer_unstored(
+        *call.reply, services_.store,
+        QStringLiteral("the removal of the schedule \"%1\"").arg(schedule->name));
   services_.schedules_changed();
   services_.record("write", {}, QStringLiteral("schedule %1 removed").arg(schedule->name),
                    call.token);

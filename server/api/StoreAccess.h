@@ -15,23 +15,30 @@ namespace server {
 class StoreAccess {
  public:
   virtual ~StoreAccess() = default;
+  // A write that returns false (an event with id 0) was not stored; last_error() says why,
+  // and last_error_busy() whether another process held the file, so that the same call
+  // may succeed later.
   virtual std::vector<StoredUnit> units() const = 0;
-  virtual bool put_unit(const StoredUnit& unit) = 0;
-  virtual bool remove_unit(const QString& mac) = 0;  // also from every wall
-  virtual std::vector<Wall> walls() const = 0;       // sorted by name
-  virtual bool put_wall(const Wall& wall) = 0;
-  virtual bool remove_wall(const QString& name) = 0;  // false when none
+  [[nodiscard]] virtual bool put_unit(const StoredUnit& unit) = 0;
+  [[nodiscard]] virtual bool remove_unit(const QString& mac) = 0;  // also from every wall
+  virtual std::vector<Wall> walls() const = 0;                     // sorted by name
+  [[nodiscard]] virtual bool put_wall(const Wall& wall) = 0;
+  [[nodiscard]] virtual bool remove_wall(const QString& name) = 0;  // false when none
   virtual std::optional<TokenInfo> check_token(QByteArrayView presented) const = 0;
   virtual std::optional<TokenInfo> token_named(const QString& name) const = 0;
-  virtual Event add_event(const QString& kind, const QString& mac, const QString& text,
-                          const QString& token) = 0;
+  [[nodiscard]] virtual Event add_event(const QString& kind, const QString& mac,
+                                        const QString& text, const QString& token) = 0;
   virtual std::vector<Event> events(const EventFilter& filter) const = 0;
   virtual AlertSettings alerts() const = 0;
-  virtual bool put_alerts(const AlertSettings& settings) = 0;
-  virtual std::vector<Schedule> schedules() const = 0;                   // sorted by name
-  virtual bool put_schedule(const Schedule& schedule) = 0;  // keeps the stored last run
-  virtual bool remove_schedule(const QString& name) = 0;    // false when none
-  virtual bool mark_schedule_run(const QString& name, const QDateTime& time) = 0;
+  [[nodiscard]] virtual bool put_alerts(const AlertSettings& settings) = 0;
+  virtual std::vector<Schedule> schedules() const = 0;                    // sorted by name
+  [[nodiscard]] virtual bool put_schedule(const Schedule& schedule) = 0;  // keeps the last run
+  [[nodiscard]] virtual bool remove_schedule(const QString& name) = 0;    // false when none
+  // It ran at `time` for its run due at `occurrence`.
+  [[nodiscard]] virtual bool mark_schedule_run(const QString& name, const QDateTime& time,
+                                               const QDateTime& occurrence) = 0;
+  virtual QString last_error() const = 0;
+  virtual bool last_error_busy() const = 0;
 };
 
 }  // namespace server

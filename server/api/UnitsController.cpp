@@ -2,10 +2,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 #include "server/api/Await.h"
 #include "server/api/Json.h"
 #include "server/api/Requests.h"
+#include "server/api/StoreRefusal.h"
 
 namespace server {
 
@@ -36,7 +38,7 @@ void UnitsController::add_routes(Router& router) {
               false,
               "Adds the unit that answers a discovery query at an address",
               "AddUnit",
-              {201, 400, 502},
+              {201, 400, 500, 502, 503},
               [this](Call call) { detach(add(std::move(call))); }});
   router.add(
       {"GET", unit, false, "One unit", {}, {200, 400, 404}, [this](Call call) { get(call); }});
@@ -45,7 +47,7 @@ void UnitsController::add_routes(Router& router) {
               false,
               "Removes a unit: its link closes, it leaves its walls",
               {},
-              {204, 400, 404},
+              {204, 400, 404, 500, 503},
               [this](Call call) { remove(call); }});
   router.add({"POST",
               unit + "/settings",
@@ -104,7 +106,12 @@ links::Task<bool> UnitsController::add(Call call) {
     co_return false;
   }
   const UnitState& unit = std::get<UnitState>(found);
-  services_.store.put_unit({unit.mac, unit.address});
+  // Not stored, the unit stays linked until the service stops, as one that discovery
+  // finds does; the next start does not know it.
+  if (!services_.store.put_unit({unit.mac, unit.address})) {
+    answer_unstored(*call.reply, services_.store, QStringLiteral("unit %1").arg(unit.mac));
+    co_return false;
+  }
   services_.record("write", unit.mac, QStringLiteral("unit added at %1").arg(address), call.token);
   call.reply->json_text(201, services_.documents.document(unit));
   co_return true;
@@ -113,8 +120,16 @@ links::Task<bool> UnitsController::add(Call call) {
 void UnitsController::remove(const Call& call) {
   const std::optional<QString> mac = known_unit(call);
   if (!mac) return;
+  // A unit that discovery linked but the store never took has nothing to remove there.
+  const auto stored = [&] {
+    const std::vector<StoredUnit> units = services_.store.units();
+    return std::any_of(units.begin(), units.end(),
+                       [&](const StoredUnit& unit) { return unit.mac == *mac; });
+  };
+  if (!services_.store.remove_unit(*mac) && stored())
+    return answer_unstored(*call.reply, services_.store,
+                           QStringLiteral("the removal of unit %1").arg(*mac));
   services_.fleet.remove(*mac);
-  services_.store.remove_unit(*mac);
   services_.documents.walls_changed();
   services_.record("write", *mac, QStringLiteral("unit removed"), call.token);
   call.reply->no_content();

@@ -8,6 +8,7 @@
 #include "server/api/Json.h"
 #include "server/api/Requests.h"
 #include "server/api/SendSettings.h"
+#include "server/api/StoreRefusal.h"
 
 namespace server {
 
@@ -17,16 +18,19 @@ void WallsController::add_routes(Router& router) {
       {"GET", "/api/v1/walls", false, "Every wall, sorted by name", {}, {200}, [this](Call call) {
          list(call);
        }});
-  router.add(
-      {"PUT", wall, false, "Creates or replaces a wall", "Wall", {200, 400}, [this](Call call) {
-         put(call);
-       }});
+  router.add({"PUT",
+              wall,
+              false,
+              "Creates or replaces a wall",
+              "Wall",
+              {200, 400, 500, 503},
+              [this](Call call) { put(call); }});
   router.add({"DELETE",
               wall,
               false,
               "Removes a wall (its units stay)",
               {},
-              {204, 400, 404},
+              {204, 400, 404, 500, 503},
               [this](Call call) { remove(call); }});
   router.add({"POST",
               wall + "/settings",
@@ -81,8 +85,8 @@ void WallsController::put(const Call& call) {
     wall.members.push_back({mac, std::nullopt, std::nullopt});
   }
   if (!services_.store.put_wall(wall))
-    return call.reply->error(500,
-                             QStringLiteral("the wall \"%1\" could not be stored").arg(wall.name));
+    return answer_unstored(*call.reply, services_.store,
+                           QStringLiteral("the wall \"%1\"").arg(wall.name));
   services_.documents.walls_changed();
   services_.record("write", {},
                    QStringLiteral("wall %1: %2").arg(wall.name, body.value->units.join(' ')),
@@ -93,7 +97,9 @@ void WallsController::put(const Call& call) {
 void WallsController::remove(const Call& call) {
   const std::optional<Wall> wall = known_wall(call);
   if (!wall) return;
-  services_.store.remove_wall(wall->name);
+  if (!services_.store.remove_wall(wall->name))
+    return answer_unstored(*call.reply, services_.store,
+                           QStringLiteral("the removal of the wall \"%1\"").arg(wall->name));
   services_.documents.walls_changed();
   services_.record("write", {}, QStringLiteral("wall %1 removed").arg(wall->name), call.token);
   call.reply->no_content();

@@ -38,13 +38,20 @@ class StoreAdapter : public StoreAccess, public TokenStore {
   std::vector<Schedule> schedules() const override { return store_->schedules(); }
   bool put_schedule(const Schedule& schedule) override { return store_->put_schedule(schedule); }
   bool remove_schedule(const QString& name) override { return store_->remove_schedule(name); }
-  bool mark_schedule_run(const QString& name, const QDateTime& time) override {
-    return store_->mark_schedule_run(name, time);
+  bool mark_schedule_run(const QString& name, const QDateTime& time,
+                         const QDateTime& occurrence) override {
+    return store_->mark_schedule_run(name, time, occurrence);
   }
+  QString last_error() const override { return store_->last_error(); }
+  bool last_error_busy() const override { return store_->last_error_busy(); }
   std::optional<QString> add_token(const QString& name, bool read_only, QString& error) override {
     return store_->add_token(name, read_only, error);
   }
-  bool remove_token(const QString& name) override { return store_->remove_token(name); }
+  bool remove_token(const QString& name, QString& error) override {
+    const bool removed = store_->remove_token(name);
+    if (!removed) error = store_->last_error();
+    return removed;
+  }
   std::vector<TokenInfo> tokens() const override { return store_->tokens(); }
 
  private:

@@ -41,7 +41,7 @@ void ScheduleRunner::start() {
     const QDateTime since =
         schedule.last_run.isValid() ? std::max(schedule.last_run, hour_ago) : hour_ago;
     const QDateTime missed = next_run(schedule, since, zone_);
-    if (missed.isValid() && missed <= now) missed_.push_back(schedule);
+    if (missed.isValid() && missed <= now) missed_.push_back({schedule, missed});
   }
   if (!missed_.empty()) {
     connect(&fleet_, &FleetAccess::unit_changed, this, [this] { catch_up(false); });
@@ -57,15 +57,15 @@ void ScheduleRunner::catch_up(bool anyway) {
     const std::optional<UnitState> unit = fleet_.unit(mac);
     return unit && unit->online;
   };
-  std::vector<Schedule> ready;
-  std::erase_if(missed_, [&](const Schedule& schedule) {
-    const std::optional<QStringList> macs = targets_of(schedule);
+  std::vector<Missed> ready;
+  std::erase_if(missed_, [&](const Missed& missed) {
+    const std::optional<QStringList> macs = targets_of(missed.schedule);
     if (!anyway && macs && !std::all_of(macs->begin(), macs->end(), online)) return false;
-    ready.push_back(schedule);
+    ready.push_back(missed);
     return true;
   });
   if (missed_.empty()) catch_up_limit_.stop();
-  for (const Schedule& schedule : ready) detach(run(schedule));
+  for (const Missed& missed : ready) detach(run(missed.schedule, missed.occurrence));
 }
 
 std::optional<QStringList> ScheduleRunner::targets_of(const Schedule& schedule) const {
@@ -88,7 +88,7 @@ void ScheduleRunner::check() {
   const QDateTime now = clock_();
   for (const Schedule& schedule : store_.schedules()) {
     const QDateTime due = next_run(schedule, checked_until_, zone_);
-    if (due.isValid() && due <= now) detach(run(schedule));
+    if (due.isValid() && due <= now) detach(run(schedule, due));
   }
   checked_until_ = now;
   wait_from(now);
@@ -109,16 +109,22 @@ void ScheduleRunner::stop() {
   missed_.clear();
 }
 
-links::Task<bool> ScheduleRunner::run(Schedule schedule) {
+links::Task<bool> ScheduleRunner::run(Schedule schedule, QDateTime occurrence) {
   ++runs_;
-  const bool ok = co_await carry_out(std::move(schedule));
+  const bool ok = co_await carry_out(std::move(schedule), std::move(occurrence));
   if (--runs_ == 0) emit runs_ended();
   co_return ok;
 }
 
-links::Task<bool> ScheduleRunner::carry_out(Schedule schedule) {
-  store_.mark_schedule_run(schedule.name, clock_());
+links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurrence) {
   const QString what = QStringLiteral("schedule %1").arg(schedule.name);
+  // A run not stored might be made again after a restart: it is not made at all.
+  if (!store_.mark_schedule_run(schedule.name, clock_(), occurrence)) {
+    record_("schedule", schedule.unit,
+            QStringLiteral("%1: not run: its run could not be stored: %2")
+                .arg(what, store_.last_error()));
+    co_return false;
+  }
   std::vector<std::string> settings;
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
   const cli::SettingsPlan plan = cli::plan_settings(settings);

@@ -6,8 +6,10 @@
 // from the wall clock. A run missed while the service was down is made up at start only
 // for a schedule with `catch_up`, and only within an hour of the missed time; it runs
 // once its units are online (the links open after the start), or after a minute at
-// most. The clock and the time zone are given, so that a test runs a schedule without
-// waiting for it.
+// most. Each run is stored (its time and the occurrence it was due at) before anything is
+// sent, so that an occurrence runs at most once whatever the clock does, a restart
+// included; a run that cannot be stored is not made. The clock and the time zone are
+// given, so that a test runs a schedule without waiting for it.
 #include <QDateTime>
 #include <QObject>
 #include <QTimeZone>
@@ -53,9 +55,10 @@ class ScheduleRunner : public QObject {
   void catch_up(bool anyway);
   // The MACs the schedule goes to; nothing when its wall is unknown.
   std::optional<QStringList> targets_of(const Schedule& schedule) const;
-  // One run, counted while it is under way; carry_out makes it.
-  links::Task<bool> run(Schedule schedule);
-  links::Task<bool> carry_out(Schedule schedule);
+  // The run of `schedule` due at `occurrence`, counted while it is under way; carry_out
+  // makes it.
+  links::Task<bool> run(Schedule schedule, QDateTime occurrence);
+  links::Task<bool> carry_out(Schedule schedule, QDateTime occurrence);
 
   StoreAccess& store_;
   FleetAccess& fleet_;
@@ -64,7 +67,11 @@ class ScheduleRunner : public QObject {
   QTimeZone zone_;
   QTimer timer_;
   QDateTime checked_until_;  // every run due up to here has been started
-  std::vector<Schedule> missed_;  // to make up once their units are online
+  struct Missed {
+    Schedule schedule;
+    QDateTime occurrence;
+  };
+  std::vector<Missed> missed_;  // to make up once their units are online
   QTimer catch_up_limit_;
   int runs_ = 0;  // begun and not ended
 };

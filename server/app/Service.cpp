@@ -22,8 +22,13 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
           [this](const QString& kind, const QString& mac, const QString& text) {
             api_.record(kind, mac, text, {});
           });
-  connect(&fleet, &FleetAccess::unit_moved, this,
-          [this](const StoredUnit& unit) { store_.put_unit(unit); });
+  // A unit not stored is linked all the same, and found again by the next start's discovery.
+  connect(&fleet, &FleetAccess::unit_moved, this, [this](const StoredUnit& unit) {
+    if (!store_.put_unit(unit))
+      api_.record(QStringLiteral("address"), unit.mac,
+                  QStringLiteral("at %1: not stored: %2").arg(unit.address, store_.last_error()),
+                  {});
+  });
   connect(&fleet, &FleetAccess::unit_changed, this,
           [this](const UnitState& unit) { alerter_.unit_changed(unit); });
   connect(&fleet, &FleetAccess::settings_written, this,

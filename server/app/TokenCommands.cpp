@@ -32,13 +32,15 @@ int run_token_command(TokenStore& store, const TokenCommand& command, QTextStrea
           << Qt::endl;
       return 0;
     }
-    case TokenCommand::Action::Remove:
-      if (!store.remove_token(command.name)) {
-        err << "mosaicore-server: no token \"" << shown(command.name) << "\"" << Qt::endl;
+    case TokenCommand::Action::Remove: {
+      QString error;
+      if (!store.remove_token(command.name, error)) {
+        err << "mosaicore-server: " << shown(error) << Qt::endl;
         return 1;
       }
       out << "Token \"" << shown(command.name) << "\" removed." << Qt::endl;
       return 0;
+    }
     case TokenCommand::Action::List: {
       const std::vector<TokenInfo> tokens = store.tokens();
       qsizetype width = 4;

@@ -18,12 +18,14 @@ namespace server {
 class TokenStore {
  public:
   virtual ~TokenStore() = default;
-  virtual std::optional<QString> add_token(const QString& name, bool read_only, QString& error) = 0;
-  virtual bool remove_token(const QString& name) = 0;
+  // Each write says why it was refused in `error`.
+  [[nodiscard]] virtual std::optional<QString> add_token(const QString& name, bool read_only,
+                                                         QString& error) = 0;
+  [[nodiscard]] virtual bool remove_token(const QString& name, QString& error) = 0;
   virtual std::vector<TokenInfo> tokens() const = 0;
 };
 
-// The exit code: 0 done, 1 refused (a name taken or unknown).
+// The exit code: 0 done, 1 refused (a name taken or unknown, or the store failed).
 int run_token_command(TokenStore& store, const TokenCommand& command, QTextStream& out,
                       QTextStream& err);
 

@@ -12,6 +12,7 @@
 #include "server/app/Backends.h"
 #include "server/app/CleanStop.h"
 #include "server/app/CommandLine.h"
+#include "server/app/DataFolderLock.h"
 #include "server/app/Logging.h"
 #include "server/app/Service.h"
 #include "server/app/StopSignals.h"
@@ -45,6 +46,12 @@ int main(int argc, char** argv) {
   }
   if (!QDir().mkpath(line.data)) {
     err << "mosaicore-server: cannot create the data folder " << line.data << Qt::endl;
+    return 1;
+  }
+  // Only the serving process holds the folder: a token subcommand runs beside it.
+  std::unique_ptr<server::DataFolderLock> lock;
+  if (line.serve && !(lock = server::DataFolderLock::take(line.data, error))) {
+    err << "mosaicore-server: " << error << Qt::endl;
     return 1;
   }
   const std::unique_ptr<server::Backends> backends = server::Backends::open(line.data, error);

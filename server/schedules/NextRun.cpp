@@ -34,8 +34,11 @@ QStringList day_names(int days) {
   return names;
 }
 
-QDateTime next_run(const Schedule& schedule, const QDateTime& after, const QTimeZone& zone) {
+QDateTime next_run(const Schedule& schedule, const QDateTime& after_time, const QTimeZone& zone) {
   if (!schedule.enabled || schedule.days == 0 || !schedule.time.isValid()) return {};
+  const QDateTime after = schedule.last_occurrence.isValid()
+                              ? std::max(after_time, schedule.last_occurrence)
+                              : after_time;
   const QDate start = after.toTimeZone(zone).date().addDays(-1);
   for (int day = 0; day <= 8; ++day) {
     const QDate date = start.addDays(day);

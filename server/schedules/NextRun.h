@@ -19,8 +19,9 @@ inline constexpr std::array<const char*, 7> kDayNames = {"mon", "tue", "wed", "t
 // The names of the days in a bit set, Monday first.
 QStringList day_names(int days);
 
-// The first run strictly after `after`, in UTC; invalid when the schedule is disabled or
-// has no day.
+// The first run strictly after `after` and after the schedule's last occurrence, in UTC:
+// an occurrence that has run never comes again, whatever the clock has done since.
+// Invalid when the schedule is disabled or has no day.
 QDateTime next_run(const Schedule& schedule, const QDateTime& after, const QTimeZone& zone);
 
 }  // namespace server

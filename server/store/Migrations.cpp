@@ -41,6 +41,11 @@ const std::vector<QStringList>& migrations() {
           "CREATE INDEX events_by_mac ON events (mac, id)",
           "CREATE INDEX events_by_kind ON events (kind, id)",
       },
+      // 6: the time the last run of a schedule was due, so that a clock stepped back
+      // never runs that occurrence again; none until its next run.
+      {
+          "ALTER TABLE schedules ADD COLUMN last_occurrence_ms INTEGER",
+      },
   };
   return steps;
 }

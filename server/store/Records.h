@@ -38,5 +38,6 @@ struct Schedule {
   bool enabled = true;
   bool catch_up = false;  // a run missed by less than an hour is made up at start
   QDateTime last_run;     // invalid while it never ran
+  QDateTime last_occurrence = {};  // the time its last run was due; invalid while it never ran
 };
 }

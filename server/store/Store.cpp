@@ -33,6 +33,19 @@ QString name_rule(const char* what) {
 
 QDateTime utc(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC); }
 
+QDateTime utc_or_none(const QVariant& ms) {
+  return ms.isNull() ? QDateTime() : utc(ms.toLongLong());
+}
+
+// A null text would be bound as SQL NULL, which the text columns refuse: none is empty.
+QString not_null(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
+
+// SQLite's BUSY and LOCKED, in their extended forms too: another connection holds the file.
+bool is_busy(const QSqlError& error) {
+  const int code = error.nativeErrorCode().toInt() & 0xff;
+  return code == 5 || code == 6;
+}
+
 QVariant optional_int(const std::optional<int>& value) {
   return value ? QVariant(*value) : QVariant();
 }
@@ -154,22 +167,25 @@ bool Store::write(const std::function<bool(QSqlQuery&)>& body) {
     if (run(query, "COMMIT")) return true;
   }
   const QString why = error_;
+  const bool busy = busy_;
   query.finish();
   query.exec(QStringLiteral("ROLLBACK"));
   error_ = why;
+  busy_ = busy;
   return false;
 }
 
 bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
-  if (!query.prepare(sql)) return refuse(query.lastError().text());
+  if (!query.prepare(sql)) return refuse(query.lastError().text(), is_busy(query.lastError()));
   for (const QVariant& value : values) query.addBindValue(value);
-  if (!query.exec()) return refuse(query.lastError().text());
+  if (!query.exec()) return refuse(query.lastError().text(), is_busy(query.lastError()));
   return true;
 }
 
-bool Store::refuse(const QString& why) const {
+bool Store::refuse(const QString& why, bool busy) const {
   qCWarning(store_log).noquote() << "refused:" << why;
   error_ = why;
+  busy_ = busy;
   return false;
 }
 
@@ -342,9 +358,8 @@ Event Store::add_event(const QString& kind, const QString& mac, const QString& t
     refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
     return {};
   }
-  // A null text would be bound as SQL NULL, which the columns refuse: none is empty.
   const auto kept = [](const QString& field, int max_chars) {
-    return field.isNull() ? QStringLiteral("") : clipped(field, max_chars);
+    return not_null(clipped(field, max_chars));
   };
   Event event{0,
               QDateTime::currentDateTimeUtc(),
@@ -411,7 +426,7 @@ bool Store::put_alerts(const AlertSettings& settings) {
   if (const QString error = alert_settings_error(settings); !error.isEmpty()) return refuse(error);
   return write([&](QSqlQuery& query) {
     return run(query, "INSERT OR REPLACE INTO alerts (id, urls, offline_delay_s) VALUES (1, ?, ?)",
-               {settings.urls.join('\n'), settings.offline_delay_s});
+               {not_null(settings.urls.join('\n')), settings.offline_delay_s});
   });
 }
 
@@ -420,8 +435,8 @@ std::vector<Schedule> Store::schedules() const {
   QSqlQuery query(db_);
   query.setForwardOnly(true);
   if (!run(query,
-           "SELECT name, unit, wall, settings, days, time, enabled, catch_up, last_run_ms"
-           " FROM schedules ORDER BY name")) {
+           "SELECT name, unit, wall, settings, days, time, enabled, catch_up, last_run_ms,"
+           " last_occurrence_ms FROM schedules ORDER BY name")) {
     return schedules;
   }
   while (query.next()) {
@@ -436,7 +451,8 @@ std::vector<Schedule> Store::schedules() const {
     schedule.time = QTime::fromString(query.value(5).toString(), u"HH:mm");
     schedule.enabled = query.value(6).toBool();
     schedule.catch_up = query.value(7).toBool();
-    if (!query.value(8).isNull()) schedule.last_run = utc(query.value(8).toLongLong());
+    schedule.last_run = utc_or_none(query.value(8));
+    schedule.last_occurrence = utc_or_none(query.value(9));
     schedules.push_back(schedule);
   }
   return schedules;
@@ -453,18 +469,16 @@ bool Store::put_schedule(const Schedule& schedule) {
     return refuse(QStringLiteral("a schedule's days or time are not valid"));
   const QByteArray settings =
       QJsonDocument(QJsonArray::fromStringList(schedule.settings)).toJson(QJsonDocument::Compact);
-  // A null text would be bound as SQL NULL, which the columns refuse.
-  const QString wall = schedule.wall.isEmpty() ? QStringLiteral("") : schedule.wall;
   return write([&](QSqlQuery& query) {
-    return run(
-        query,
-        "INSERT INTO schedules (name, unit, wall, settings, days, time, enabled, catch_up)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET"
-        " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
-        " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
-        " catch_up = excluded.catch_up",
-        {schedule.name, mac.value_or(QStringLiteral("")), wall, QString::fromUtf8(settings),
-         schedule.days, schedule.time.toString(u"HH:mm"), schedule.enabled, schedule.catch_up});
+    return run(query,
+               "INSERT INTO schedules (name, unit, wall, settings, days, time, enabled, catch_up)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET"
+               " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
+               " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
+               " catch_up = excluded.catch_up",
+               {schedule.name, mac.value_or(QStringLiteral("")), not_null(schedule.wall),
+                QString::fromUtf8(settings), schedule.days, schedule.time.toString(u"HH:mm"),
+                schedule.enabled, schedule.catch_up});
   });
 }
 
@@ -479,11 +493,12 @@ bool Store::remove_schedule(const QString& name) {
   return done;
 }
 
-bool Store::mark_schedule_run(const QString& name, const QDateTime& time) {
+bool Store::mark_schedule_run(const QString& name, const QDateTime& time,
+                              const QDateTime& occurrence) {
   bool marked = false;
   const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "UPDATE schedules SET last_run_ms = ? WHERE name = ?",
-             {time.toMSecsSinceEpoch(), name}))
+    if (!run(query, "UPDATE schedules SET last_run_ms = ?, last_occurrence_ms = ? WHERE name = ?",
+             {time.toMSecsSinceEpoch(), occurrence.toMSecsSinceEpoch(), name}))
       return false;
     marked = query.numRowsAffected() > 0;
     return true;

@@ -36,29 +36,38 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  std::vector<StoredUnit> units() const;       // sorted by mac
-  bool put_unit(const StoredUnit&);            // insert or move (same mac, new address)
-  bool remove_unit(const QString& mac);        // also removes it from every wall; false when none
-  std::vector<Wall> walls() const;             // sorted by name, members in the order given
-  bool put_wall(const Wall&);                  // create or replace
-  bool remove_wall(const QString& name);       // false when none
-  std::optional<QString> add_token(const QString& name, bool read_only, QString& error); // the token, once
-  bool remove_token(const QString& name);      // false when none
-  std::vector<TokenInfo> tokens() const;       // sorted by name
+  // Each write answers whether it was stored; when not, last_error() says why. A caller
+  // that answers a client must look: nothing is answered as done that was not stored.
+  std::vector<StoredUnit> units() const;                // sorted by mac
+  [[nodiscard]] bool put_unit(const StoredUnit&);       // insert or move (same mac, new address)
+  [[nodiscard]] bool remove_unit(const QString& mac);   // also from every wall; false when none
+  std::vector<Wall> walls() const;                      // sorted by name, members as given
+  [[nodiscard]] bool put_wall(const Wall&);             // create or replace
+  [[nodiscard]] bool remove_wall(const QString& name);  // false when none
+  [[nodiscard]] std::optional<QString> add_token(const QString& name, bool read_only,
+                                                 QString& error);  // the token, once
+  [[nodiscard]] bool remove_token(const QString& name);  // false when none
+  std::vector<TokenInfo> tokens() const;                 // sorted by name
   std::optional<TokenInfo> check_token(QByteArrayView presented) const;  // constant-time compare of hashes
   // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
-  Event add_event(const QString& kind, const QString& mac, const QString& text, const QString& token);
+  [[nodiscard]] Event add_event(const QString& kind, const QString& mac, const QString& text,
+                                const QString& token);
   std::vector<Event> events(const EventFilter&) const;  // as the filter says
-  AlertSettings alerts() const;                // the default (no URL, 60 s) until one is put
-  bool put_alerts(const AlertSettings&);       // replaces the one setting
-  std::vector<Schedule> schedules() const;                    // sorted by name
-  bool put_schedule(const Schedule&);         // create or replace; keeps the stored last run
-  bool remove_schedule(const QString& name);  // false when none
-  bool mark_schedule_run(const QString& name, const QDateTime& time);  // false when none
+  AlertSettings alerts() const;  // the default (no URL, 60 s) until one is put
+  [[nodiscard]] bool put_alerts(const AlertSettings&);      // replaces the one setting; none: off
+  std::vector<Schedule> schedules() const;                  // sorted by name
+  [[nodiscard]] bool put_schedule(const Schedule&);         // create or replace; keeps the last run
+  [[nodiscard]] bool remove_schedule(const QString& name);  // false when none
+  // The schedule ran at `time` for its run due at `occurrence`; false when none.
+  [[nodiscard]] bool mark_schedule_run(const QString& name, const QDateTime& time,
+                                       const QDateTime& occurrence);
 
   // Why the last call that failed did so (a record refused, or the file's own error).
   QString last_error() const { return error_; }
+  // Whether it failed because another connection held the file past the busy wait (SQLite's
+  // BUSY or LOCKED): the same call may succeed later.
+  bool last_error_busy() const { return busy_; }
 
  private:
   explicit Store(qint64 event_limit);
@@ -71,12 +80,13 @@ class Store {
   bool write(const std::function<bool(QSqlQuery&)>& body);
   // Prepares, binds and runs one statement; false with last_error() set when it fails.
   bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) const;
-  bool refuse(const QString& why) const;
+  bool refuse(const QString& why, bool busy = false) const;
 
   QString connection_;
   QSqlDatabase db_;
   qint64 event_limit_;
   mutable QString error_;
+  mutable bool busy_ = false;
 };
 
 }  // namespace server

@@ -179,8 +179,10 @@ class FakeTokens : public server::TokenStore {
     list.push_back({name, read_only, QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC)});
     return "c2VjcmV0";
   }
-  bool remove_token(const QString& name) override {
-    return std::erase_if(list, [&](const auto& token) { return token.name == name; }) > 0;
+  bool remove_token(const QString& name, QString& error) override {
+    if (std::erase_if(list, [&](const auto& token) { return token.name == name; }) > 0) return true;
+    error = "no token \"" + name + "\"";
+    return false;
   }
   std::vector<server::TokenInfo> tokens() const override { return list; }
 };

@@ -5,20 +5,22 @@
 namespace server_test {
 
 bool FakeStore::put_unit(const StoredUnit& unit) {
-  remove_unit(unit.mac);
+  if (refuse_writes) return false;
+  std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == unit.mac; });
   stored.push_back(unit);
   return true;
 }
 
 bool FakeStore::remove_unit(const QString& mac) {
-  std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == mac; });
+  if (refuse_writes) return false;
   for (Wall& wall : wall_list)
     std::erase_if(wall.members, [&](const WallMember& m) { return m.mac == mac; });
-  return true;
+  return std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == mac; }) > 0;
 }
 
 bool FakeStore::put_wall(const Wall& wall) {
-  remove_wall(wall.name);
+  if (refuse_writes) return false;
+  std::erase_if(wall_list, [&](const Wall& w) { return w.name == wall.name; });
   wall_list.push_back(wall);
   std::sort(wall_list.begin(), wall_list.end(),
             [](const Wall& a, const Wall& b) { return a.name < b.name; });
@@ -26,17 +28,26 @@ bool FakeStore::put_wall(const Wall& wall) {
 }
 
 bool FakeStore::remove_wall(const QString& name) {
+  if (refuse_writes) return false;
   return std::erase_if(wall_list, [&](const Wall& w) { return w.name == name; }) > 0;
 }
 
+bool FakeStore::put_alerts(const AlertSettings& settings) {
+  if (refuse_writes) return false;
+  alert_settings = settings;
+  return true;
+}
+
 bool FakeStore::put_schedule(const Schedule& schedule) {
+  if (refuse_writes) return false;
   auto at = std::lower_bound(
       schedule_list.begin(), schedule_list.end(), schedule.name,
       [](const Schedule& stored, const QString& name) { return stored.name < name; });
   if (at != schedule_list.end() && at->name == schedule.name) {
-    const QDateTime last_run = at->last_run;
+    const Schedule before = *at;
     *at = schedule;
-    at->last_run = last_run;
+    at->last_run = before.last_run;
+    at->last_occurrence = before.last_occurrence;
   } else {
     schedule_list.insert(at, schedule);
   }
@@ -44,13 +55,24 @@ bool FakeStore::put_schedule(const Schedule& schedule) {
 }
 
 bool FakeStore::remove_schedule(const QString& name) {
+  if (refuse_writes) return false;
   return std::erase_if(schedule_list, [&](const Schedule& s) { return s.name == name; }) > 0;
 }
 
-bool FakeStore::mark_schedule_run(const QString& name, const QDateTime& time) {
-  for (Schedule& schedule : schedule_list)
-    if (schedule.name == name) schedule.last_run = time;
+bool FakeStore::mark_schedule_run(const QString& name, const QDateTime& time,
+                                  const QDateTime& occurrence) {
+  if (refuse_writes) return false;
+  for (Schedule& schedule : schedule_list) {
+    if (schedule.name != name) continue;
+    schedule.last_run = time;
+    schedule.last_occurrence = occurrence;
+  }
   return true;
+}
+
+QString FakeStore::last_error() const {
+  if (!refuse_writes) return {};
+  return busy ? QStringLiteral("database is locked") : QStringLiteral("database or disk is full");
 }
 
 std::optional<TokenInfo> FakeStore::check_token(QByteArrayView presented) const {

@@ -1,6 +1,6 @@
 #pragma once
 // A store in memory and a fleet that answers at once with what the test gives it, and
-// writes down every call that would reach a unit.
+// writes down every call that would reach a unit. The store's writes can be made to fail.
 #include <QJsonObject>
 #include <QMap>
 #include <QStringList>
@@ -23,6 +23,11 @@ class FakeStore : public StoreAccess {
   std::vector<Event> history;
   AlertSettings alert_settings;
   std::vector<Schedule> schedule_list;  // sorted by name
+  // Every write but the events' refused, as by a full disk, or by a database that another
+  // process holds (`busy`); the events are still kept, so that a test sees one that claims
+  // a refused write.
+  bool refuse_writes = false;
+  bool busy = false;
 
   std::vector<StoredUnit> units() const override { return stored; }
   bool put_unit(const StoredUnit& unit) override;
@@ -36,14 +41,14 @@ class FakeStore : public StoreAccess {
                   const QString& token) override;
   std::vector<Event> events(const EventFilter& filter) const override;
   AlertSettings alerts() const override { return alert_settings; }
-  bool put_alerts(const AlertSettings& settings) override {
-    alert_settings = settings;
-    return true;
-  }
+  bool put_alerts(const AlertSettings& settings) override;
   std::vector<Schedule> schedules() const override { return schedule_list; }
   bool put_schedule(const Schedule& schedule) override;
   bool remove_schedule(const QString& name) override;
-  bool mark_schedule_run(const QString& name, const QDateTime& time) override;
+  bool mark_schedule_run(const QString& name, const QDateTime& time,
+                         const QDateTime& occurrence) override;
+  QString last_error() const override;
+  bool last_error_busy() const override { return refuse_writes && busy; }
 };
 
 class FakeFleet : public FleetAccess {

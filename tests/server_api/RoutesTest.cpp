@@ -160,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(s.wall_list[0].members.size(), 1u);
                     EXPECT_EQ(s.stored.size(), 2u);
                   }},
+        RouteCase{"RemoveUnitThatDiscoveryLinkedButTheStoreNeverTook",
+                  "DELETE",
+                  "/api/v1/units/02:00:00:00:00:04",
+                  {},
+                  204,
+                  {"remove 02:00:00:00:00:04"},
+                  [](const Answer&, const FakeStore& s) { EXPECT_EQ(s.stored.size(), 3u); },
+                  [](FakeFleet& f) { f.states.push_back(unit_number(4)); }},
         RouteCase{"UnitSettings",
                   "POST",
                   "/api/v1/units/02:00:00:00:00:01/settings",

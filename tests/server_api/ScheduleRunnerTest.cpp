@@ -2,7 +2,8 @@
 // runs at its time (the runner's clock set just before it, so that its one timer waits a
 // moment), to its unit or to every member of its wall, each run an event; at start, a run
 // missed while the service was down is made up only with `catch_up` and within an hour,
-// once its unit is online.
+// once its unit is online. An occurrence runs once, however the clock steps back, and not
+// at all when its run cannot be stored.
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -22,20 +23,33 @@ class ScheduleRunnerTest : public ::testing::Test {
     for (int n = 1; n <= 3; ++n) fleet.states.push_back(unit_number(n));
     store.put_wall({"lobby", {{"02:00:00:00:00:02", {}, {}}, {"02:00:00:00:00:03", {}, {}}}});
   }
-  // A runner in UTC whose clock is the real one moved by `offset_ms`.
+  // A runner in UTC whose clock is the real one moved by `offset_ms`, kept in
+  // `clock_offset_ms`, which a test may change while the runner runs.
   std::unique_ptr<ScheduleRunner> runner(qint64 offset_ms) {
+    clock_offset_ms = offset_ms;
     return std::make_unique<ScheduleRunner>(
         store, fleet,
         [this](const QString& kind, const QString& mac, const QString& text) {
           events << kind + ' ' + mac + ' ' + text;
         },
-        [offset_ms] { return QDateTime::currentDateTimeUtc().addMSecs(offset_ms); },
+        [this] { return QDateTime::currentDateTimeUtc().addMSecs(clock_offset_ms); },
         QTimeZone::utc());
+  }
+  // The start of the minute two minutes from now, in UTC: a schedule's time to come.
+  static QDateTime two_minutes_ahead() {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC)
+        .addSecs(120);
+  }
+  // The clock that stands 200 ms before `time`, for a runner made now.
+  static qint64 just_before(const QDateTime& time) {
+    return QDateTime::currentDateTimeUtc().msecsTo(time) - 200;
   }
 
   FakeStore store;
   FakeFleet fleet;
   QStringList events;
+  qint64 clock_offset_ms = 0;
 };
 
 TEST_F(ScheduleRunnerTest, RunsEachScheduleAtItsTimeToItsUnitOrEveryMemberOfItsWall) {
@@ -116,6 +130,71 @@ TEST_F(ScheduleRunnerTest, MakesUpAMissedRunOnceItsUnitIsOnline) {
   fleet.change(unit);
   EXPECT_EQ(fleet.calls, QStringList{"apply 02:00:00:00:00:01 power=off"});
   EXPECT_TRUE(pump_until([&] { return events.size() == 1; }));
+}
+
+// The clock steps back across a run made (as NTP may step it), to just before the run's
+// time again; the runner looks again at once (the schedules changed), or the service
+// restarts on that clock.
+struct SteppedBackCase {
+  const char* name;
+  bool restarted;
+  bool catch_up;
+};
+
+void PrintTo(const SteppedBackCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockSteppedBack : public ScheduleRunnerTest,
+                         public ::testing::WithParamInterface<SteppedBackCase> {};
+
+TEST_P(ClockSteppedBack, DoesNotRunAnOccurrenceAgain) {
+  const SteppedBackCase& c = GetParam();
+  const QDateTime due = two_minutes_ahead();
+  ASSERT_TRUE(store.put_schedule({"off",
+                                  "02:00:00:00:00:01",
+                                  {},
+                                  {"power=off"},
+                                  kEveryDay,
+                                  due.time(),
+                                  true,
+                                  c.catch_up,
+                                  {}}));
+  auto running = runner(just_before(due));
+  running->start();
+  ASSERT_TRUE(pump_until([&] { return events.size() == 1; }));
+  EXPECT_EQ(store.schedule_list[0].last_occurrence, due);
+
+  clock_offset_ms = just_before(due);
+  if (c.restarted) {
+    running = runner(clock_offset_ms);
+    running->start();
+  } else {
+    running->reschedule();
+  }
+  pump_for(1000);  // five times as long as the runner would wait for a second run
+  EXPECT_EQ(fleet.calls, QStringList{"apply 02:00:00:00:00:01 power=off"});
+  EXPECT_EQ(events.size(), 1) << events.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedules, ClockSteppedBack,
+                         ::testing::Values(SteppedBackCase{"WhileRunning", false, false},
+                                           SteppedBackCase{"AtARestart", true, false},
+                                           SteppedBackCase{"AtARestartWithCatchUp", true, true}),
+                         [](const ::testing::TestParamInfo<SteppedBackCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(ScheduleRunnerTest, ARunThatCannotBeStoredIsNotMade) {
+  const QDateTime due = two_minutes_ahead();
+  ASSERT_TRUE(store.put_schedule(
+      {"off", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, due.time(), true, false, {}}));
+  store.refuse_writes = true;
+  const auto running = runner(just_before(due));
+  running->start();
+  ASSERT_TRUE(pump_until([&] { return events.size() == 1; }));
+  EXPECT_EQ(events[0].toStdString(),
+            "schedule 02:00:00:00:00:01 schedule off: not run: its run could not be stored: "
+            "database or disk is full");
+  EXPECT_TRUE(fleet.calls.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 // The alerts' webhooks against a receiver on loopback, with wallsim's units taken down
 // and brought back: an offline alert after the delay and an online one after it, none
 // for a unit switched off by a power setting, and a delivery tried again while the
-// receiver is down.
+// receiver is down; no URL at all switches them off.
 #include "ServerFixture.h"
 #include "WebhookReceiver.h"
 
@@ -55,6 +55,15 @@ TEST_F(Alerts, AUnitDownPastTheDelayAndBackIsAlertedButOneSwitchedOffIsNot) {
   ASSERT_TRUE(eventually([&] { return alert_events().size() >= 3; }));
   EXPECT_TRUE(alert_events().back().startsWith("unit-online delivered to " + receiver.url()))
       << alert_events().join(" | ").toStdString();
+}
+
+TEST_F(Alerts, AnEmptyListOfUrlsSwitchesTheWebhooksOff) {
+  start_wall({unit_json(0)});
+  set_alerts(receiver.url(), 5);
+  const HttpReply off = http("PUT", "/api/v1/alerts", admin, json_body({{"urls", QJsonArray{}}}));
+  EXPECT_EQ(off.status, 200) << off.body.toStdString();
+  EXPECT_EQ(get("/api/v1/alerts").object(),
+            QJsonObject({{"urls", QJsonArray{}}, {"offline_delay_s", 60}}));
 }
 
 TEST_F(Alerts, ADeliveryIsTriedAgainUntilTheReceiverIsUp) {

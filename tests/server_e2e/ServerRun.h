@@ -71,6 +71,7 @@ class ServerRun {
   // Its exit code once it has ended on its own; -1 while it runs, or when it crashed.
   int exit_code() const;
   bool running() const { return process_ && process_->state() != QProcess::NotRunning; }
+  qint64 pid() const { return process_ ? process_->processId() : 0; }
   QByteArray error_output() const;
 
  private:

@@ -1,7 +1,8 @@
 // When a schedule runs next, in Europe/Berlin (from the system's tzdata): ordinary days,
 // a set of weekdays, a local day that is another UTC day, disabled or dayless schedules,
 // and the two daylight saving changes of 2026 (29 March 02:00 -> 03:00, 25 October
-// 03:00 -> 02:00).
+// 03:00 -> 02:00); and an occurrence that has run, never next again whatever the clock
+// says.
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -70,6 +71,30 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+TEST(NextRunAfterARun, IsNeverTheOccurrenceThatRanWhateverTheClockSays) {
+  const QTimeZone berlin("Europe/Berlin");
+  ASSERT_TRUE(berlin.isValid()) << "the time zone data (tzdata) is missing";
+  Schedule schedule;
+  schedule.days = kEveryDay;
+  schedule.time = QTime(7, 30);
+  schedule.last_occurrence = QDateTime::fromString("2026-12-14T06:30:00Z", Qt::ISODate);
+  const struct {
+    const char* clock;
+    const char* expected;
+  } rows[] = {
+      {"2026-12-14T06:27:30Z", "2026-12-15T06:30:00.000Z"},  // stepped back 150 s
+      {"2026-12-13T12:00:00Z", "2026-12-15T06:30:00.000Z"},  // stepped back a day
+      {"2026-12-16T07:00:00Z", "2026-12-17T06:30:00.000Z"},  // ahead: as without a run
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.clock);
+    EXPECT_EQ(next_run(schedule, QDateTime::fromString(row.clock, Qt::ISODate), berlin)
+                  .toString(Qt::ISODateWithMs)
+                  .toStdString(),
+              row.expected);
+  }
+}
 
 }  // namespace
 }  // namespace server

@@ -60,7 +60,7 @@ TEST_F(StoreMigration, AFileOfTheFirstSchemaIsUpgradedWithItsRecords) {
 }
 
 TEST_F(StoreMigration, AFileFromANewerProgramIsRefusedAndLeftAsItIs) {
-  open()->put_unit({"02:00:00:00:00:01", "10.77.0.11"});
+  ASSERT_TRUE(open()->put_unit({"02:00:00:00:00:01", "10.77.0.11"}));
   const int newer = int(migrations().size()) + 1;
   RawDatabase(file()).exec(QStringLiteral("PRAGMA user_version = %1").arg(newer));
 

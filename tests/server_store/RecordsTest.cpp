@@ -1,11 +1,12 @@
 // Units, walls and the alert setting: kept across a reopening, units keyed by MAC in upper
 // case, walls replaced whole, a removed unit gone from every wall, and malformed records
-// refused.
+// refused; a write refused while another process holds the file says it was busy.
 #include <QString>
 #include <variant>
 
 #include <gtest/gtest.h>
 
+#include "RawDatabase.h"
 #include "StoreFixture.h"
 
 namespace server {
@@ -49,10 +50,11 @@ TEST_F(StoreRecords, WallsAreReplacedWholeAndKeepTheirMembersInOrder) {
 
 TEST_F(StoreRecords, ARemovedUnitLeavesEveryWall) {
   auto store = open();
-  store->put_unit({"02:00:00:00:00:01", "10.77.0.11"});
-  store->put_unit({"02:00:00:00:00:02", "10.77.0.12"});
-  store->put_wall({"east", {{"02:00:00:00:00:01", 0, 0}, {"02:00:00:00:00:02", 0, 1}}});
-  store->put_wall({"west", {{"02:00:00:00:00:01", {}, {}}}});
+  ASSERT_TRUE(store->put_unit({"02:00:00:00:00:01", "10.77.0.11"}));
+  ASSERT_TRUE(store->put_unit({"02:00:00:00:00:02", "10.77.0.12"}));
+  ASSERT_TRUE(
+      store->put_wall({"east", {{"02:00:00:00:00:01", 0, 0}, {"02:00:00:00:00:02", 0, 1}}}));
+  ASSERT_TRUE(store->put_wall({"west", {{"02:00:00:00:00:01", {}, {}}}}));
 
   EXPECT_TRUE(store->remove_unit("02:00:00:00:00:01"));
   EXPECT_FALSE(store->remove_unit("02:00:00:00:00:01"));
@@ -129,6 +131,26 @@ TEST_F(StoreRecords, TheAlertSettingIsKeptWholeAndABadOneLeavesItAsItWas) {
     EXPECT_EQ(store->alerts().urls, kept);
     EXPECT_EQ(store->alerts().offline_delay_s, 5);
   }
+  // No URL at all switches the webhooks off.
+  EXPECT_TRUE(store->put_alerts({{}, 60})) << store->last_error().toStdString();
+  store = open();
+  EXPECT_TRUE(store->alerts().urls.isEmpty());
+}
+
+TEST_F(StoreRecords, AWriteRefusedWhileAnotherProcessHoldsTheFileIsBusy) {
+  auto store = open();
+  const Wall wall{"lobby", {{"02:00:00:00:00:01", {}, {}}}};
+  EXPECT_FALSE(store->put_wall({"lobby", {{"not a mac", {}, {}}}}));
+  EXPECT_FALSE(store->last_error_busy());
+  {
+    RawDatabase other(file());
+    other.exec("BEGIN IMMEDIATE");  // its write lock, held past the store's busy wait
+    EXPECT_FALSE(store->put_wall(wall));
+    EXPECT_TRUE(store->last_error_busy()) << store->last_error().toStdString();
+    other.exec("ROLLBACK");
+  }
+  EXPECT_TRUE(store->put_wall(wall)) << store->last_error().toStdString();
+  EXPECT_EQ(store->walls().size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Schedules: kept across a reopening, replaced whole but for their last run, which only
-// the runner sets; a malformed one refused.
+// Schedules: kept across a reopening, replaced whole but for their last run (its time and
+// the occurrence it was due at), which only the runner sets; a malformed one refused.
 #include <gtest/gtest.h>
 
 #include "StoreFixture.h"
@@ -8,11 +8,11 @@ namespace server {
 namespace {
 
 std::string shown(const Schedule& s) {
-  return QStringLiteral("%1 unit=%2 wall=%3 [%4] days=%5 %6 %7 %8 last=%9")
+  return QStringLiteral("%1 unit=%2 wall=%3 [%4] days=%5 %6 %7 %8 last=%9 due=%10")
       .arg(s.name, s.unit, s.wall, s.settings.join(' '))
       .arg(s.days)
       .arg(s.time.toString(u"HH:mm"), s.enabled ? "on" : "off", s.catch_up ? "catch-up" : "-",
-           s.last_run.toString(Qt::ISODateWithMs))
+           s.last_run.toString(Qt::ISODateWithMs), s.last_occurrence.toString(Qt::ISODate))
       .toStdString();
 }
 
@@ -33,17 +33,19 @@ TEST_F(StoreSchedules, AreKeptAndReplacedWholeButForTheirLastRun) {
   ASSERT_TRUE(store->put_schedule(
       {"morning", {}, "lobby", {"power=on", "preset=4x2"}, 0x7f, QTime(7, 0), false, true, {}}));
   const QDateTime ran = QDateTime::fromMSecsSinceEpoch(1765620000123, Qt::UTC);
-  EXPECT_TRUE(store->mark_schedule_run("night", ran));
-  EXPECT_FALSE(store->mark_schedule_run("nowhere", ran));
+  const QDateTime due = QDateTime::fromMSecsSinceEpoch(1765620000000, Qt::UTC);
+  EXPECT_TRUE(store->mark_schedule_run("night", ran, due));
+  EXPECT_FALSE(store->mark_schedule_run("nowhere", ran, due));
   EXPECT_TRUE(store->put_schedule(
       {"night", "02:00:00:00:00:0b", {}, {"power=off"}, 0x60, QTime(23, 5), true, false, {}}));
   store.reset();
   store = open();
   EXPECT_EQ(
       shown(store->schedules()),
-      (Lines{"morning unit= wall=lobby [power=on preset=4x2] days=127 07:00 off catch-up last=",
+      (Lines{"morning unit= wall=lobby [power=on preset=4x2] days=127 07:00 off catch-up last= "
+             "due=",
              "night unit=02:00:00:00:00:0B wall= [power=off] days=96 23:05 on - "
-             "last=2025-12-13T10:00:00.123Z"}));
+             "last=2025-12-13T10:00:00.123Z due=2025-12-13T10:00:00Z"}));
   EXPECT_TRUE(store->remove_schedule("morning"));
   EXPECT_FALSE(store->remove_schedule("morning"));
   EXPECT_EQ(store->schedules().size(), 1u);

@@ -1,0 +1,90 @@
+// Every route that writes to the store, with the store taking the write, refusing it
+// (a full disk: 500) and busy (another process holds the database: 503): a refused
+// write is answered as not done, naming why, records no event, and leaves the unit's
+// link as it was.
+#include <gtest/gtest.h>
+
+#include "ApiFixture.h"
+
+namespace server_test {
+namespace {
+
+struct WriteRoute {
+  const char* name;
+  QByteArray method;
+  QString path;
+  QByteArray body;
+  int status;  // when stored
+};
+
+void PrintTo(const WriteRoute& route, std::ostream* os) { *os << route.name; }
+
+enum class StoreMode { Takes, Full, Busy };
+
+using RefusalCase = std::tuple<WriteRoute, StoreMode>;
+
+class StoreRefusal : public ApiTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
+    ASSERT_TRUE(store.put_schedule(
+        {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
+    fleet.found_at["10.77.0.20"] = "02:00:00:00:00:09";
+  }
+};
+
+TEST_P(StoreRefusal, ARefusedWriteIsNotAnsweredAsDoneNorRecorded) {
+  const auto& [route, mode] = GetParam();
+  store.refuse_writes = mode != StoreMode::Takes;
+  store.busy = mode == StoreMode::Busy;
+  const std::size_t events = store.history.size();
+  const Answer answer = call(route.method, route.path, route.body);
+  switch (mode) {
+    case StoreMode::Takes:
+      EXPECT_EQ(answer.status, route.status) << answer.body.toStdString();
+      EXPECT_EQ(store.history.size(), events + 1);
+      return;
+    case StoreMode::Full:
+      EXPECT_EQ(answer.status, 500);
+      EXPECT_TRUE(answer.error().endsWith(" could not be stored: database or disk is full"))
+          << answer.error().toStdString();
+      break;
+    case StoreMode::Busy:
+      EXPECT_EQ(answer.status, 503);
+      EXPECT_TRUE(answer.error().endsWith(
+          " could not be stored (the database is busy; try again): database is locked"))
+          << answer.error().toStdString();
+      break;
+  }
+  EXPECT_EQ(store.history.size(), events);
+  // A unit whose removal was refused keeps its link.
+  EXPECT_FALSE(fleet.calls.contains("remove 02:00:00:00:00:01"));
+  EXPECT_TRUE(fleet.unit("02:00:00:00:00:01"));
+}
+
+const WriteRoute kWriteRoutes[] = {
+    {"AddUnit", "POST", "/api/v1/units", R"({"address": "10.77.0.20"})", 201},
+    {"RemoveUnit", "DELETE", "/api/v1/units/02:00:00:00:00:01", {}, 204},
+    {"PutWall", "PUT", "/api/v1/walls/east", R"({"units": ["02:00:00:00:00:02"]})", 200},
+    {"RemoveWall", "DELETE", "/api/v1/walls/lobby", {}, 204},
+    {"PutSchedule", "PUT", "/api/v1/schedules/morning",
+     R"({"target": {"wall": "lobby"}, "settings": ["power=on"], "days": ["mon"], "time": "07:30"})",
+     200},
+    {"RemoveSchedule", "DELETE", "/api/v1/schedules/night", {}, 204},
+    {"PutAlerts", "PUT", "/api/v1/alerts", R"({"urls": [], "offline_delay_s": 5})", 200},
+};
+
+std::string case_name(const ::testing::TestParamInfo<RefusalCase>& info) {
+  static const char* const kModes[] = {"Stored", "Full", "Busy"};
+  return std::string(std::get<0>(info.param).name) + "When" + kModes[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, StoreRefusal,
+                         ::testing::Combine(::testing::ValuesIn(kWriteRoutes),
+                                            ::testing::Values(StoreMode::Takes, StoreMode::Full,
+                                                              StoreMode::Busy)),
+                         case_name);
+
+}  // namespace
+}  // namespace server_test

@@ -23,15 +23,21 @@ Webhooks::Webhooks(WebhookTimings timings, Report report, QObject* parent)
 
 void Webhooks::send(const QString& url, const QString& mac, const QString& what,
                     const QByteArray& body) {
-  if (pending_ >= timings_.max_pending) {
+  const int for_url = pending_per_url_.value(url);
+  if (pending_ >= timings_.max_pending || for_url >= timings_.max_pending_per_url) {
     qCWarning(alert_log).noquote()
         << what << "to" << webhook_shown(url) << "dropped: too many under way";
-    report_(mac, QStringLiteral("%1 to %2 failed: %3 deliveries already under way")
-                     .arg(what, webhook_shown(url))
-                     .arg(timings_.max_pending));
+    report_(mac, pending_ >= timings_.max_pending
+                     ? QStringLiteral("%1 to %2 failed: %3 deliveries already under way")
+                           .arg(what, webhook_shown(url))
+                           .arg(timings_.max_pending)
+                     : QStringLiteral("%1 to %2 failed: %3 deliveries to it already under way")
+                           .arg(what, webhook_shown(url))
+                           .arg(timings_.max_pending_per_url));
     return;
   }
   ++pending_;
+  pending_per_url_[url] = for_url + 1;
   auto delivery =
       std::make_shared<Delivery>(Delivery{url,
                                           mac,
@@ -98,6 +104,7 @@ void Webhooks::failed(const DeliveryPtr& delivery, const QString& why) {
 
 void Webhooks::finish(const DeliveryPtr& delivery, const QString& text) {
   --pending_;
+  if (--pending_per_url_[delivery->url] == 0) pending_per_url_.remove(delivery->url);
   report_(delivery->mac, text);
 }
 

@@ -4,10 +4,12 @@
 // waits on a delivery, and no receiver holds one for long nor grows the service: each
 // POST ends at a fixed time after it began, however slowly the answer comes, and the
 // answer's body is read and dropped, never kept, its link cut after 64 KiB. The
-// deliveries under way are bounded (one more is refused and reported at once). Each
-// delivery, or its final failure, is reported.
+// deliveries under way are bounded, in all and for each URL, so that receivers that never
+// answer cannot take the room of those that do (one more is refused and reported at
+// once). Each delivery, or its final failure, is reported.
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -23,6 +25,8 @@ struct WebhookTimings {
   std::chrono::milliseconds give_up_after{600'000};  // from the first attempt
   std::chrono::milliseconds post_timeout{10'000};    // from the POST's start to its end
   int max_pending = 256;
+  // With at most 16 URLs, each has its own share of the 256.
+  int max_pending_per_url = 16;
 };
 
 class Webhooks : public QObject {
@@ -57,6 +61,7 @@ class Webhooks : public QObject {
   Report report_;
   QNetworkAccessManager network_;
   int pending_ = 0;
+  QHash<QString, int> pending_per_url_;
 };
 
 }  // namespace server

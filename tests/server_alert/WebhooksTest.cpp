@@ -1,6 +1,7 @@
 // The webhook deliveries' ends that the service's end-to-end tests cannot wait for: an
 // alert given up after its last retry, and a delivery refused while too many are under
-// way. Each is reported once, naming the URL. Nothing listens on loopback port 1.
+// way, in all or to its URL. Each is reported once, naming the URL. Nothing listens on
+// loopback ports 1 and 2.
 #include <QStringList>
 #include <chrono>
 
@@ -19,9 +20,9 @@ const QString kNowhere = QStringLiteral("http://127.0.0.1:1/hook");
 class Deliveries : public ::testing::Test {
  protected:
   // Short waits: a retry after 10, 20, 40 ms..., given up after 150 ms.
-  server::Webhooks webhooks(int max_pending = 8) {
+  server::Webhooks webhooks(int max_pending = 8, int max_pending_per_url = 8) {
     return server::Webhooks(
-        {10ms, 40ms, 150ms, 1000ms, max_pending},
+        {10ms, 40ms, 150ms, 1000ms, max_pending, max_pending_per_url},
         [this](const QString& mac, const QString& text) { reports << mac + ' ' + text; });
   }
   QStringList reports;
@@ -49,6 +50,17 @@ TEST_F(Deliveries, ADeliveryOverTheBoundIsRefusedAtOnceAndReported) {
   ASSERT_TRUE(pump_until([&] { return reports.size() == 2; }));
   sender.send(kNowhere, "02:00:00:00:00:03", "unit-offline", "{}");
   EXPECT_EQ(reports.size(), 2);  // the first has ended: room again
+}
+
+TEST_F(Deliveries, AReceiverThatNeverAnswersCannotTakeTheRoomOfAnother) {
+  server::Webhooks sender = webhooks(8, 2);
+  for (const char* mac : {"02:00:00:00:00:01", "02:00:00:00:00:02", "02:00:00:00:00:03"})
+    sender.send(kNowhere, mac, "unit-offline", "{}");
+  EXPECT_EQ(reports, QStringList{"02:00:00:00:00:03 unit-offline to " + kNowhere +
+                                 " failed: 2 deliveries to it already under way"});
+  const QString other = QStringLiteral("http://127.0.0.1:2/hook");
+  sender.send(other, "02:00:00:00:00:04", "unit-offline", "{}");
+  EXPECT_EQ(reports.size(), 1);  // taken: the other URL has room of its own
 }
 
 }  // namespace

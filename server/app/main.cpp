@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("mosaicore-server");
   QTextStream out(stdout), err(stderr);
 
+  // The data stay on this machine, never in a roaming profile that Windows copies at each
+  // sign-in: %LOCALAPPDATA%\mosaicore\mosaicore-server on Windows,
+  // ~/.local/share/mosaicore/mosaicore-server on Linux.
   const server::CommandLine line = server::read_command_line(
-      app.arguments().mid(1), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+      app.arguments().mid(1), QDir::toNativeSeparators(QStandardPaths::writableLocation(
+                                  QStandardPaths::AppLocalDataLocation)));
   if (!line.information.isEmpty()) {
     out << line.information << Qt::endl;
     return 0;

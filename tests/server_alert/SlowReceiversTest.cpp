@@ -37,8 +37,9 @@ TEST_P(SlowReceivers, HoldADeliveryNoLongerThanItsDeadlineNorGrowTheService) {
   ASSERT_TRUE(pump_until([&] { return !reports.isEmpty() && receiver.ended; }));
   EXPECT_EQ(reports, QStringList{"02:00:00:00:00:01 " +
                                  QString::fromUtf8(c.report).replace("{url}", receiver.url())});
-  // What the kernel's buffers hold, and 64 KiB read: never the 100 MiB.
-  EXPECT_LT(receiver.sent, 16 * 1024 * 1024);
+  // What the kernel's buffers hold (their largest size is the machine's setting, up to
+  // 32 MiB for a receive buffer here), and 64 KiB read: never the 100 MiB.
+  EXPECT_LT(receiver.sent, 64 * 1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(

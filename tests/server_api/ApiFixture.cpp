@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QTcpSocket>
+#include <QWebSocket>
 
 #include "EventPump.h"
 
@@ -72,6 +73,19 @@ QByteArray ApiTest::raw(const QByteArray& request,
     return done(received) || socket.state() == QAbstractSocket::UnconnectedState;
   });
   return received + socket.readAll();
+}
+
+bool ApiTest::connect_stream(QWebSocket& socket, const QNetworkRequest& request) {
+  socket.open(request);
+  pump_until([&] {
+    return socket.state() == QAbstractSocket::ConnectedState ||
+           socket.state() == QAbstractSocket::UnconnectedState;
+  });
+  return socket.state() == QAbstractSocket::ConnectedState;
+}
+
+bool ApiTest::stream_closed(QWebSocket& socket) {
+  return pump_until([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
 }
 
 }  // namespace server_test

@@ -10,12 +10,15 @@
 #include <QJsonValue>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QPair>
 #include <chrono>
 #include <memory>
 
 #include "Fakes.h"
 #include "server/api/ApiServer.h"
+
+class QWebSocket;
 
 namespace server_test {
 
@@ -44,6 +47,10 @@ class ApiTest : public ::testing::Test {
   // or `done` holds for what has come.
   QByteArray raw(const QByteArray& request, const std::function<bool(const QByteArray&)>& done);
   QString base() const;
+  // Opens `socket` on the stream with `request`; true once it is connected.
+  bool connect_stream(QWebSocket& socket, const QNetworkRequest& request);
+  // True once `socket` has been closed, by either side.
+  bool stream_closed(QWebSocket& socket);
 
   qint64 clock_shift_s = 0;  // the server's clock stands this far ahead of the real one
   // How often the server looks for the live sessions' removed tokens (set before SetUp).

@@ -43,15 +43,7 @@ class SessionTest : public ApiTest {
   bool open_stream(QWebSocket& socket, const Headers& headers) {
     QNetworkRequest request(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/stream").arg(port)));
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    socket.open(request);
-    pump_until([&] {
-      return socket.state() == QAbstractSocket::ConnectedState ||
-             socket.state() == QAbstractSocket::UnconnectedState;
-    });
-    return socket.state() == QAbstractSocket::ConnectedState;
-  }
-  bool closed(QWebSocket& socket) {
-    return pump_until([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    return connect_stream(socket, request);
   }
   bool open_with_cookie(QWebSocket& socket, const QByteArray& cookie) {
     return open_stream(socket, {{"Cookie", cookie}, {"Origin", origin()}});
@@ -318,7 +310,7 @@ TEST_F(SessionTest, SignOutEndsTheSessionAndClosesItsStreamsOnly) {
   EXPECT_EQ(answer.status, 204);
   EXPECT_EQ(answer.header("Set-Cookie"),
             "mosaicore_session=; Path=/; HttpOnly; SameSite=Strict; Max-Age=0");
-  EXPECT_TRUE(closed(by_cookie));
+  EXPECT_TRUE(stream_closed(by_cookie));
   EXPECT_EQ(by_cookie.closeReason(), "signed out");
   pump_for(100);
   EXPECT_EQ(by_token.state(), QAbstractSocket::ConnectedState);
@@ -339,7 +331,7 @@ TEST_F(SessionTest, ASessionExpiresAfterTwelveHoursAndClosesItsStream) {
   const Answer answer = with_cookie("GET", "/api/v1/session", cookie);
   EXPECT_EQ(answer.status, 401);
   EXPECT_EQ(answer.error(), "the session has ended or expired: sign in again");
-  EXPECT_TRUE(closed(stream));
+  EXPECT_TRUE(stream_closed(stream));
   EXPECT_EQ(stream.closeReason(), "the session expired");
 }
 
@@ -354,7 +346,7 @@ TEST_F(SessionTest, ASessionWhoseTokenWasRemovedNoLongerWorks) {
   const Answer answer = with_cookie("GET", "/api/v1/units", cookie);
   EXPECT_EQ(answer.status, 401);
   EXPECT_EQ(answer.error(), "the token of this session was removed: sign in again");
-  EXPECT_TRUE(closed(stream));
+  EXPECT_TRUE(stream_closed(stream));
 }
 
 TEST_F(SessionSweepTest, ARemovedTokensStreamsCloseWithoutAnotherRequest) {
@@ -363,7 +355,7 @@ TEST_F(SessionSweepTest, ARemovedTokensStreamsCloseWithoutAnotherRequest) {
   const QByteArray reader_cookie = cookie_of(kReader);
   ASSERT_TRUE(open_with_cookie(reader, reader_cookie));
   store.tokens.erase(kAdmin);
-  EXPECT_TRUE(closed(admin));
+  EXPECT_TRUE(stream_closed(admin));
   EXPECT_EQ(admin.closeReason(), "the session's token was removed");
   EXPECT_EQ(reader.state(), QAbstractSocket::ConnectedState);
   EXPECT_EQ(with_cookie("GET", "/api/v1/units", reader_cookie).status, 200);
@@ -377,7 +369,7 @@ TEST_F(SessionTest, OneTokensSignInsEndOnlyItsOwnOldestSessions) {
   ASSERT_TRUE(open_with_cookie(oldest, first));
   const QByteArray second = cookie_of(kAdmin);
   for (int n = 0; n < 300; ++n) ASSERT_EQ(sign_in(kAdmin).status, 200) << n;
-  EXPECT_TRUE(closed(oldest));
+  EXPECT_TRUE(stream_closed(oldest));
   EXPECT_EQ(oldest.closeReason(), "too many sessions of this token: the oldest was ended");
   EXPECT_EQ(with_cookie("GET", "/api/v1/units", first).status, 401);
   EXPECT_EQ(with_cookie("GET", "/api/v1/units", second).status, 401);
@@ -396,7 +388,7 @@ TEST_F(SessionTest, SigningInAgainEndsTheSessionTheBrowserStillHolds) {
   const Answer again = call("POST", "/api/v1/session", R"({"token": ")" + kReader + R"("})", {},
                             {{"Origin", origin()}, {"Cookie", old_cookie}});
   ASSERT_EQ(again.status, 200);
-  EXPECT_TRUE(closed(stream));
+  EXPECT_TRUE(stream_closed(stream));
   EXPECT_EQ(stream.closeReason(), "signed in again");
   EXPECT_EQ(with_cookie("GET", "/api/v1/units", old_cookie).status, 401);
   const QByteArray set = again.header("Set-Cookie");

@@ -20,18 +20,6 @@ class StreamBounds : public ApiTest {
   QUrl url(const QByteArray& query = {}) const {
     return QUrl(QStringLiteral("ws://127.0.0.1:%1/api/v1/stream").arg(port) + query);
   }
-  // True once `socket` is connected with `request`.
-  bool open(QWebSocket& socket, const QNetworkRequest& request) {
-    socket.open(request);
-    pump_until([&] {
-      return socket.state() == QAbstractSocket::ConnectedState ||
-             socket.state() == QAbstractSocket::UnconnectedState;
-    });
-    return socket.state() == QAbstractSocket::ConnectedState;
-  }
-  bool closed(QWebSocket& socket) {
-    return pump_until([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
-  }
 };
 
 // --- A removed token -------------------------------------------------------------------
@@ -53,7 +41,8 @@ class Revocation : public StreamBounds, public ::testing::WithParamInterface<Rev
   Revocation() { session_token_check = 200ms; }
   // The stream opened as `way` says with `token`.
   bool open_as(QWebSocket& socket, Admitted way, const QByteArray& token) {
-    if (way == Admitted::kByQuery) return open(socket, QNetworkRequest(url("?token=" + token)));
+    if (way == Admitted::kByQuery)
+      return connect_stream(socket, QNetworkRequest(url("?token=" + token)));
     QNetworkRequest request(url());
     if (way == Admitted::kByBearer) {
       request.setRawHeader("Authorization", "Bearer " + token);
@@ -65,7 +54,7 @@ class Revocation : public StreamBounds, public ::testing::WithParamInterface<Rev
       request.setRawHeader("Cookie", set.left(set.indexOf(';')));
       request.setRawHeader("Origin", origin);
     }
-    return open(socket, request);
+    return connect_stream(socket, request);
   }
 };
 
@@ -78,7 +67,7 @@ TEST_P(Revocation, ClosesTheRemovedTokensStreamsOnly) {
   if (c.made_again)
     store.tokens["admin-token-made-again"] = {"admin", false,
                                               QDateTime::currentDateTimeUtc().addSecs(1)};
-  EXPECT_TRUE(closed(removed));
+  EXPECT_TRUE(stream_closed(removed));
   EXPECT_EQ(removed.closeReason(), c.reason);
   EXPECT_EQ(kept.state(), QAbstractSocket::ConnectedState);
 }
@@ -108,7 +97,7 @@ class Pings : public StreamBounds {
 
 TEST_F(Pings, AClientThatAnswersNoPingIsClosedAndOneThatAnswersStays) {
   QWebSocket answering;  // Qt's client answers each ping
-  ASSERT_TRUE(open(answering, QNetworkRequest(url("?token=" + kAdmin))));
+  ASSERT_TRUE(connect_stream(answering, QNetworkRequest(url("?token=" + kAdmin))));
   RawStream silent;
   ASSERT_TRUE(silent.open(port, "?token=" + kAdmin, {}));
   EXPECT_EQ(silent.next({kPingFrame}).opcode, kPingFrame);
@@ -124,7 +113,7 @@ TEST_F(StreamBounds, AClientThatStopsReadingIsClosedWith1008AndMayComeBack) {
   QWebSocket reader;
   int read = 0;
   QObject::connect(&reader, &QWebSocket::textMessageReceived, [&] { ++read; });
-  ASSERT_TRUE(open(reader, QNetworkRequest(url("?token=" + kAdmin))));
+  ASSERT_TRUE(connect_stream(reader, QNetworkRequest(url("?token=" + kAdmin))));
   RawStream stalled;
   ASSERT_TRUE(stalled.open(port, "?token=" + kAdmin, {}, {}, 4096));
 

@@ -21,13 +21,13 @@ namespace server {
 
 namespace {
 
-std::atomic<StopSignals*> g_signals{nullptr};
+std::atomic<StopSignals*> g_listener{nullptr};
 HANDLE g_gone = nullptr;  // set once the StopSignals is destroyed
 
 BOOL WINAPI on_console_event(DWORD event) {
-  StopSignals* signals = g_signals.load();
-  if (!signals) return FALSE;
-  QMetaObject::invokeMethod(signals, &StopSignals::stop_requested, Qt::QueuedConnection);
+  StopSignals* listener = g_listener.load();
+  if (!listener) return FALSE;
+  QMetaObject::invokeMethod(listener, &StopSignals::stop_requested, Qt::QueuedConnection);
   const bool ends_process =
       event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
   // Windows gives a closed console about 5 s and a shutdown about 20 s before it ends the
@@ -40,13 +40,13 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {
   g_gone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  g_signals = this;
+  g_listener = this;
   if (!SetConsoleCtrlHandler(on_console_event, TRUE))
     qWarning("cannot watch for Ctrl+C, Ctrl+Break and the console's close");
 }
 
 StopSignals::~StopSignals() {
-  g_signals = nullptr;
+  g_listener = nullptr;
   SetEvent(g_gone);
 }
 

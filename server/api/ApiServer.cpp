@@ -105,6 +105,11 @@ quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
     delete listener;
     return 0;
   }
+  // Qt stops accepting for good after an error such as running out of descriptors;
+  // accepting starts again once the connections of that moment have had time to end.
+  connect(listener, &QTcpServer::acceptError, listener, [listener] {
+    QTimer::singleShot(1000, listener, [listener] { listener->resumeAccepting(); });
+  });
   bind(listener);
   hosts_.set_port(listener->serverPort());
   session_.set_secure(tls != nullptr);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -102,23 +103,30 @@ bool is_utf8(std::string_view bytes) {
 }  // namespace
 
 std::optional<RequestHead> scan_head(std::string_view bytes) {
-  const std::size_t end = bytes.find("\r\n\r\n");
-  if (end == std::string_view::npos) return std::nullopt;
+  // Lines end in CR LF or, as Qt's parser also takes them, in a bare LF: a head whose
+  // lines end otherwise must not pass these checks unread.
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t lf = bytes.find('\n', start);
+    if (lf == std::string_view::npos) return std::nullopt;
+    std::string_view line = bytes.substr(start, lf - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    start = lf + 1;
+    if (line.empty()) break;
+    lines.push_back(line);
+  }
   RequestHead head;
-  head.size = end + 4;
-  std::string_view rest = bytes.substr(0, end + 2);
-  const std::string_view request_line = rest.substr(0, rest.find("\r\n"));
+  head.size = start;
+  const std::string_view request_line = lines.empty() ? std::string_view() : lines.front();
   head.close = request_line.ends_with(" HTTP/1.0");
   const std::size_t target = request_line.find(' ');
   if (target != std::string_view::npos) {
     const std::string_view rest_of_line = request_line.substr(target + 1);
     head.target_utf8 = is_utf8(percent_decoded(rest_of_line.substr(0, rest_of_line.find(' '))));
   }
-  rest.remove_prefix(std::min(rest.size(), rest.find("\r\n") + 2));
-  while (!rest.empty()) {
-    const std::size_t line_end = rest.find("\r\n");
-    const std::string_view line = rest.substr(0, line_end);
-    rest.remove_prefix(std::min(rest.size(), line_end + 2));
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, colon), value = trimmed(line.substr(colon + 1));

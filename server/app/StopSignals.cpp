@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <QMetaObject>
-#include <atomic>
+#include <mutex>
 #elif defined(Q_OS_UNIX)
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,13 +21,18 @@ namespace server {
 
 namespace {
 
-std::atomic<StopSignals*> g_listener{nullptr};
+// The handler runs on a thread of the system's: the listener is read and used under the
+// lock, so that it cannot be destroyed in between.
+std::mutex g_lock;
+StopSignals* g_listener = nullptr;
 HANDLE g_gone = nullptr;  // set once the StopSignals is destroyed
 
 BOOL WINAPI on_console_event(DWORD event) {
-  StopSignals* listener = g_listener.load();
-  if (!listener) return FALSE;
-  QMetaObject::invokeMethod(listener, &StopSignals::stop_requested, Qt::QueuedConnection);
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    if (!g_listener) return FALSE;
+    QMetaObject::invokeMethod(g_listener, &StopSignals::stop_requested, Qt::QueuedConnection);
+  }
   const bool ends_process =
       event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
   // Windows gives a closed console about 5 s and a shutdown about 20 s before it ends the
@@ -40,13 +45,17 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {
   g_gone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const std::lock_guard<std::mutex> hold(g_lock);
   g_listener = this;
   if (!SetConsoleCtrlHandler(on_console_event, TRUE))
     qWarning("cannot watch for Ctrl+C, Ctrl+Break and the console's close");
 }
 
 StopSignals::~StopSignals() {
-  g_listener = nullptr;
+  {
+    const std::lock_guard<std::mutex> hold(g_lock);
+    g_listener = nullptr;
+  }
   SetEvent(g_gone);
 }
 

@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: cannot create the data folder " << line.data << Qt::endl;
     return 1;
   }
+  // Made before everything it must outlive: on Windows the console's close ends the
+  // process as soon as this is gone, so the store and the lock must be closed by then.
+  std::optional<server::StopSignals> stop_signals;
+  if (line.serve) stop_signals.emplace();
   // Only the serving process holds the folder: a token subcommand runs beside it.
   std::unique_ptr<server::DataFolderLock> lock;
   if (line.serve && !(lock = server::DataFolderLock::take(line.data, error))) {
@@ -88,8 +92,7 @@ int main(int argc, char** argv) {
   // From the event loop, which answers /healthz from now on.
   QTimer::singleShot(0, &app, [&backends] { backends->start_fleet(); });
   server::CleanStop clean_stop(service, [&backends] { backends->stop_fleet(); });
-  server::StopSignals stop_signals;
-  QObject::connect(&stop_signals, &server::StopSignals::stop_requested, &clean_stop,
+  QObject::connect(&*stop_signals, &server::StopSignals::stop_requested, &clean_stop,
                    &server::CleanStop::begin);
   return app.exec();
 }

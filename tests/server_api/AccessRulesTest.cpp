@@ -105,7 +105,11 @@ TEST(RequestHead, CountsHostsAndTellsACloseAndATargetNotUtf8) {
       {"GET /%C0%AF HTTP/1.1\r\n\r\n", 0, false, false},     // overlong "/"
       {"GET /%ED%A0%80 HTTP/1.1\r\n\r\n", 0, false, false},  // a surrogate
       {"GET /%F4%90%80%80 HTTP/1.1\r\n\r\n", 0, false, false},
-      {"GET /\xff HTTP/1.1\r\n\r\n", 0, false, false}};
+      {"GET /\xff HTTP/1.1\r\n\r\n", 0, false, false},
+      // Lines that end in a bare LF, as Qt's parser takes them too.
+      {"GET /a HTTP/1.1\nHost: x\nHost: y\n\n", 2, false, true},
+      {"GET /a HTTP/1.1\r\nConnection: close\n\r\n", 0, true, true},
+      {"PUT /api/v1/walls/%C3 HTTP/1.1\nHost: x\n\n", 1, false, false}};
   for (const auto& c : cases) {
     const auto head = server::scan_head(c.head);
     ASSERT_TRUE(head) << c.head;
@@ -132,6 +136,7 @@ TEST(ConnectionLimits, TakeEachAddressUpToItsShareAndAllUpToTheTotal) {
 
 TEST(RequestHead, EndsAtTheBlankLineAndGivesTheDeclaredLength) {
   EXPECT_FALSE(server::scan_head("POST / HTTP/1.1\r\nContent-Length: 5\r\n"));
+  EXPECT_EQ(server::scan_head("POST / HTTP/1.1\nContent-Length: 5\n\nabcde")->size, 35u);
   const auto head = server::scan_head("POST / HTTP/1.1\r\ncontent-length:  12 \r\n\r\n{\"a\"");
   ASSERT_TRUE(head);
   EXPECT_EQ(head->size, 41u);

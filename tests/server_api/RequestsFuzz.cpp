@@ -25,7 +25,7 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (const auto head = server::scan_head(bytes)) require(head->size <= size && head->size >= 4);
+  if (const auto head = server::scan_head(bytes)) require(head->size <= size && head->size >= 1);
   if (size == 0) return 0;
   const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
   switch (data[0] % 16) {

@@ -171,10 +171,11 @@ void StreamController::close_where(const std::function<bool(const Client&)>& end
   std::vector<std::pair<QPointer<QWebSocket>, QString>> ended;
   for (const Client& client : clients_)
     if (!client.closing && ends(client)) ended.emplace_back(client.socket.get(), why(client));
-  for (const auto& [socket, reason] : ended) {
+  for (const auto& [gone, reason] : ended) {
+    const QWebSocket* socket = gone;  // a lambda may not capture a structured binding
     if (!socket) continue;
     const auto it = std::find_if(clients_.begin(), clients_.end(),
-                                 [&](const Client& c) { return c.socket.get() == socket; });
+                                 [socket](const Client& c) { return c.socket.get() == socket; });
     if (it != clients_.end()) close(*it, code, reason);
   }
 }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "server/api/BodyGuard.h"
-#include "server/api/Credentials.h"
+#include "server/api/http/BodyGuard.h"
+#include "server/api/access/Credentials.h"
 #include "server/api/Log.h"
 
 namespace server {
@@ -76,6 +76,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
   session_.add_routes(router_);
   metrics_.add_routes(router_);
   health_.add_routes(router_);
+  openapi_.add_routes(router_);
   panel_.add_routes(router_);
 }
 

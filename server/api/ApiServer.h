@@ -15,21 +15,22 @@
 #include <chrono>
 #include <memory>
 
-#include "server/api/AlertsController.h"
-#include "server/api/AllowedHosts.h"
-#include "server/api/ConnectionLimits.h"
-#include "server/api/EventsController.h"
-#include "server/api/HealthController.h"
-#include "server/api/MetricsController.h"
-#include "server/api/PanelController.h"
-#include "server/api/Router.h"
-#include "server/api/SchedulesController.h"
+#include "server/api/controllers/AlertsController.h"
+#include "server/api/access/AllowedHosts.h"
+#include "server/api/http/ConnectionLimits.h"
+#include "server/api/controllers/EventsController.h"
+#include "server/api/controllers/HealthController.h"
+#include "server/api/controllers/MetricsController.h"
+#include "server/api/controllers/OpenApiController.h"
+#include "server/api/controllers/PanelController.h"
+#include "server/api/http/Router.h"
+#include "server/api/controllers/SchedulesController.h"
 #include "server/api/Services.h"
-#include "server/api/SessionController.h"
-#include "server/api/StreamController.h"
-#include "server/api/TokenCheck.h"
-#include "server/api/UnitsController.h"
-#include "server/api/WallsController.h"
+#include "server/api/controllers/SessionController.h"
+#include "server/api/controllers/StreamController.h"
+#include "server/api/access/TokenCheck.h"
+#include "server/api/controllers/UnitsController.h"
+#include "server/api/controllers/WallsController.h"
 
 class QSslConfiguration;
 
@@ -107,6 +108,7 @@ class ApiServer : public QAbstractHttpServer {
   StreamController stream_;
   SessionController session_;
   HealthController health_;
+  OpenApiController openapi_;
   PanelController panel_;
   int unanswered_ = 0;
   bool stopping_ = false;

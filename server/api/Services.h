@@ -5,13 +5,12 @@
 #include <QString>
 #include <functional>
 
-#include "server/api/FleetAccess.h"
-#include "server/api/StoreAccess.h"
-#include "server/api/UnitDocuments.h"
+#include "server/fleet/FleetAccess.h"
+#include "server/store/StoreAccess.h"
+#include "server/api/documents/UnitDocuments.h"
+#include "server/schedules/Clock.h"
 
 namespace server {
-
-using Clock = std::function<QDateTime()>;  // now, in UTC
 
 struct Services {
   StoreAccess& store;

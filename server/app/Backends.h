@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "server/api/FleetAccess.h"
-#include "server/api/StoreAccess.h"
+#include "server/fleet/FleetAccess.h"
+#include "server/store/StoreAccess.h"
 #include "server/app/TokenCommands.h"
 
 namespace server {

@@ -1,6 +1,6 @@
 #include "server/app/Service.h"
 
-#include "server/api/Json.h"
+#include "server/api/documents/Json.h"
 
 namespace server {
 

@@ -10,7 +10,7 @@
 
 #include "server/alert/Alerter.h"
 #include "server/api/ApiServer.h"
-#include "server/app/ScheduleRunner.h"
+#include "server/schedules/ScheduleRunner.h"
 
 class QSslConfiguration;
 

@@ -3,11 +3,11 @@
 // connections' limits, and the sessions' bound.
 #include <gtest/gtest.h>
 
-#include "server/api/AllowedHosts.h"
-#include "server/api/ConnectionLimits.h"
-#include "server/api/FailedTokens.h"
-#include "server/api/RequestHead.h"
-#include "server/api/Sessions.h"
+#include "server/api/access/AllowedHosts.h"
+#include "server/api/http/ConnectionLimits.h"
+#include "server/api/access/FailedTokens.h"
+#include "server/api/http/RequestHead.h"
+#include "server/api/access/Sessions.h"
 
 namespace server_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "server/api/ClientFrames.h"
+#include "server/api/http/ClientFrames.h"
 
 namespace server_test {
 namespace {

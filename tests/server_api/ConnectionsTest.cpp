@@ -13,7 +13,7 @@
 
 #include "ApiFixture.h"
 #include "EventPump.h"
-#include "server/api/BodyGuard.h"
+#include "server/api/http/BodyGuard.h"
 
 namespace server_test {
 namespace {

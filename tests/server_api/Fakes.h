@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
-#include "server/api/FleetAccess.h"
-#include "server/api/StoreAccess.h"
+#include "server/fleet/FleetAccess.h"
+#include "server/store/StoreAccess.h"
 
 namespace server_test {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "server/api/ClientFrames.h"
+#include "server/api/http/ClientFrames.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "protocol/settings/SettingKeys.h"
-#include "server/api/RequestHead.h"
-#include "server/api/Requests.h"
+#include "server/api/http/RequestHead.h"
+#include "server/api/documents/Requests.h"
 #include "server/store/RecordLimits.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "EventPump.h"
 #include "Fakes.h"
-#include "server/app/ScheduleRunner.h"
+#include "server/schedules/ScheduleRunner.h"
 
 namespace server_test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "ApiFixture.h"
 #include "EventPump.h"
-#include "server/api/Credentials.h"
+#include "server/api/access/Credentials.h"
 
 namespace server_test {
 namespace {

@@ -1,0 +1,18 @@
+#pragma once
+// /api/v1/events: the event history, oldest first from an id on or newest first below one,
+// by unit, wall and kind.
+#include "server/api/http/Router.h"
+#include "server/api/Services.h"
+
+namespace server {
+
+class EventsController {
+ public:
+  explicit EventsController(Services& services) : services_(services) {}
+  void add_routes(Router& router);
+
+ private:
+  Services& services_;
+};
+
+}  // namespace server

@@ -1,0 +1,177 @@
+#include "server/api/controllers/SessionController.h"
+
+#include <QJsonObject>
+#include <algorithm>
+
+#include "server/api/access/AllowedHosts.h"
+#include "server/api/access/Credentials.h"
+#include "server/api/documents/Json.h"
+#include "server/api/documents/Requests.h"
+#include "server/api/access/StoredTokens.h"
+
+namespace server {
+
+namespace {
+
+QJsonObject session_json(const TokenInfo& token, const QDateTime& expires) {
+  return {{"token", token.name}, {"read_only", token.read_only}, {"expires", json_time(expires)}};
+}
+
+}  // namespace
+
+SessionController::SessionController(Services& services, TokenCheck& tokens,
+                                     StreamController& stream,
+                                     std::chrono::milliseconds token_check)
+    : services_(services), tokens_(tokens), stream_(stream), token_check_(token_check) {
+  sweep_.setSingleShot(true);
+  connect(&sweep_, &QTimer::timeout, this, &SessionController::sweep);
+}
+
+void SessionController::add_routes(Router& router) {
+  const QString path = QLatin1String(kSessionPath);
+  router.add({"POST",
+              path,
+              true,
+              "Signs in with a token: a session cookie for the web panel",
+              "SignIn",
+              {200, 400, 401, 403, 429, 503},
+              [this](const Call& call) { sign_in(call); }});
+  router.add({"GET",
+              path,
+              false,
+              "The token and expiry of this session (or bearer token)",
+              {},
+              {200},
+              [this](const Call& call) { show(call); }});
+  router.add({"DELETE",
+              path,
+              false,
+              "Signs out: ends the session and closes its streams",
+              {},
+              {204, 400},
+              [this](const Call& call) { sign_out(call); }});
+}
+
+std::optional<Session> SessionController::admit(const QHttpServerRequest& request,
+                                                const QByteArray& method, const QByteArray& id,
+                                                Reply& reply) {
+  if (!AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
+                                    request.value("referer"))) {
+    reply.error(403, QStringLiteral("the session cookie is taken only from this server's own "
+                                    "pages: the Origin (or Referer) names another site or none"));
+    return std::nullopt;
+  }
+  if (method != "GET" && method != "HEAD" &&
+      request.value("x-requested-with").trimmed().isEmpty()) {
+    reply.error(
+        403, QStringLiteral("a write with the session cookie needs the X-Requested-With header"));
+    return std::nullopt;
+  }
+  expire();
+  const QByteArray key = Sessions::key_of(id);
+  const std::optional<Session> session = sessions_.find(key, services_.now());
+  if (!session) {
+    if (!sessions_.ended_lately(key)) tokens_.fail_session(request.remoteAddress().toString(), key);
+    reply.error(401, QStringLiteral("the session has ended or expired: sign in again"));
+    return std::nullopt;
+  }
+  if (StoredTokens(services_.store).removed(session->token)) {
+    end(session->key, QStringLiteral("the session's token was removed"));
+    reply.error(401, QStringLiteral("the token of this session was removed: sign in again"));
+    return std::nullopt;
+  }
+  return session;
+}
+
+bool SessionController::admit_sign_in(const QHttpServerRequest& request, Reply& reply,
+                                      Call& caller) const {
+  // A browser names the page it posts from (a POST always carries Origin), so a page of
+  // another site or port is refused here. A request that names no page comes from a
+  // script that holds the token itself, and may sign in as it may use the bearer header.
+  const bool from_a_page =
+      !request.value("origin").isEmpty() || !request.value("referer").isEmpty();
+  if (from_a_page && !AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
+                                                   request.value("referer"))) {
+    reply.error(403, QStringLiteral("signing in is taken only from this server's own pages: the "
+                                    "Origin (or Referer) names another site"));
+    return false;
+  }
+  const QByteArray id = credentials_of({}, request.value("cookie"), {}).session_id;
+  if (!id.isEmpty()) caller.session = Sessions::key_of(id);
+  return true;
+}
+
+void SessionController::sign_in(const Call& call) {
+  if (!tokens_.admitted(call.peer, *call.reply)) return;
+  const Read<SignInBody> body = read_sign_in(call.body);
+  if (!body.value) return call.reply->error(400, body.error);
+  const std::optional<TokenInfo> token =
+      tokens_.check(call.peer, body.value->token.toUtf8(), *call.reply);
+  if (!token) return;
+  if (!call.session.isEmpty()) end(call.session, QStringLiteral("signed in again"));
+  expire();
+  const QDateTime now = services_.now();
+  const std::optional<Sessions::Opened> opened = sessions_.open(*token, now);
+  if (!opened)
+    return call.reply->error(503, QStringLiteral("too many sessions: try again once some end"));
+  if (opened->dropped)
+    stream_.close_session(*opened->dropped,
+                          QStringLiteral("too many sessions of this token: the oldest was ended"));
+  rearm(now);
+  services_.record("access", {}, QStringLiteral("signed in from %1").arg(call.peer), token->name);
+  call.reply->set_header("Set-Cookie", cookie(opened->id, Sessions::kLifetimeS));
+  call.reply->json(200, session_json(opened->session.token, opened->session.expires));
+}
+
+void SessionController::show(const Call& call) const {
+  const std::optional<Session> session =
+      call.session.isEmpty() ? std::nullopt : sessions_.find(call.session, services_.now());
+  call.reply->json(200, session ? session_json(session->token, session->expires)
+                                : session_json({call.token, call.read_only, {}}, {}));
+}
+
+void SessionController::sign_out(const Call& call) {
+  if (call.session.isEmpty())
+    return call.reply->error(
+        400, QStringLiteral("no session to end: this request carries a bearer token"));
+  end(call.session, QStringLiteral("signed out"));
+  services_.record("access", {}, QStringLiteral("signed out"), call.token);
+  call.reply->set_header("Set-Cookie", cookie({}, 0));
+  call.reply->no_content();
+}
+
+void SessionController::end(const QByteArray& key, const QString& why) {
+  sessions_.end(key);
+  stream_.close_session(key, why);
+}
+
+void SessionController::sweep() {
+  StoredTokens stored(services_.store);
+  const auto removed = [&](const TokenInfo& token) { return stored.removed(token); };
+  for (const QByteArray& key : sessions_.end_removed(removed))
+    stream_.close_session(key, QStringLiteral("the session's token was removed"));
+  expire();
+}
+
+void SessionController::expire() {
+  const QDateTime now = services_.now();
+  for (const QByteArray& key : sessions_.expire(now))
+    stream_.close_session(key, QStringLiteral("the session expired"));
+  rearm(now);
+}
+
+void SessionController::rearm(const QDateTime& now) {
+  const QDateTime next = sessions_.next_expiry();
+  if (!next.isValid()) return sweep_.stop();
+  const std::chrono::milliseconds wait(
+      std::clamp<qint64>(now.msecsTo(next), 0, token_check_.count()));
+  if (!sweep_.isActive() || sweep_.remainingTimeAsDuration() > wait) sweep_.start(wait);
+}
+
+QByteArray SessionController::cookie(const QByteArray& id, qint64 max_age_s) const {
+  return QByteArray(kSessionCookie) + '=' + id +
+         "; Path=/; HttpOnly; SameSite=Strict; Max-Age=" + QByteArray::number(max_age_s) +
+         (secure_ ? "; Secure" : "");
+}
+
+}  // namespace server

@@ -1,0 +1,102 @@
+#pragma once
+// The first of the dispatcher's checks, made on the socket before Qt's parser buffers a
+// request; Qt's HTTP server reads a whole request into memory before it hands it on, and
+// holds a connection for as long as the client likes, so these checks cannot wait for the
+// dispatcher's turn. A body over 1 MiB (declared, or sent chunked) or a head over 64 KiB
+// is answered 413 or 431 at once and the rest of the request is read and dropped, never
+// kept. A head that has not come whole within the head time, or a body that brings no byte
+// for the body's silence time, is answered 408 and its connection closed; a connection
+// with no request under way and no answer owed is closed after the idle time, and one whose
+// request said so ("Connection: close", HTTP/1.0) once its answer is sent. Each connection
+// is counted against the ConnectionLimits from its acceptance to its end; one over them is
+// closed (over its address's share) or answered 503 (over the total) before Qt sees it.
+// A connection handed over to the WebSocket server is left to it: no timer here ends it.
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#if QT_CONFIG(ssl)
+#include <QSslServer>
+#endif
+
+#include "server/api/http/ConnectionLimits.h"
+#include "server/api/http/RequestHead.h"
+
+namespace server {
+
+inline constexpr qint64 kMaxBody = 1024 * 1024;
+inline constexpr qint64 kMaxHead = 64 * 1024;
+
+class BodyGuard : public QObject {
+  Q_OBJECT
+ public:
+  // Counts the connection and watches it from now on, when the limits let it in; else
+  // closes it (answered 503 when over the total) and false. `refused` learns each status
+  // the guard answers.
+  static bool admit(QTcpSocket* socket, std::shared_ptr<ConnectionLimits> limits,
+                    std::function<void(int)> refused);
+  // The guard of a socket, when it has one.
+  static BodyGuard* of(QTcpSocket* socket);
+  ~BodyGuard() override;
+
+  // The request under way has been read whole and goes to the dispatcher, which owes it an
+  // answer; its head. The next bytes begin a new one.
+  RequestHead request_done();
+  // An answer owed has been written; with `close`, the connection ends once it is sent.
+  void answered(bool close);
+  // The connection has become a WebSocket: its own pings and limits take over.
+  void hand_over();
+
+ private:
+  BodyGuard(QTcpSocket* socket, std::shared_ptr<ConnectionLimits> limits,
+            std::function<void(int)> refused);
+  void take_bytes();
+  void time_out();
+  // Waits the idle time when nothing is under way or owed.
+  void rest();
+  void refuse(int status, const QByteArray& reason, const QString& message);
+  // Qt's reader gets no more bytes: what else the client sends is read and dropped.
+  void drop_input();
+  // Closes once what was written is sent; cut after a drain time if the client reads none.
+  void end_connection();
+
+  enum class Phase { Idle, Head, Body, Closing, HandedOver };
+
+  QTcpSocket* socket_;
+  std::shared_ptr<ConnectionLimits> limits_;
+  QString address_;
+  std::function<void(int)> refused_;
+  Phase phase_ = Phase::Head;  // a new connection has the head time to send its first head
+  int owed_ = 0;               // answers owed to requests read whole
+  QTimer timer_;               // the phase's time limit
+  qint64 received_ = 0;        // of the request under way
+  std::string head_;           // its head, until the blank line has come
+  RequestHead scanned_;        // once it has come
+  qint64 head_size_ = -1;
+};
+
+// A listening server whose every connection is admitted and watched by a BodyGuard before
+// Qt's HTTP server reads from it; the connections refused never reach Qt.
+template <typename Base>
+class GuardedServer : public Base {
+ public:
+  GuardedServer(std::shared_ptr<ConnectionLimits> limits, std::function<void(int)> refused,
+                QObject* parent = nullptr)
+      : Base(parent), limits_(std::move(limits)), refused_(std::move(refused)) {}
+  QTcpSocket* nextPendingConnection() override {
+    while (QTcpSocket* socket = Base::nextPendingConnection())
+      if (BodyGuard::admit(socket, limits_, refused_)) return socket;
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<ConnectionLimits> limits_;
+  std::function<void(int)> refused_;
+};
+
+}  // namespace server

@@ -1,0 +1,78 @@
+#include "server/api/http/Reply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
+#include "server/api/http/BodyGuard.h"
+
+namespace server {
+
+const std::vector<std::pair<QByteArray, QByteArray>>& security_headers() {
+  static const std::vector<std::pair<QByteArray, QByteArray>> headers{
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Cache-Control", "no-store"}};
+  return headers;
+}
+
+Reply::Reply(QHttpServerResponder&& responder, QTcpSocket* socket,
+             std::function<void(int)> answered)
+    : responder_(std::move(responder)), socket_(socket), answered_(std::move(answered)) {}
+
+void Reply::json(int status, const QJsonValue& body) {
+  const QJsonDocument document =
+      body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+  send(status, document.toJson(QJsonDocument::Compact), "application/json");
+}
+
+void Reply::json_text(int status, const QByteArray& text) { send(status, text, "application/json"); }
+
+void Reply::error(int status, const QString& message) {
+  json(status, QJsonObject{{"error", message}});
+}
+
+void Reply::not_allowed(const QByteArray& allow) {
+  const QJsonObject body{
+      {"error", QStringLiteral("this path takes %1 only").arg(QString::fromLatin1(allow))}};
+  send(405, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
+       {{"Allow", allow}});
+}
+
+void Reply::text(int status, const QByteArray& body, const QByteArray& type) {
+  send(status, body, type);
+}
+
+void Reply::no_content() { send(204, {}, {}); }
+
+void Reply::set_header(const QByteArray& name, const QByteArray& value) {
+  headers_.emplace_back(name, value);
+}
+
+void Reply::send(int status, const QByteArray& body, const QByteArray& type,
+                 std::initializer_list<std::pair<QByteArray, QByteArray>> extra) {
+  if (sent_) return;
+  sent_ = true;
+  answered_(status);
+  if (!socket_) return;  // the client has gone
+  responder_.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
+  const auto is_set = [this](const QByteArray& name) {
+    return std::any_of(headers_.begin(), headers_.end(), [&](const auto& header) {
+      return header.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+  };
+  for (const auto& [name, value] : security_headers())
+    if (!is_set(name)) responder_.writeHeader(name, value);
+  for (const auto& [name, value] : headers_) responder_.writeHeader(name, value);
+  for (const auto& [name, value] : extra) responder_.writeHeader(name, value);
+  if (close_) responder_.writeHeader("Connection", "close");
+  if (status != 204) {
+    if (!type.isEmpty()) responder_.writeHeader("Content-Type", type);
+    responder_.writeHeader("Content-Length", QByteArray::number(body.size()));
+  }
+  responder_.writeBody(body);
+  if (BodyGuard* guard = BodyGuard::of(socket_)) guard->answered(close_);
+}
+
+}  // namespace server

@@ -1,0 +1,158 @@
+#include "server/schedules/ScheduleRunner.h"
+
+#include <algorithm>
+
+#include "protocol/settings/SettingKeys.h"
+#include "server/fleet/Await.h"
+#include "server/fleet/SendSettings.h"
+#include "server/schedules/Log.h"
+#include "server/schedules/NextRun.h"
+
+namespace server {
+
+namespace {
+
+constexpr qint64 kLongestWaitMs = 3600 * 1000;
+constexpr qint64 kCatchUpS = 3600;
+constexpr int kCatchUpWaitMs = 60 * 1000;  // for the units' links to open after the start
+
+}  // namespace
+
+ScheduleRunner::ScheduleRunner(StoreAccess& store, FleetAccess& fleet, Record record, Clock clock,
+                               QTimeZone zone, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      fleet_(fleet),
+      record_(std::move(record)),
+      clock_(std::move(clock)),
+      zone_(std::move(zone)) {
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  connect(&timer_, &QTimer::timeout, this, &ScheduleRunner::check);
+  catch_up_limit_.setSingleShot(true);
+  connect(&catch_up_limit_, &QTimer::timeout, this, [this] { catch_up(true); });
+}
+
+void ScheduleRunner::start() {
+  const QDateTime now = clock_();
+  for (const Schedule& schedule : store_.schedules()) {
+    if (!schedule.catch_up) continue;
+    const QDateTime hour_ago = now.addSecs(-kCatchUpS);
+    const QDateTime since =
+        schedule.last_run.isValid() ? std::max(schedule.last_run, hour_ago) : hour_ago;
+    const QDateTime missed = next_run(schedule, since, zone_);
+    if (missed.isValid() && missed <= now) missed_.push_back({schedule, missed});
+  }
+  if (!missed_.empty()) {
+    connect(&fleet_, &FleetAccess::unit_changed, this, [this] { catch_up(false); });
+    catch_up_limit_.start(kCatchUpWaitMs);
+    catch_up(false);
+  }
+  checked_until_ = now;
+  wait_from(now);
+}
+
+void ScheduleRunner::catch_up(bool anyway) {
+  const auto online = [this](const QString& mac) {
+    const std::optional<UnitState> unit = fleet_.unit(mac);
+    return unit && unit->online;
+  };
+  std::vector<Missed> ready;
+  std::erase_if(missed_, [&](const Missed& missed) {
+    const std::optional<QStringList> macs = targets_of(missed.schedule);
+    if (!anyway && macs && !std::all_of(macs->begin(), macs->end(), online)) return false;
+    ready.push_back(missed);
+    return true;
+  });
+  if (missed_.empty()) catch_up_limit_.stop();
+  for (const Missed& missed : ready) detach(run(missed.schedule, missed.occurrence));
+}
+
+std::optional<QStringList> ScheduleRunner::targets_of(const Schedule& schedule) const {
+  if (schedule.wall.isEmpty()) return QStringList{schedule.unit};
+  for (const Wall& wall : store_.walls()) {
+    if (wall.name != schedule.wall) continue;
+    QStringList macs;
+    for (const WallMember& member : wall.members) macs << member.mac;
+    return macs;
+  }
+  return std::nullopt;
+}
+
+void ScheduleRunner::reschedule() {
+  checked_until_ = clock_();
+  wait_from(checked_until_);
+}
+
+void ScheduleRunner::check() {
+  const QDateTime now = clock_();
+  for (const Schedule& schedule : store_.schedules()) {
+    const QDateTime due = next_run(schedule, checked_until_, zone_);
+    if (due.isValid() && due <= now) detach(run(schedule, due));
+  }
+  checked_until_ = now;
+  wait_from(now);
+}
+
+void ScheduleRunner::wait_from(const QDateTime& now) {
+  qint64 wait = kLongestWaitMs;
+  for (const Schedule& schedule : store_.schedules()) {
+    const QDateTime due = next_run(schedule, now, zone_);
+    if (due.isValid()) wait = std::min(wait, now.msecsTo(due));
+  }
+  timer_.start(std::chrono::milliseconds(std::max<qint64>(0, wait)));
+}
+
+void ScheduleRunner::stop() {
+  timer_.stop();
+  catch_up_limit_.stop();
+  missed_.clear();
+}
+
+links::Task<bool> ScheduleRunner::run(Schedule schedule, QDateTime occurrence) {
+  ++runs_;
+  const bool ok = co_await carry_out(std::move(schedule), std::move(occurrence));
+  if (--runs_ == 0) emit runs_ended();
+  co_return ok;
+}
+
+links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurrence) {
+  const QString what = QStringLiteral("schedule %1").arg(schedule.name);
+  // A run not stored might be made again after a restart: it is not made at all.
+  if (!store_.mark_schedule_run(schedule.name, clock_(), occurrence)) {
+    record_("schedule", schedule.unit,
+            QStringLiteral("%1: not run: its run could not be stored: %2")
+                .arg(what, store_.last_error()));
+    co_return false;
+  }
+  std::vector<std::string> settings;
+  for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
+  const cli::SettingsPlan plan = cli::plan_settings(settings);
+  const std::optional<QStringList> macs = targets_of(schedule);
+  QString why = QString::fromStdString(plan.error);
+  if (!macs && why.isEmpty()) why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);
+  if (!why.isEmpty()) {
+    qCWarning(schedules_log).noquote() << what << "not run:" << why;
+    record_("schedule", schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
+    co_return false;
+  }
+  const std::vector<WriteResult> results = co_await send_settings(fleet_, *macs, settings);
+  QStringList texts;
+  bool all_ok = true;
+  for (const WriteResult& result : results) {
+    texts << result.mac + (result.ok ? QStringLiteral(" ok") : " failed: " + result.error);
+    all_ok = all_ok && result.ok;
+  }
+  const QString target = schedule.wall.isEmpty() ? QString() : " (wall " + schedule.wall + ")";
+  const QString text =
+      QStringLiteral("%1%2 %3: %4")
+          .arg(what, target, schedule.settings.join(' '), texts.join(QStringLiteral("; ")));
+  if (all_ok)
+    qCInfo(schedules_log).noquote() << text;
+  else
+    qCWarning(schedules_log).noquote() << text;
+  record_("schedule", schedule.unit, text);
+  co_return all_ok;
+}
+
+}  // namespace server

@@ -155,52 +155,50 @@ void ApiServer::answered(int status, const QByteArray& method, const QString& pa
 void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
                        const QString& token) {
   // An event the store refused is not shown either: the stream tells what the history holds.
-  const Event event = services_.store.add_event(kind, mac, text, token);
-  if (event.id != 0) stream_.publish_event(event);
+  const Result<Event> event = services_.store.add_event(kind, mac, text, token);
+  if (event) stream_.publish_event(*event);
 }
 
-bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,
-                         const QByteArray& method, Reply& reply, Call& caller) {
+Result<void> ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,
+                                 const QByteArray& method, Call& caller) {
   if (!hosts_.host_allowed(request.value("host"))) {
-    reply.error(
-        403,
-        QStringLiteral("the Host header names neither this server's address nor a --server-name"));
-    return false;
+    return Error{
+        Error::Kind::Forbidden,
+        QStringLiteral("the Host header names neither this server's address nor a --server-name")};
   }
-  if (!hosts_.origin_allowed(request.value("origin"))) {
-    reply.error(403, QStringLiteral("the Origin header names another site"));
-    return false;
+  if (!hosts_.origin_allowed(request.value("origin")))
+    return Error{Error::Kind::Forbidden, QStringLiteral("the Origin header names another site")};
+  if (match.route && match.route->open) {
+    if (match.route->pattern != QLatin1String(kSessionPath)) return {};
+    return session_.admit_sign_in(request, caller);
   }
-  if (match.route && match.route->open)
-    return match.route->pattern != QLatin1String(kSessionPath) ||
-           session_.admit_sign_in(request, reply, caller);
-  if (!token_check_.admitted(caller.peer, reply)) return false;
+  if (const Result<void> admitted = token_check_.admitted(caller.peer); !admitted) return admitted;
   const bool stream = match.route && match.route->pattern == QLatin1String(kStreamPath);
   const Credentials credentials = credentials_of(
       request.value("authorization"), request.value("cookie"),
       stream ? request.query().queryItemValue("token", QUrl::FullyDecoded).toUtf8() : QByteArray());
   std::optional<TokenInfo> token;
   if (!credentials.bearer.isEmpty()) {
-    token = token_check_.check(caller.peer, credentials.bearer, reply);
+    const Result<TokenInfo> checked = token_check_.check(caller.peer, credentials.bearer);
+    if (!checked) return checked.error();
+    token = *checked;
   } else if (!credentials.session_id.isEmpty()) {
-    const std::optional<Session> session =
-        session_.admit(request, method, credentials.session_id, reply);
-    if (session) {
-      token = session->token;
-      caller.session = session->key;
-    }
+    const Result<Session> session = session_.admit(request, method, credentials.session_id);
+    if (!session) return session.error();
+    token = session->token;
+    caller.session = session->key;
   } else {
-    reply.error(401, QStringLiteral("a token is needed: \"Authorization: Bearer <token>\""));
+    return Error{Error::Kind::Unauthorized,
+                 QStringLiteral("a token is needed: \"Authorization: Bearer <token>\"")};
   }
-  if (!token) return false;
   if (token->read_only && method != "GET") {
-    reply.error(403, QStringLiteral("the token \"%1\" may only read").arg(token->name));
-    return false;
+    return Error{Error::Kind::Forbidden,
+                 QStringLiteral("the token \"%1\" may only read").arg(token->name)};
   }
   caller.token = token->name;
   caller.token_created = token->created;
   caller.read_only = token->read_only;
-  return true;
+  return {};
 }
 
 bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -216,24 +214,30 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
       [this, method, path, peer](int status) { answered(status, method, path, peer); });
   if (head.close) reply->close_after();
   if (stopping_) {
-    reply->error(503, QStringLiteral("the server is stopping"));
+    reply->fail({Error::Kind::Busy, QStringLiteral("the server is stopping")});
     return !upgrade;
   }
   Call call{match.captures, request.query(), {}, {}, false, {}, peer, reply};
   if (head.hosts > 1) {
-    reply->error(400, QStringLiteral("the request has %1 Host headers").arg(head.hosts));
+    reply->fail({Error::Kind::BadRequest,
+                 QStringLiteral("the request has %1 Host headers").arg(head.hosts)});
     return !upgrade;
   }
-  if (!admitted(request, match, method, *reply, call)) return !upgrade;
+  if (const Result<void> admission = admitted(request, match, method, call); !admission) {
+    reply->fail(admission.error());
+    return !upgrade;
+  }
   if (!head.target_utf8) {
-    reply->error(400, QStringLiteral("the path or query is not UTF-8 once percent-decoded"));
+    reply->fail({Error::Kind::BadRequest,
+                 QStringLiteral("the path or query is not UTF-8 once percent-decoded")});
     return !upgrade;
   }
   if (!match.route) {
     if (match.path_known)
       reply->not_allowed(match.allow);
     else
-      reply->error(404, QStringLiteral("no path %1").arg(request.url().path().left(200)));
+      reply->fail({Error::Kind::NotFound,
+                   QStringLiteral("no path %1").arg(request.url().path().left(200))});
     return !upgrade;
   }
   if (upgrade) {
@@ -243,11 +247,14 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
       stream_.upgrading(socket, call);
       return true;  // Qt's WebSocket server takes the connection over
     }
-    reply->error(400, QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath)));
+    reply->fail({Error::Kind::BadRequest,
+                 QStringLiteral("only %1 takes a WebSocket").arg(QLatin1String(kStreamPath))});
     return false;
   }
   call.body = request.body();
-  match.route->handler(std::move(call));
+  // The one place a handler's error is answered.
+  if (const Result<void> handled = match.route->handler(call); !handled)
+    reply->fail(handled.error());
   return true;
 }
 

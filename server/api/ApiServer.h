@@ -85,10 +85,10 @@ class ApiServer : public QAbstractHttpServer {
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
  private:
-  // The checks before the route table; false when it answered.
+  // The checks before the route table; the error to answer when one fails.
   // `caller` gets who sends it: the token's name, read-only, the session's key.
-  bool admitted(const QHttpServerRequest& request, const RouteMatch& match,
-                const QByteArray& method, Reply& reply, Call& caller);
+  Result<void> admitted(const QHttpServerRequest& request, const RouteMatch& match,
+                        const QByteArray& method, Call& caller);
   // An answer went out (or a connection became a stream): counted and logged.
   void answered(int status, const QByteArray& method, const QString& path, const QString& peer);
 

@@ -9,55 +9,6 @@ namespace server {
 
 namespace {
 
-class StoreAdapter : public StoreAccess, public TokenStore {
- public:
-  explicit StoreAdapter(std::unique_ptr<Store> store) : store_(std::move(store)) {}
-  std::vector<StoredUnit> units() const override { return store_->units(); }
-  bool put_unit(const StoredUnit& unit) override { return store_->put_unit(unit); }
-  bool remove_unit(const QString& mac) override { return store_->remove_unit(mac); }
-  std::vector<Wall> walls() const override { return store_->walls(); }
-  bool put_wall(const Wall& wall) override { return store_->put_wall(wall); }
-  bool remove_wall(const QString& name) override { return store_->remove_wall(name); }
-  std::optional<TokenInfo> check_token(QByteArrayView presented) const override {
-    return store_->check_token(presented);
-  }
-  std::optional<TokenInfo> token_named(const QString& name) const override {
-    for (const TokenInfo& token : store_->tokens())
-      if (token.name == name) return token;
-    return std::nullopt;
-  }
-  Event add_event(const QString& kind, const QString& mac, const QString& text,
-                  const QString& token) override {
-    return store_->add_event(kind, mac, text, token);
-  }
-  std::vector<Event> events(const EventFilter& filter) const override {
-    return store_->events(filter);
-  }
-  AlertSettings alerts() const override { return store_->alerts(); }
-  bool put_alerts(const AlertSettings& settings) override { return store_->put_alerts(settings); }
-  std::vector<Schedule> schedules() const override { return store_->schedules(); }
-  bool put_schedule(const Schedule& schedule) override { return store_->put_schedule(schedule); }
-  bool remove_schedule(const QString& name) override { return store_->remove_schedule(name); }
-  bool mark_schedule_run(const QString& name, const QDateTime& time,
-                         const QDateTime& occurrence) override {
-    return store_->mark_schedule_run(name, time, occurrence);
-  }
-  QString last_error() const override { return store_->last_error(); }
-  bool last_error_busy() const override { return store_->last_error_busy(); }
-  std::optional<QString> add_token(const QString& name, bool read_only, QString& error) override {
-    return store_->add_token(name, read_only, error);
-  }
-  bool remove_token(const QString& name, QString& error) override {
-    const bool removed = store_->remove_token(name);
-    if (!removed) error = store_->last_error();
-    return removed;
-  }
-  std::vector<TokenInfo> tokens() const override { return store_->tokens(); }
-
- private:
-  std::unique_ptr<Store> store_;
-};
-
 class FleetAdapter : public FleetAccess {
  public:
   explicit FleetAdapter(Fleet::Options options) : fleet_(options) {
@@ -109,8 +60,8 @@ class FleetAdapter : public FleetAccess {
 class RealBackends : public Backends {
  public:
   explicit RealBackends(std::unique_ptr<Store> store) : store_(std::move(store)) {}
-  StoreAccess& store() override { return store_; }
-  TokenStore& tokens() override { return store_; }
+  StoreAccess& store() override { return *store_; }
+  TokenStore& tokens() override { return *store_; }
   FleetAccess& make_fleet(int discovery_interval_s, int poll_interval_s,
                           int refresh_interval_s) override {
     Fleet::Options options;
@@ -120,11 +71,15 @@ class RealBackends : public Backends {
     fleet_ = std::make_unique<FleetAdapter>(options);
     return *fleet_;
   }
-  void start_fleet() override { fleet_->start(store_.units()); }
+  // Started on no units when they cannot be read: discovery finds them again.
+  void start_fleet() override {
+    const Result<std::vector<StoredUnit>> known = store_->units();
+    fleet_->start(known ? *known : std::vector<StoredUnit>());
+  }
   void stop_fleet() override { fleet_->stop(); }
 
  private:
-  StoreAdapter store_;
+  std::unique_ptr<Store> store_;
   std::unique_ptr<FleetAdapter> fleet_;
 };
 

@@ -1,12 +1,13 @@
 #pragma once
-// The store and the fleet behind the interfaces the API and the token subcommands use:
-// thin adapters, one call each, so that the API is tested on fakes and served on these.
+// The store and the fleet behind the interfaces the API and the token subcommands use (the
+// store implements them; the fleet through a thin adapter that times each call), so that
+// the API is tested on fakes and served on these.
 #include <QString>
 #include <memory>
 
 #include "server/fleet/FleetAccess.h"
 #include "server/store/StoreAccess.h"
-#include "server/app/TokenCommands.h"
+#include "server/store/TokenStore.h"
 
 namespace server {
 

@@ -7,11 +7,13 @@ namespace server {
 Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Options& options)
     : store_(store),
       api_(store, fleet, options),
-      alerter_([this] { return store_.alerts(); },
-               [this](const UnitState& unit) { return unit_json(unit, store_.walls()); },
-               [this](const QString& mac, const QString& text) {
-                 api_.record(QStringLiteral("alert"), mac, text, {});
-               }),
+      // A read the store fails is taken as none this once: no webhook, no wall named.
+      alerter_(
+          [this] { return store_.alerts().value_or({}); },
+          [this](const UnitState& unit) { return unit_json(unit, store_.walls().value_or({})); },
+          [this](const QString& mac, const QString& text) {
+            api_.record(QStringLiteral("alert"), mac, text, {});
+          }),
       schedules_(
           store, fleet,
           [this](const QString& kind, const QString& mac, const QString& text) {
@@ -24,9 +26,9 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
           });
   // A unit not stored is linked all the same, and found again by the next start's discovery.
   connect(&fleet, &FleetAccess::unit_moved, this, [this](const StoredUnit& unit) {
-    if (!store_.put_unit(unit))
+    if (const Result<void> stored = store_.put_unit(unit); !stored)
       api_.record(QStringLiteral("address"), unit.mac,
-                  QStringLiteral("at %1: not stored: %2").arg(unit.address, store_.last_error()),
+                  QStringLiteral("at %1: not stored: %2").arg(unit.address, stored.error().message),
                   {});
   });
   connect(&fleet, &FleetAccess::unit_changed, this,

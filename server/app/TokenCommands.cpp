@@ -20,10 +20,9 @@ int run_token_command(TokenStore& store, const TokenCommand& command, QTextStrea
                       QTextStream& err) {
   switch (command.action) {
     case TokenCommand::Action::Add: {
-      QString error;
-      const std::optional<QString> token = store.add_token(command.name, command.read_only, error);
+      const Result<QString> token = store.add_token(command.name, command.read_only);
       if (!token) {
-        err << "mosaicore-server: no token added: " << shown(error) << Qt::endl;
+        err << "mosaicore-server: no token added: " << shown(token.error().message) << Qt::endl;
         return 1;
       }
       out << *token << Qt::endl;
@@ -33,16 +32,21 @@ int run_token_command(TokenStore& store, const TokenCommand& command, QTextStrea
       return 0;
     }
     case TokenCommand::Action::Remove: {
-      QString error;
-      if (!store.remove_token(command.name, error)) {
-        err << "mosaicore-server: " << shown(error) << Qt::endl;
+      if (const Result<void> removed = store.remove_token(command.name); !removed) {
+        err << "mosaicore-server: " << shown(removed.error().message) << Qt::endl;
         return 1;
       }
       out << "Token \"" << shown(command.name) << "\" removed." << Qt::endl;
       return 0;
     }
     case TokenCommand::Action::List: {
-      const std::vector<TokenInfo> tokens = store.tokens();
+      const Result<std::vector<TokenInfo>> read = store.tokens();
+      if (!read) {
+        err << "mosaicore-server: the tokens could not be read: " << shown(read.error().message)
+            << Qt::endl;
+        return 1;
+      }
+      const std::vector<TokenInfo>& tokens = *read;
       qsizetype width = 4;
       for (const TokenInfo& token : tokens) width = std::max(width, shown(token.name).size());
       out << QStringLiteral("NAME").leftJustified(width + 2) << "ACCESS      CREATED" << Qt::endl;

@@ -17,6 +17,7 @@
 #include "server/app/Service.h"
 #include "server/app/StopSignals.h"
 #include "server/app/TlsFiles.h"
+#include "server/app/TokenCommands.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

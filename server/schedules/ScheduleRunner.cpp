@@ -15,6 +15,7 @@ namespace {
 constexpr qint64 kLongestWaitMs = 3600 * 1000;
 constexpr qint64 kCatchUpS = 3600;
 constexpr int kCatchUpWaitMs = 60 * 1000;  // for the units' links to open after the start
+constexpr qint64 kUnreadWaitMs = 60 * 1000;  // before reading schedules the store failed to give
 
 }  // namespace
 
@@ -35,7 +36,8 @@ ScheduleRunner::ScheduleRunner(StoreAccess& store, FleetAccess& fleet, Record re
 
 void ScheduleRunner::start() {
   const QDateTime now = clock_();
-  for (const Schedule& schedule : store_.schedules()) {
+  // Unread, no missed run is made up.
+  for (const Schedule& schedule : stored_schedules().value_or(std::vector<Schedule>())) {
     if (!schedule.catch_up) continue;
     const QDateTime hour_ago = now.addSecs(-kCatchUpS);
     const QDateTime since =
@@ -59,7 +61,7 @@ void ScheduleRunner::catch_up(bool anyway) {
   };
   std::vector<Missed> ready;
   std::erase_if(missed_, [&](const Missed& missed) {
-    const std::optional<QStringList> macs = targets_of(missed.schedule);
+    const Result<QStringList> macs = targets_of(missed.schedule);
     if (!anyway && macs && !std::all_of(macs->begin(), macs->end(), online)) return false;
     ready.push_back(missed);
     return true;
@@ -68,14 +70,24 @@ void ScheduleRunner::catch_up(bool anyway) {
   for (const Missed& missed : ready) detach(run(missed.schedule, missed.occurrence));
 }
 
-std::optional<QStringList> ScheduleRunner::targets_of(const Schedule& schedule) const {
+Result<QStringList> ScheduleRunner::targets_of(const Schedule& schedule) const {
   if (schedule.wall.isEmpty()) return QStringList{schedule.unit};
-  for (const Wall& wall : store_.walls()) {
+  const Result<std::vector<Wall>> walls = store_.walls();
+  if (!walls) return walls.error();
+  for (const Wall& wall : *walls) {
     if (wall.name != schedule.wall) continue;
     QStringList macs;
     for (const WallMember& member : wall.members) macs << member.mac;
     return macs;
   }
+  return Error{Error::Kind::NotFound, QStringLiteral("no wall \"%1\"").arg(schedule.wall)};
+}
+
+std::optional<std::vector<Schedule>> ScheduleRunner::stored_schedules() const {
+  Result<std::vector<Schedule>> schedules = store_.schedules();
+  if (schedules) return std::move(*schedules);
+  qCWarning(schedules_log).noquote()
+      << "the schedules could not be read:" << schedules.error().message;
   return std::nullopt;
 }
 
@@ -86,17 +98,22 @@ void ScheduleRunner::reschedule() {
 
 void ScheduleRunner::check() {
   const QDateTime now = clock_();
-  for (const Schedule& schedule : store_.schedules()) {
-    const QDateTime due = next_run(schedule, checked_until_, zone_);
-    if (due.isValid() && due <= now) detach(run(schedule, due));
+  // Unread, the runs due are started by the next check, which starts from the same time.
+  if (const std::optional<std::vector<Schedule>> schedules = stored_schedules()) {
+    for (const Schedule& schedule : *schedules) {
+      const QDateTime due = next_run(schedule, checked_until_, zone_);
+      if (due.isValid() && due <= now) detach(run(schedule, due));
+    }
+    checked_until_ = now;
   }
-  checked_until_ = now;
   wait_from(now);
 }
 
 void ScheduleRunner::wait_from(const QDateTime& now) {
+  const std::optional<std::vector<Schedule>> schedules = stored_schedules();
+  if (!schedules) return timer_.start(std::chrono::milliseconds(kUnreadWaitMs));
   qint64 wait = kLongestWaitMs;
-  for (const Schedule& schedule : store_.schedules()) {
+  for (const Schedule& schedule : *schedules) {
     const QDateTime due = next_run(schedule, now, zone_);
     if (due.isValid()) wait = std::min(wait, now.msecsTo(due));
   }
@@ -119,18 +136,19 @@ links::Task<bool> ScheduleRunner::run(Schedule schedule, QDateTime occurrence) {
 links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurrence) {
   const QString what = QStringLiteral("schedule %1").arg(schedule.name);
   // A run not stored might be made again after a restart: it is not made at all.
-  if (!store_.mark_schedule_run(schedule.name, clock_(), occurrence)) {
+  if (const Result<void> marked = store_.mark_schedule_run(schedule.name, clock_(), occurrence);
+      !marked) {
     record_("schedule", schedule.unit,
             QStringLiteral("%1: not run: its run could not be stored: %2")
-                .arg(what, store_.last_error()));
+                .arg(what, marked.error().message));
     co_return false;
   }
   std::vector<std::string> settings;
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
   const cli::SettingsPlan plan = cli::plan_settings(settings);
-  const std::optional<QStringList> macs = targets_of(schedule);
+  const Result<QStringList> macs = targets_of(schedule);
   QString why = QString::fromStdString(plan.error);
-  if (!macs && why.isEmpty()) why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);
+  if (!macs && why.isEmpty()) why = macs.error().message;
   if (!why.isEmpty()) {
     qCWarning(schedules_log).noquote() << what << "not run:" << why;
     record_("schedule", schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));

@@ -53,8 +53,10 @@ class ScheduleRunner : public QObject {
   void wait_from(const QDateTime& now);
   // Runs the missed runs whose units are all online, or all of them `anyway`.
   void catch_up(bool anyway);
-  // The MACs the schedule goes to; nothing when its wall is unknown.
-  std::optional<QStringList> targets_of(const Schedule& schedule) const;
+  // The MACs the schedule goes to; NotFound when its wall is unknown, or the store's error.
+  Result<QStringList> targets_of(const Schedule& schedule) const;
+  // The stored schedules; nothing, logged, when the store cannot give them.
+  std::optional<std::vector<Schedule>> stored_schedules() const;
   // The run of `schedule` due at `occurrence`, counted while it is under way; carry_out
   // makes it.
   links::Task<bool> run(Schedule schedule, QDateTime occurrence);

@@ -23,6 +23,8 @@ namespace {
 constexpr auto kFileName = "mosaicore.sqlite";
 // A second process writing the file (a `token` command) holds it for milliseconds.
 constexpr auto kBusyTimeout = "QSQLITE_BUSY_TIMEOUT=5000";
+constexpr auto kBad = Error::Kind::BadRequest;     // a record refused before the file is asked
+constexpr auto kNotFound = Error::Kind::NotFound;  // no row of that name
 
 // Untrusted text named in an error, bounded.
 QString quoted(const QString& text) { return '"' + clipped(text, kMaxNameChars) + '"'; }
@@ -147,11 +149,11 @@ bool Store::migrate(const QString& path, QString& error) {
   query.setForwardOnly(true);
   bool done = schema_version(query) && run(query, "PRAGMA journal_mode = WAL") && query.next() &&
               query.value(0).toString() == u"wal";
-  if (!done && error_.isEmpty()) error_ = QStringLiteral("no WAL journal");
+  if (!done && error_.message.isEmpty()) error_.message = QStringLiteral("no WAL journal");
   done = done && run(query, "PRAGMA synchronous = NORMAL") && write(upgrade);
   if (!done) {
     error = QStringLiteral("cannot use %1 as the database: %2")
-                .arg(QDir::toNativeSeparators(path), error_);
+                .arg(QDir::toNativeSeparators(path), error_.message);
   }
   return done;
 }
@@ -166,56 +168,64 @@ bool Store::write(const std::function<bool(QSqlQuery&)>& body) {
     query.finish();
     if (run(query, "COMMIT")) return true;
   }
-  const QString why = error_;
-  const bool busy = busy_;
+  const Error why = error_;
   query.finish();
   query.exec(QStringLiteral("ROLLBACK"));
   error_ = why;
-  busy_ = busy;
   return false;
 }
 
 bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values) const {
-  if (!query.prepare(sql)) return refuse(query.lastError().text(), is_busy(query.lastError()));
+  const auto failed = [&] {
+    refuse(query.lastError().text(),
+           is_busy(query.lastError()) ? Error::Kind::Busy : Error::Kind::Refused);
+    return false;
+  };
+  if (!query.prepare(sql)) return failed();
   for (const QVariant& value : values) query.addBindValue(value);
-  if (!query.exec()) return refuse(query.lastError().text(), is_busy(query.lastError()));
+  if (!query.exec()) return failed();
   return true;
 }
 
-bool Store::refuse(const QString& why, bool busy) const {
+Error Store::refuse(const QString& why, Error::Kind kind) const {
   qCWarning(store_log).noquote() << "refused:" << why;
-  error_ = why;
-  busy_ = busy;
-  return false;
+  error_ = {kind, why};
+  return error_;
 }
 
-std::vector<StoredUnit> Store::units() const {
+Result<void> Store::outcome(bool done) const {
+  if (!done) return error_;
+  return {};
+}
+
+Result<std::vector<StoredUnit>> Store::units() const {
   std::vector<StoredUnit> units;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(query, "SELECT mac, address FROM units ORDER BY mac")) return units;
+  if (!run(query, "SELECT mac, address FROM units ORDER BY mac")) return error_;
   while (query.next()) units.push_back({query.value(0).toString(), query.value(1).toString()});
   return units;
 }
 
-bool Store::put_unit(const StoredUnit& unit) {
+Result<void> Store::put_unit(const StoredUnit& unit) {
   const std::optional<QString> mac = normal_mac(unit.mac);
-  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)));
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)), kBad);
   if (!is_printable_name(unit.address, kMaxAddressChars)) {
     return refuse(
-        QStringLiteral("a unit's address is 1 to %1 printable characters").arg(kMaxAddressChars));
+        QStringLiteral("a unit's address is 1 to %1 printable characters").arg(kMaxAddressChars),
+        kBad);
   }
-  return write([&](QSqlQuery& query) {
+  return outcome(write([&](QSqlQuery& query) {
     return run(query,
                "INSERT INTO units (mac, address) VALUES (?, ?)"
                " ON CONFLICT (mac) DO UPDATE SET address = excluded.address",
                {*mac, unit.address});
-  });
+  }));
 }
 
-bool Store::remove_unit(const QString& mac_text) {
+Result<void> Store::remove_unit(const QString& mac_text) {
   const std::optional<QString> mac = normal_mac(mac_text);
-  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)), kBad);
   bool removed = false;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {*mac})) return false;
@@ -223,11 +233,11 @@ bool Store::remove_unit(const QString& mac_text) {
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(*mac));
-  return done;
+  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(*mac), kNotFound);
+  return outcome(done);
 }
 
-std::vector<Wall> Store::walls() const {
+Result<std::vector<Wall>> Store::walls() const {
   std::vector<Wall> walls;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
@@ -235,7 +245,7 @@ std::vector<Wall> Store::walls() const {
   if (!run(query,
            "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
            " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position")) {
-    return walls;
+    return error_;
   }
   while (query.next()) {
     const QString name = query.value(0).toString();
@@ -247,24 +257,24 @@ std::vector<Wall> Store::walls() const {
   return walls;
 }
 
-bool Store::put_wall(const Wall& wall) {
+Result<void> Store::put_wall(const Wall& wall) {
   if (!is_printable_name(wall.name, kMaxNameChars)) {
-    return refuse(name_rule("wall"));
+    return refuse(name_rule("wall"), kBad);
   }
   if (wall.members.size() > size_t(kMaxWallMembers)) {
-    return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
+    return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers), kBad);
   }
   std::vector<QString> macs;
   std::set<QString> seen;
   for (const WallMember& member : wall.members) {
     const std::optional<QString> mac = normal_mac(member.mac);
-    if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)));
+    if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)), kBad);
     if (!seen.insert(*mac).second) {
-      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac), kBad);
     }
     macs.push_back(*mac);
   }
-  return write([&](QSqlQuery& query) {
+  return outcome(write([&](QSqlQuery& query) {
     if (!run(query, "INSERT OR IGNORE INTO walls (name) VALUES (?)", {wall.name})) return false;
     if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {wall.name})) return false;
     for (size_t i = 0; i < macs.size(); ++i) {
@@ -278,10 +288,10 @@ bool Store::put_wall(const Wall& wall) {
       }
     }
     return true;
-  });
+  }));
 }
 
-bool Store::remove_wall(const QString& name) {
+Result<void> Store::remove_wall(const QString& name) {
   bool removed = false;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {name})) return false;
@@ -289,46 +299,43 @@ bool Store::remove_wall(const QString& name) {
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no wall %1").arg(quoted(name)));
-  return done;
+  if (done && !removed) return refuse(QStringLiteral("no wall %1").arg(quoted(name)), kNotFound);
+  return outcome(done);
 }
 
-std::optional<QString> Store::add_token(const QString& name, bool read_only, QString& error) {
-  if (!is_printable_name(name, kMaxNameChars)) {
-    error = name_rule("token");
-    return std::nullopt;
-  }
+Result<QString> Store::add_token(const QString& name, bool read_only) {
+  if (!is_printable_name(name, kMaxNameChars)) return refuse(name_rule("token"), kBad);
   const QString token = new_token();
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "SELECT 1 FROM tokens WHERE name = ?", {name})) return false;
-    if (query.next()) return refuse(QStringLiteral("a token named %1 exists").arg(quoted(name)));
+    if (query.next()) {
+      refuse(QStringLiteral("a token named %1 exists").arg(quoted(name)), Error::Kind::Conflict);
+      return false;
+    }
     return run(query, "INSERT INTO tokens (name, hash, read_only, created_ms) VALUES (?, ?, ?, ?)",
                {name, QString::fromLatin1(token_hash(token.toLatin1())), read_only,
                 QDateTime::currentMSecsSinceEpoch()});
   });
-  if (!done) {
-    error = error_;
-    return std::nullopt;
-  }
+  if (!done) return error_;
   return token;
 }
 
-bool Store::remove_token(const QString& name) {
+Result<void> Store::remove_token(const QString& name) {
   bool removed = false;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "DELETE FROM tokens WHERE name = ?", {name})) return false;
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no token %1").arg(quoted(name)));
-  return done;
+  if (done && !removed) return refuse(QStringLiteral("no token %1").arg(quoted(name)), kNotFound);
+  return outcome(done);
 }
 
-std::vector<TokenInfo> Store::tokens() const {
+Result<std::vector<TokenInfo>> Store::tokens() const {
   std::vector<TokenInfo> tokens;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(query, "SELECT name, read_only, created_ms FROM tokens ORDER BY name")) return tokens;
+  if (!run(query, "SELECT name, read_only, created_ms FROM tokens ORDER BY name")) return error_;
   while (query.next()) {
     tokens.push_back(
         {query.value(0).toString(), query.value(1).toBool(), utc(query.value(2).toLongLong())});
@@ -336,11 +343,11 @@ std::vector<TokenInfo> Store::tokens() const {
   return tokens;
 }
 
-std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
+Result<std::optional<TokenInfo>> Store::check_token(QByteArrayView presented) const {
   const QByteArray hash = token_hash(presented);
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(query, "SELECT name, hash, read_only, created_ms FROM tokens")) return std::nullopt;
+  if (!run(query, "SELECT name, hash, read_only, created_ms FROM tokens")) return error_;
   // Every stored hash is compared, the match or not, with no early exit.
   std::optional<TokenInfo> match;
   while (query.next()) {
@@ -352,12 +359,18 @@ std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
   return match;
 }
 
-Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
-                       const QString& token) {
-  if (!is_event_kind(kind)) {
-    refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
-    return {};
-  }
+Result<std::optional<TokenInfo>> Store::token_named(const QString& name) const {
+  const Result<std::vector<TokenInfo>> all = tokens();
+  if (!all) return all.error();
+  for (const TokenInfo& token : *all)
+    if (token.name == name) return std::optional(token);
+  return std::optional<TokenInfo>();
+}
+
+Result<Event> Store::add_event(const QString& kind, const QString& mac, const QString& text,
+                               const QString& token) {
+  if (!is_event_kind(kind))
+    return refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)), kBad);
   const auto kept = [](const QString& field, int max_chars) {
     return not_null(clipped(field, max_chars));
   };
@@ -377,11 +390,12 @@ Event Store::add_event(const QString& kind, const QString& mac, const QString& t
     // Through the id's index: in the steady state this removes the one oldest event.
     return run(query, "DELETE FROM events WHERE id <= ?", {id - event_limit_});
   });
-  if (done) event.id = id;
-  return done ? event : Event{};
+  if (!done) return error_;
+  event.id = id;
+  return event;
 }
 
-std::vector<Event> Store::events(const EventFilter& filter) const {
+Result<std::vector<Event>> Store::events(const EventFilter& filter) const {
   std::vector<Event> events;
   if (filter.limit <= 0) return events;
   // Fixed clauses, each value bound: nothing of the caller's becomes SQL.
@@ -403,7 +417,7 @@ std::vector<Event> Store::events(const EventFilter& filter) const {
   values << filter.limit;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(query, sql, values)) return events;
+  if (!run(query, sql, values)) return error_;
   while (query.next()) {
     events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()),
                       query.value(2).toString(), query.value(3).toString(),
@@ -412,32 +426,34 @@ std::vector<Event> Store::events(const EventFilter& filter) const {
   return events;
 }
 
-AlertSettings Store::alerts() const {
+Result<AlertSettings> Store::alerts() const {
   AlertSettings settings;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
-  if (!run(query, "SELECT urls, offline_delay_s FROM alerts") || !query.next()) return settings;
+  if (!run(query, "SELECT urls, offline_delay_s FROM alerts")) return error_;
+  if (!query.next()) return settings;
   settings.urls = query.value(0).toString().split('\n', Qt::SkipEmptyParts);
   settings.offline_delay_s = query.value(1).toInt();
   return settings;
 }
 
-bool Store::put_alerts(const AlertSettings& settings) {
-  if (const QString error = alert_settings_error(settings); !error.isEmpty()) return refuse(error);
-  return write([&](QSqlQuery& query) {
+Result<void> Store::put_alerts(const AlertSettings& settings) {
+  if (const QString error = alert_settings_error(settings); !error.isEmpty())
+    return refuse(error, kBad);
+  return outcome(write([&](QSqlQuery& query) {
     return run(query, "INSERT OR REPLACE INTO alerts (id, urls, offline_delay_s) VALUES (1, ?, ?)",
                {not_null(settings.urls.join('\n')), settings.offline_delay_s});
-  });
+  }));
 }
 
-std::vector<Schedule> Store::schedules() const {
+Result<std::vector<Schedule>> Store::schedules() const {
   std::vector<Schedule> schedules;
   QSqlQuery query(db_);
   query.setForwardOnly(true);
   if (!run(query,
            "SELECT name, unit, wall, settings, days, time, enabled, catch_up, last_run_ms,"
            " last_occurrence_ms FROM schedules ORDER BY name")) {
-    return schedules;
+    return error_;
   }
   while (query.next()) {
     Schedule schedule;
@@ -458,18 +474,18 @@ std::vector<Schedule> Store::schedules() const {
   return schedules;
 }
 
-bool Store::put_schedule(const Schedule& schedule) {
-  if (!is_printable_name(schedule.name, kMaxNameChars)) return refuse(name_rule("schedule"));
+Result<void> Store::put_schedule(const Schedule& schedule) {
+  if (!is_printable_name(schedule.name, kMaxNameChars)) return refuse(name_rule("schedule"), kBad);
   const std::optional<QString> mac = normal_mac(schedule.unit);
   if (schedule.unit.isEmpty() == schedule.wall.isEmpty() || (!schedule.unit.isEmpty() && !mac) ||
       (!schedule.wall.isEmpty() && !is_printable_name(schedule.wall, kMaxNameChars))) {
-    return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"));
+    return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"), kBad);
   }
   if (schedule.days < 0 || schedule.days > 0x7f || !schedule.time.isValid())
-    return refuse(QStringLiteral("a schedule's days or time are not valid"));
+    return refuse(QStringLiteral("a schedule's days or time are not valid"), kBad);
   const QByteArray settings =
       QJsonDocument(QJsonArray::fromStringList(schedule.settings)).toJson(QJsonDocument::Compact);
-  return write([&](QSqlQuery& query) {
+  return outcome(write([&](QSqlQuery& query) {
     return run(query,
                "INSERT INTO schedules (name, unit, wall, settings, days, time, enabled, catch_up)"
                " VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET"
@@ -479,22 +495,23 @@ bool Store::put_schedule(const Schedule& schedule) {
                {schedule.name, mac.value_or(QStringLiteral("")), not_null(schedule.wall),
                 QString::fromUtf8(settings), schedule.days, schedule.time.toString(u"HH:mm"),
                 schedule.enabled, schedule.catch_up});
-  });
+  }));
 }
 
-bool Store::remove_schedule(const QString& name) {
+Result<void> Store::remove_schedule(const QString& name) {
   bool removed = false;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "DELETE FROM schedules WHERE name = ?", {name})) return false;
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)));
-  return done;
+  if (done && !removed)
+    return refuse(QStringLiteral("no schedule %1").arg(quoted(name)), kNotFound);
+  return outcome(done);
 }
 
-bool Store::mark_schedule_run(const QString& name, const QDateTime& time,
-                              const QDateTime& occurrence) {
+Result<void> Store::mark_schedule_run(const QString& name, const QDateTime& time,
+                                      const QDateTime& occurrence) {
   bool marked = false;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "UPDATE schedules SET last_run_ms = ?, last_occurrence_ms = ? WHERE name = ?",
@@ -503,8 +520,8 @@ bool Store::mark_schedule_run(const QString& name, const QDateTime& time,
     marked = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !marked) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)));
-  return done;
+  if (done && !marked) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)), kNotFound);
+  return outcome(done);
 }
 
 }  // namespace server

@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "server/store/Records.h"
+#include "server/store/Result.h"
+#include "server/store/StoreAccess.h"
+#include "server/store/TokenStore.h"
 
 class QSqlQuery;
 
 namespace server {
 
-class Store {
+class Store : public StoreAccess, public TokenStore {
  public:
   static constexpr qint64 kEventLimit = 100'000;  // the newest events kept
 
@@ -36,57 +39,57 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // Each write answers whether it was stored; when not, last_error() says why. A caller
-  // that answers a client must look: nothing is answered as done that was not stored.
-  std::vector<StoredUnit> units() const;                // sorted by mac
-  [[nodiscard]] bool put_unit(const StoredUnit&);       // insert or move (same mac, new address)
-  [[nodiscard]] bool remove_unit(const QString& mac);   // also from every wall; false when none
-  std::vector<Wall> walls() const;                      // sorted by name, members as given
-  [[nodiscard]] bool put_wall(const Wall&);             // create or replace
-  [[nodiscard]] bool remove_wall(const QString& name);  // false when none
-  [[nodiscard]] std::optional<QString> add_token(const QString& name, bool read_only,
-                                                 QString& error);  // the token, once
-  [[nodiscard]] bool remove_token(const QString& name);  // false when none
-  std::vector<TokenInfo> tokens() const;                 // sorted by name
-  std::optional<TokenInfo> check_token(QByteArrayView presented) const;  // constant-time compare of hashes
-  // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
-  // The text is kept to its first kMaxEventText characters, the mac and token to 64.
-  [[nodiscard]] Event add_event(const QString& kind, const QString& mac, const QString& text,
-                                const QString& token);
-  std::vector<Event> events(const EventFilter&) const;  // as the filter says
-  AlertSettings alerts() const;  // the default (no URL, 60 s) until one is put
-  [[nodiscard]] bool put_alerts(const AlertSettings&);      // replaces the one setting; none: off
-  std::vector<Schedule> schedules() const;                  // sorted by name
-  [[nodiscard]] bool put_schedule(const Schedule&);         // create or replace; keeps the last run
-  [[nodiscard]] bool remove_schedule(const QString& name);  // false when none
-  // The schedule ran at `time` for its run due at `occurrence`; false when none.
-  [[nodiscard]] bool mark_schedule_run(const QString& name, const QDateTime& time,
-                                       const QDateTime& occurrence);
-
-  // Why the last call that failed did so (a record refused, or the file's own error).
-  QString last_error() const { return error_; }
-  // Whether it failed because another connection held the file past the busy wait (SQLite's
-  // BUSY or LOCKED): the same call may succeed later.
-  bool last_error_busy() const { return busy_; }
+  // Each call gives its value, or why it failed: a record refused (BadRequest), a name
+  // unknown (NotFound) or taken (Conflict), the file's own error (Refused), or another
+  // connection holding the file past the busy wait (Busy: SQLite's BUSY or LOCKED, so the
+  // same call may succeed later). A caller that answers a client must look: nothing is
+  // answered as done that was not stored, and a failed read is not an empty one.
+  Result<std::vector<StoredUnit>> units() const override;  // sorted by mac
+  Result<void> put_unit(const StoredUnit&) override;       // insert or move (same mac, new address)
+  Result<void> remove_unit(const QString& mac) override;   // also from every wall
+  Result<std::vector<Wall>> walls() const override;        // sorted by name, members as given
+  Result<void> put_wall(const Wall&) override;             // create or replace
+  Result<void> remove_wall(const QString& name) override;
+  Result<QString> add_token(const QString& name, bool read_only) override;  // the token, once
+  Result<void> remove_token(const QString& name) override;
+  Result<std::vector<TokenInfo>> tokens() const override;  // sorted by name
+  // Constant-time compare of hashes; nothing when no token matches.
+  Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const override;
+  Result<std::optional<TokenInfo>> token_named(const QString& name) const override;
+  // The stored event. Refused for an unknown kind. The text is kept to its first
+  // kMaxEventText characters, the mac and token to 64.
+  Result<Event> add_event(const QString& kind, const QString& mac, const QString& text,
+                          const QString& token) override;
+  Result<std::vector<Event>> events(const EventFilter&) const override;  // as the filter says
+  Result<AlertSettings> alerts() const override;  // the default (no URL, 60 s) until one is put
+  Result<void> put_alerts(const AlertSettings&) override;    // replaces the one setting; none: off
+  Result<std::vector<Schedule>> schedules() const override;  // sorted by name
+  Result<void> put_schedule(const Schedule&) override;  // create or replace; keeps the last run
+  Result<void> remove_schedule(const QString& name) override;
+  // The schedule ran at `time` for its run due at `occurrence`.
+  Result<void> mark_schedule_run(const QString& name, const QDateTime& time,
+                                 const QDateTime& occurrence) override;
 
  private:
   explicit Store(qint64 event_limit);
   bool connect(const QString& path, QString& error);
-  // The file's schema version; nothing (last_error() set) when it is not this program's
+  // The file's schema version; nothing (error_ set) when it is not this program's
   // file, is from a newer one, or cannot be read.
   std::optional<int> schema_version(QSqlQuery& query) const;
   bool migrate(const QString& path, QString& error);
   // Runs `body` in one write transaction, committed when it returns true, else rolled back.
   bool write(const std::function<bool(QSqlQuery&)>& body);
-  // Prepares, binds and runs one statement; false with last_error() set when it fails.
+  // Prepares, binds and runs one statement; false with error_ set when it fails.
   bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) const;
-  bool refuse(const QString& why, bool busy = false) const;
+  // Logs why a call fails and keeps it in error_, which it gives back.
+  Error refuse(const QString& why, Error::Kind kind = Error::Kind::Refused) const;
+  // Done, or error_ when `done` is false.
+  Result<void> outcome(bool done) const;
 
   QString connection_;
   QSqlDatabase db_;
   qint64 event_limit_;
-  mutable QString error_;
-  mutable bool busy_ = false;
+  mutable Error error_{Error::Kind::Refused, {}};  // why the last call that failed did so
 };
 
 }  // namespace server

@@ -1,44 +1,44 @@
 #pragma once
 // What the API needs of the store: the known units, the walls, the token check, the
 // event history, the alerts' setting and the schedules. An interface, so that the API can
-// be tested with a store in memory; the service hands it the real store through a thin
-// adapter.
+// be tested with a store in memory; the service hands it the real store, which implements
+// it.
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
 
 #include "server/store/Records.h"
+#include "server/store/Result.h"
 
 namespace server {
 
 class StoreAccess {
  public:
   virtual ~StoreAccess() = default;
-  // A write that returns false (an event with id 0) was not stored; last_error() says why,
-  // and last_error_busy() whether another process held the file, so that the same call
-  // may succeed later.
-  virtual std::vector<StoredUnit> units() const = 0;
-  [[nodiscard]] virtual bool put_unit(const StoredUnit& unit) = 0;
-  [[nodiscard]] virtual bool remove_unit(const QString& mac) = 0;  // also from every wall
-  virtual std::vector<Wall> walls() const = 0;                     // sorted by name
-  [[nodiscard]] virtual bool put_wall(const Wall& wall) = 0;
-  [[nodiscard]] virtual bool remove_wall(const QString& name) = 0;  // false when none
-  virtual std::optional<TokenInfo> check_token(QByteArrayView presented) const = 0;
-  virtual std::optional<TokenInfo> token_named(const QString& name) const = 0;
-  [[nodiscard]] virtual Event add_event(const QString& kind, const QString& mac,
-                                        const QString& text, const QString& token) = 0;
-  virtual std::vector<Event> events(const EventFilter& filter) const = 0;
-  virtual AlertSettings alerts() const = 0;
-  [[nodiscard]] virtual bool put_alerts(const AlertSettings& settings) = 0;
-  virtual std::vector<Schedule> schedules() const = 0;                    // sorted by name
-  [[nodiscard]] virtual bool put_schedule(const Schedule& schedule) = 0;  // keeps the last run
-  [[nodiscard]] virtual bool remove_schedule(const QString& name) = 0;    // false when none
+  // Each call gives its value or why it failed (Store.h tells the kinds); Busy when another
+  // process held the file, so that the same call may succeed later. A failed read is an
+  // error, never an empty list.
+  virtual Result<std::vector<StoredUnit>> units() const = 0;
+  virtual Result<void> put_unit(const StoredUnit& unit) = 0;
+  virtual Result<void> remove_unit(const QString& mac) = 0;  // also from every wall
+  virtual Result<std::vector<Wall>> walls() const = 0;       // sorted by name
+  virtual Result<void> put_wall(const Wall& wall) = 0;
+  virtual Result<void> remove_wall(const QString& name) = 0;  // NotFound when none
+  // Nothing when the token is unknown.
+  virtual Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const = 0;
+  virtual Result<std::optional<TokenInfo>> token_named(const QString& name) const = 0;
+  virtual Result<Event> add_event(const QString& kind, const QString& mac, const QString& text,
+                                  const QString& token) = 0;
+  virtual Result<std::vector<Event>> events(const EventFilter& filter) const = 0;
+  virtual Result<AlertSettings> alerts() const = 0;
+  virtual Result<void> put_alerts(const AlertSettings& settings) = 0;
+  virtual Result<std::vector<Schedule>> schedules() const = 0;      // sorted by name
+  virtual Result<void> put_schedule(const Schedule& schedule) = 0;  // keeps the last run
+  virtual Result<void> remove_schedule(const QString& name) = 0;    // NotFound when none
   // It ran at `time` for its run due at `occurrence`.
-  [[nodiscard]] virtual bool mark_schedule_run(const QString& name, const QDateTime& time,
-                                               const QDateTime& occurrence) = 0;
-  virtual QString last_error() const = 0;
-  virtual bool last_error_busy() const = 0;
+  virtual Result<void> mark_schedule_run(const QString& name, const QDateTime& time,
+                                         const QDateTime& occurrence) = 0;
 };
 
 }  // namespace server

@@ -170,21 +170,18 @@ TEST(CommandLine, ReadsTheLogLevelAndItsRulesLetThroughThatLevelAndAbove) {
 class FakeTokens : public server::TokenStore {
  public:
   std::vector<server::TokenInfo> list;
-  std::optional<QString> add_token(const QString& name, bool read_only, QString& error) override {
+  server::Result<QString> add_token(const QString& name, bool read_only) override {
     for (const auto& token : list)
-      if (token.name == name) {
-        error = "the name is taken";
-        return std::nullopt;
-      }
+      if (token.name == name)
+        return server::Error{server::Error::Kind::Conflict, "the name is taken"};
     list.push_back({name, read_only, QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC)});
-    return "c2VjcmV0";
+    return QString("c2VjcmV0");
   }
-  bool remove_token(const QString& name, QString& error) override {
-    if (std::erase_if(list, [&](const auto& token) { return token.name == name; }) > 0) return true;
-    error = "no token \"" + name + "\"";
-    return false;
+  server::Result<void> remove_token(const QString& name) override {
+    if (std::erase_if(list, [&](const auto& token) { return token.name == name; }) > 0) return {};
+    return server::Error{server::Error::Kind::NotFound, "no token \"" + name + "\""};
   }
-  std::vector<server::TokenInfo> tokens() const override { return list; }
+  server::Result<std::vector<server::TokenInfo>> tokens() const override { return list; }
 };
 
 TEST(TokenCommands, PrintTheNewTokenAloneThenListAndRemoveIt) {

@@ -24,7 +24,8 @@ class Errors : public ApiTest, public ::testing::WithParamInterface<ErrorCase> {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
-    store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}});
+    ASSERT_TRUE(
+        store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}}));
   }
 };
 

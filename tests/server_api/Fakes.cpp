@@ -4,42 +4,51 @@
 
 namespace server_test {
 
-bool FakeStore::put_unit(const StoredUnit& unit) {
-  if (refuse_writes) return false;
+Error FakeStore::failure() const {
+  return busy ? Error{Error::Kind::Busy, QStringLiteral("database is locked")}
+              : Error{Error::Kind::Refused, QStringLiteral("database or disk is full")};
+}
+
+Result<void> FakeStore::put_unit(const StoredUnit& unit) {
+  if (refuse_writes) return failure();
   std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == unit.mac; });
   stored.push_back(unit);
-  return true;
+  return {};
 }
 
-bool FakeStore::remove_unit(const QString& mac) {
-  if (refuse_writes) return false;
+Result<void> FakeStore::remove_unit(const QString& mac) {
+  if (refuse_writes) return failure();
   for (Wall& wall : wall_list)
     std::erase_if(wall.members, [&](const WallMember& m) { return m.mac == mac; });
-  return std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == mac; }) > 0;
+  if (std::erase_if(stored, [&](const StoredUnit& u) { return u.mac == mac; }) == 0)
+    return Error{Error::Kind::NotFound, "no unit " + mac};
+  return {};
 }
 
-bool FakeStore::put_wall(const Wall& wall) {
-  if (refuse_writes) return false;
+Result<void> FakeStore::put_wall(const Wall& wall) {
+  if (refuse_writes) return failure();
   std::erase_if(wall_list, [&](const Wall& w) { return w.name == wall.name; });
   wall_list.push_back(wall);
   std::sort(wall_list.begin(), wall_list.end(),
             [](const Wall& a, const Wall& b) { return a.name < b.name; });
-  return true;
+  return {};
 }
 
-bool FakeStore::remove_wall(const QString& name) {
-  if (refuse_writes) return false;
-  return std::erase_if(wall_list, [&](const Wall& w) { return w.name == name; }) > 0;
+Result<void> FakeStore::remove_wall(const QString& name) {
+  if (refuse_writes) return failure();
+  if (std::erase_if(wall_list, [&](const Wall& w) { return w.name == name; }) == 0)
+    return Error{Error::Kind::NotFound, "no wall " + name};
+  return {};
 }
 
-bool FakeStore::put_alerts(const AlertSettings& settings) {
-  if (refuse_writes) return false;
+Result<void> FakeStore::put_alerts(const AlertSettings& settings) {
+  if (refuse_writes) return failure();
   alert_settings = settings;
-  return true;
+  return {};
 }
 
-bool FakeStore::put_schedule(const Schedule& schedule) {
-  if (refuse_writes) return false;
+Result<void> FakeStore::put_schedule(const Schedule& schedule) {
+  if (refuse_writes) return failure();
   auto at = std::lower_bound(
       schedule_list.begin(), schedule_list.end(), schedule.name,
       [](const Schedule& stored, const QString& name) { return stored.name < name; });
@@ -51,50 +60,50 @@ bool FakeStore::put_schedule(const Schedule& schedule) {
   } else {
     schedule_list.insert(at, schedule);
   }
-  return true;
+  return {};
 }
 
-bool FakeStore::remove_schedule(const QString& name) {
-  if (refuse_writes) return false;
-  return std::erase_if(schedule_list, [&](const Schedule& s) { return s.name == name; }) > 0;
+Result<void> FakeStore::remove_schedule(const QString& name) {
+  if (refuse_writes) return failure();
+  if (std::erase_if(schedule_list, [&](const Schedule& s) { return s.name == name; }) == 0)
+    return Error{Error::Kind::NotFound, "no schedule " + name};
+  return {};
 }
 
-bool FakeStore::mark_schedule_run(const QString& name, const QDateTime& time,
-                                  const QDateTime& occurrence) {
-  if (refuse_writes) return false;
+Result<void> FakeStore::mark_schedule_run(const QString& name, const QDateTime& time,
+                                          const QDateTime& occurrence) {
+  if (refuse_writes) return failure();
   for (Schedule& schedule : schedule_list) {
     if (schedule.name != name) continue;
     schedule.last_run = time;
     schedule.last_occurrence = occurrence;
   }
-  return true;
+  return {};
 }
 
-QString FakeStore::last_error() const {
-  if (!refuse_writes) return {};
-  return busy ? QStringLiteral("database is locked") : QStringLiteral("database or disk is full");
-}
-
-std::optional<TokenInfo> FakeStore::check_token(QByteArrayView presented) const {
+Result<std::optional<TokenInfo>> FakeStore::check_token(QByteArrayView presented) const {
+  if (refuse_token_reads) return failure();
   const auto it = tokens.find(presented.toByteArray());
-  if (it == tokens.end()) return std::nullopt;
-  return it->second;
+  if (it == tokens.end()) return std::optional<TokenInfo>();
+  return std::optional(it->second);
 }
 
-std::optional<TokenInfo> FakeStore::token_named(const QString& name) const {
+Result<std::optional<TokenInfo>> FakeStore::token_named(const QString& name) const {
+  if (refuse_token_reads) return failure();
   for (const auto& [token, info] : tokens)
-    if (info.name == name) return info;
-  return std::nullopt;
+    if (info.name == name) return std::optional(info);
+  return std::optional<TokenInfo>();
 }
 
-Event FakeStore::add_event(const QString& kind, const QString& mac, const QString& text,
-                           const QString& token) {
+Result<Event> FakeStore::add_event(const QString& kind, const QString& mac, const QString& text,
+                                   const QString& token) {
   history.push_back(
       {qint64(history.size()) + 1, QDateTime::currentDateTimeUtc(), kind, mac, text, token});
   return history.back();
 }
 
-std::vector<Event> FakeStore::events(const EventFilter& filter) const {
+Result<std::vector<Event>> FakeStore::events(const EventFilter& filter) const {
+  if (refuse_reads) return failure();
   QStringList members;
   for (const Wall& wall : wall_list)
     if (wall.name == filter.wall)

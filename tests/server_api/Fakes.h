@@ -25,30 +25,40 @@ class FakeStore : public StoreAccess {
   std::vector<Schedule> schedule_list;  // sorted by name
   // Every write but the events' refused, as by a full disk, or by a database that another
   // process holds (`busy`); the events are still kept, so that a test sees one that claims
-  // a refused write.
+  // a refused write. `refuse_reads`: every read of the records fails the same way;
+  // `refuse_token_reads`: every look-up of a token.
   bool refuse_writes = false;
+  bool refuse_reads = false;
+  bool refuse_token_reads = false;
   bool busy = false;
 
-  std::vector<StoredUnit> units() const override { return stored; }
-  bool put_unit(const StoredUnit& unit) override;
-  bool remove_unit(const QString& mac) override;
-  std::vector<Wall> walls() const override { return wall_list; }
-  bool put_wall(const Wall& wall) override;
-  bool remove_wall(const QString& name) override;
-  std::optional<TokenInfo> check_token(QByteArrayView presented) const override;
-  std::optional<TokenInfo> token_named(const QString& name) const override;
-  Event add_event(const QString& kind, const QString& mac, const QString& text,
-                  const QString& token) override;
-  std::vector<Event> events(const EventFilter& filter) const override;
-  AlertSettings alerts() const override { return alert_settings; }
-  bool put_alerts(const AlertSettings& settings) override;
-  std::vector<Schedule> schedules() const override { return schedule_list; }
-  bool put_schedule(const Schedule& schedule) override;
-  bool remove_schedule(const QString& name) override;
-  bool mark_schedule_run(const QString& name, const QDateTime& time,
-                         const QDateTime& occurrence) override;
-  QString last_error() const override;
-  bool last_error_busy() const override { return refuse_writes && busy; }
+  Result<std::vector<StoredUnit>> units() const override { return read(stored); }
+  Result<void> put_unit(const StoredUnit& unit) override;
+  Result<void> remove_unit(const QString& mac) override;
+  Result<std::vector<Wall>> walls() const override { return read(wall_list); }
+  Result<void> put_wall(const Wall& wall) override;
+  Result<void> remove_wall(const QString& name) override;
+  Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const override;
+  Result<std::optional<TokenInfo>> token_named(const QString& name) const override;
+  Result<Event> add_event(const QString& kind, const QString& mac, const QString& text,
+                          const QString& token) override;
+  Result<std::vector<Event>> events(const EventFilter& filter) const override;
+  Result<AlertSettings> alerts() const override { return read(alert_settings); }
+  Result<void> put_alerts(const AlertSettings& settings) override;
+  Result<std::vector<Schedule>> schedules() const override { return read(schedule_list); }
+  Result<void> put_schedule(const Schedule& schedule) override;
+  Result<void> remove_schedule(const QString& name) override;
+  Result<void> mark_schedule_run(const QString& name, const QDateTime& time,
+                                 const QDateTime& occurrence) override;
+
+ private:
+  // The error of a refused call: "database is locked" (Busy) or "database or disk is full".
+  Error failure() const;
+  template <typename T>
+  Result<T> read(const T& value) const {
+    if (refuse_reads) return failure();
+    return value;
+  }
 };
 
 class FakeFleet : public FleetAccess {

@@ -30,56 +30,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
   switch (data[0] % 16) {
     case 0:
-      if (const auto read = server::read_settings(body); read.value)
-        require(!read.value->settings.empty() &&
-                cli::plan_settings(read.value->settings).error.empty());
+      if (const auto read = server::read_settings(body); read)
+        require(!read->settings.empty() && cli::plan_settings(read->settings).error.empty());
       break;
     case 1:
-      if (const auto read = server::read_send(body); read.value)
-        require(!read.value->line.isEmpty() && !read.value->line.contains('\r') &&
-                !read.value->line.contains('\n'));
+      if (const auto read = server::read_send(body); read)
+        require(!read->line.isEmpty() && !read->line.contains('\r') && !read->line.contains('\n'));
       break;
     case 2:
-      if (const auto read = server::read_wall(body); read.value)
-        for (const QString& mac : read.value->units) require(server::normal_mac(mac) == mac);
+      if (const auto read = server::read_wall(body); read)
+        for (const QString& mac : read->units) require(server::normal_mac(mac) == mac);
       break;
     case 3:
-      if (const auto read = server::read_restore(body); read.value)
-        for (const QJsonObject& unit : read.value->units)
+      if (const auto read = server::read_restore(body); read)
+        for (const QJsonObject& unit : read->units)
           require(server::normal_mac(unit.value("mac").toString()).has_value());
       break;
     case 4:
-      if (const auto read = server::read_add_unit(body); read.value)
-        require(read.value->address.count('.') == 3);
+      if (const auto read = server::read_add_unit(body); read)
+        require(read->address.count('.') == 3);
       break;
     case 5:
-      if (const auto read = server::read_events_query(QUrlQuery(QString::fromUtf8(body)));
-          read.value)
-        require(
-            read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
-            read.value->after >= 0 && read.value->before >= 0 &&
-            (read.value->mac.isEmpty() || server::normal_mac(read.value->mac) == read.value->mac) &&
-            (read.value->wall.isEmpty() || server::read_wall_name(read.value->wall).value) &&
-            (read.value->kind.isEmpty() || server::is_event_kind(read.value->kind)));
+      if (const auto read = server::read_events_query(QUrlQuery(QString::fromUtf8(body))); read)
+        require(read->limit >= 1 && read->limit <= server::kMaxEventsLimit && read->after >= 0 &&
+                read->before >= 0 &&
+                (read->mac.isEmpty() || server::normal_mac(read->mac) == read->mac) &&
+                (read->wall.isEmpty() || bool(server::read_wall_name(read->wall))) &&
+                (read->kind.isEmpty() || server::is_event_kind(read->kind)));
       break;
     case 7:
-      if (const auto read = server::read_schedule(body); read.value) {
+      if (const auto read = server::read_schedule(body); read) {
         std::vector<std::string> settings;
-        for (const QString& setting : read.value->settings)
-          settings.push_back(setting.toStdString());
-        require(read.value->unit.isEmpty() != read.value->wall.isEmpty() &&
-                read.value->time.isValid() && read.value->days >= 0 && read.value->days <= 0x7f &&
+        for (const QString& setting : read->settings) settings.push_back(setting.toStdString());
+        require(read->unit.isEmpty() != read->wall.isEmpty() && read->time.isValid() &&
+                read->days >= 0 && read->days <= 0x7f &&
                 cli::plan_settings(settings).error.empty());
       }
       break;
     case 8:
-      if (const auto read = server::read_sign_in(body); read.value)
-        require(!read.value->token.isEmpty() &&
-                read.value->token.size() <= server::kMaxSignInToken);
+      if (const auto read = server::read_sign_in(body); read)
+        require(!read->token.isEmpty() && read->token.size() <= server::kMaxSignInToken);
       break;
     default:
-      if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read.value)
-        require(!read.value->isEmpty() && read.value->size() <= server::kMaxNameChars);
+      if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read)
+        require(!read->isEmpty() && read->size() <= server::kMaxNameChars);
       break;
   }
   return 0;

@@ -32,8 +32,9 @@ class Routes : public ApiTest, public ::testing::WithParamInterface<RouteCase> {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
-    store.put_wall({"lobby", {{kUnit1, 0, 0}, {kUnit2, 0, 1}}});
-    for (int n = 1; n <= 3; ++n) store.add_event("link", unit_number(n).mac, "link up", {});
+    ASSERT_TRUE(store.put_wall({"lobby", {{kUnit1, 0, 0}, {kUnit2, 0, 1}}}));
+    for (int n = 1; n <= 3; ++n)
+      ASSERT_TRUE(store.add_event("link", unit_number(n).mac, "link up", {}));
   }
 };
 

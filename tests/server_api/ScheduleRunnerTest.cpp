@@ -21,7 +21,8 @@ class ScheduleRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int n = 1; n <= 3; ++n) fleet.states.push_back(unit_number(n));
-    store.put_wall({"lobby", {{"02:00:00:00:00:02", {}, {}}, {"02:00:00:00:00:03", {}, {}}}});
+    ASSERT_TRUE(
+        store.put_wall({"lobby", {{"02:00:00:00:00:02", {}, {}}, {"02:00:00:00:00:03", {}, {}}}}));
   }
   // A runner in UTC whose clock is the real one moved by `offset_ms`, kept in
   // `clock_offset_ms`, which a test may change while the runner runs.
@@ -56,11 +57,19 @@ TEST_F(ScheduleRunnerTest, RunsEachScheduleAtItsTimeToItsUnitOrEveryMemberOfItsW
   const QDateTime now = QDateTime::currentDateTimeUtc();
   const QDateTime due(now.date(), QTime(now.time().hour(), now.time().minute()), Qt::UTC);
   const QTime at = due.addSecs(120).time();
-  store.put_schedule(
-      {"off", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, at, true, false, {}});
-  store.put_schedule({"shot", {}, "lobby", {"preset=4x2"}, kEveryDay, at, true, false, {}});
-  store.put_schedule(
-      {"later", "02:00:00:00:00:01", {}, {"power=on"}, kEveryDay, at.addSecs(60), true, false, {}});
+  ASSERT_TRUE(store.put_schedule(
+      {"off", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, at, true, false, {}}));
+  ASSERT_TRUE(
+      store.put_schedule({"shot", {}, "lobby", {"preset=4x2"}, kEveryDay, at, true, false, {}}));
+  ASSERT_TRUE(store.put_schedule({"later",
+                                  "02:00:00:00:00:01",
+                                  {},
+                                  {"power=on"},
+                                  kEveryDay,
+                                  at.addSecs(60),
+                                  true,
+                                  false,
+                                  {}}));
   fleet.failing["02:00:00:00:00:03"] = "no answer";
   // The runner's clock stands 200 ms before the schedules' time.
   const auto running = runner(now.msecsTo(due.addSecs(120)) - 200);
@@ -100,15 +109,15 @@ TEST_P(CatchUp, MakesUpAMissedRunOnlyWhenAskedAndWithinAnHour) {
   const QDateTime missed(start.date(), QTime(12, 0).addSecs(-60 * c.missed_minutes_ago), Qt::UTC);
   const QDateTime last_run =
       c.last_run_minutes_ago ? start.addSecs(-60 * c.last_run_minutes_ago) : QDateTime();
-  store.put_schedule({"night",
-                      "02:00:00:00:00:01",
-                      {},
-                      {"power=off"},
-                      kEveryDay,
-                      missed.time(),
-                      true,
-                      c.catch_up,
-                      last_run});
+  ASSERT_TRUE(store.put_schedule({"night",
+                                  "02:00:00:00:00:01",
+                                  {},
+                                  {"power=off"},
+                                  kEveryDay,
+                                  missed.time(),
+                                  true,
+                                  c.catch_up,
+                                  last_run}));
   const auto running = runner(QDateTime::currentDateTimeUtc().msecsTo(start));
   running->start();
   EXPECT_EQ(fleet.calls, c.runs ? QStringList{"apply 02:00:00:00:00:01 power=off"} : QStringList{});
@@ -120,8 +129,8 @@ TEST_P(CatchUp, MakesUpAMissedRunOnlyWhenAskedAndWithinAnHour) {
 
 TEST_F(ScheduleRunnerTest, MakesUpAMissedRunOnceItsUnitIsOnline) {
   const QDateTime start(QDate(2026, 12, 14), QTime(12, 0, 30), Qt::UTC);
-  store.put_schedule(
-      {"night", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, QTime(11, 45), true, true, {}});
+  ASSERT_TRUE(store.put_schedule(
+      {"night", "02:00:00:00:00:01", {}, {"power=off"}, kEveryDay, QTime(11, 45), true, true, {}}));
   UnitState unit = fleet.states[0];
   fleet.states[0].online = false;
   const auto running = runner(QDateTime::currentDateTimeUtc().msecsTo(start));

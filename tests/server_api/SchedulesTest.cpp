@@ -19,11 +19,12 @@ class Schedules : public ApiTest {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
-    store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}});
-    store.put_schedule(
-        {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, kRan});
-    store.put_schedule(
-        {"morning", {}, "lobby", {"power=on", "preset=4x2"}, 0x7f, QTime(7, 0), false, true, {}});
+    ASSERT_TRUE(
+        store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}}));
+    ASSERT_TRUE(store.put_schedule(
+        {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, kRan}));
+    ASSERT_TRUE(store.put_schedule(
+        {"morning", {}, "lobby", {"power=on", "preset=4x2"}, 0x7f, QTime(7, 0), false, true, {}}));
   }
   // The schedule's next run from now on the server's clock, as the API shows it.
   QJsonValue next_of(const Schedule& schedule) const {

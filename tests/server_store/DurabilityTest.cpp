@@ -44,7 +44,7 @@ TEST_F(StoreDurability, EveryEventReportedDoneSurvivesKill9) {
     reported.insert(reported.end(), ids.begin(), ids.end());
 
     auto store = open();
-    const std::vector<Event> events = store->events({.limit = 100'000});
+    const std::vector<Event> events = ok(store->events({.limit = 100'000}));
     std::set<qint64> stored;
     for (const Event& event : events) stored.insert(event.id);
     for (qint64 id : reported) EXPECT_TRUE(stored.count(id)) << "lost event " << id;

@@ -20,17 +20,17 @@ TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
   auto store = open();
   const QDateTime before = QDateTime::currentDateTimeUtc();
   std::vector<Event> added = {
-      store->add_event("discovery", "02:00:00:00:00:01", "found at 10.77.0.11", ""),
-      store->add_event("link", "02:00:00:00:00:01", "up", ""),
-      store->add_event("write", "02:00:00:00:00:01", "preset=4x2: ok", "panel"),
-      store->add_event("address", "02:00:00:00:00:01", "10.77.0.11 -> 10.77.0.21", ""),
-      store->add_event("write", "", QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
-                       "panel"),
+      ok(store->add_event("discovery", "02:00:00:00:00:01", "found at 10.77.0.11", "")),
+      ok(store->add_event("link", "02:00:00:00:00:01", "up", "")),
+      ok(store->add_event("write", "02:00:00:00:00:01", "preset=4x2: ok", "panel")),
+      ok(store->add_event("address", "02:00:00:00:00:01", "10.77.0.11 -> 10.77.0.21", "")),
+      ok(store->add_event("write", "", QString::fromUtf8("\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"),
+                          "panel")),
   };
   const QDateTime after = QDateTime::currentDateTimeUtc();
   store = open();
 
-  const std::vector<Event> read = store->events({.limit = 100});
+  const std::vector<Event> read = ok(store->events({.limit = 100}));
   EXPECT_EQ(shown(read), shown(added));
   EXPECT_EQ(shown(read), (Lines{"1 discovery 02:00:00:00:00:01 [found at 10.77.0.11] by ",
                                 "2 link 02:00:00:00:00:01 [up] by ",
@@ -42,26 +42,26 @@ TEST_F(StoreEvents, EventsComeBackOldestFirstWithIdsGrowingByOne) {
     EXPECT_EQ(read[i].time.toMSecsSinceEpoch(), added[i].time.toMSecsSinceEpoch());
     EXPECT_TRUE(read[i].time >= before && read[i].time <= after);
   }
-  EXPECT_EQ(shown(store->events({.after = 2, .limit = 2})),
+  EXPECT_EQ(shown(ok(store->events({.after = 2, .limit = 2}))),
             (Lines{shown(read)[2], shown(read)[3]}));
-  EXPECT_TRUE(store->events({.after = 5, .limit = 100}).empty());
-  EXPECT_TRUE(store->events({.limit = 0}).empty());
-  EXPECT_EQ(store->add_event("link", "02:00:00:00:00:01", "down", "").id, 6);
+  EXPECT_TRUE(ok(store->events({.after = 5, .limit = 100})).empty());
+  EXPECT_TRUE(ok(store->events({.limit = 0})).empty());
+  EXPECT_EQ(ok(store->add_event("link", "02:00:00:00:00:01", "down", "")).id, 6);
 }
 
 TEST_F(StoreEvents, OnlyTheNewestAreKeptAndIdsGoOnGrowing) {
   auto store = open(5);
   for (int i = 1; i <= 12; ++i)
-    EXPECT_EQ(store->add_event("link", "", QString::number(i), "").id, i);
+    EXPECT_EQ(ok(store->add_event("link", "", QString::number(i), "")).id, i);
   auto ids = [&] {
     std::vector<qint64> ids;
-    for (const Event& event : store->events({.limit = 100})) ids.push_back(event.id);
+    for (const Event& event : ok(store->events({.limit = 100}))) ids.push_back(event.id);
     return ids;
   };
   EXPECT_EQ(ids(), (std::vector<qint64>{8, 9, 10, 11, 12}));
 
   store = open(5);
-  EXPECT_EQ(store->add_event("link", "", "13", "").id, 13);
+  EXPECT_EQ(ok(store->add_event("link", "", "13", "")).id, 13);
   EXPECT_EQ(ids(), (std::vector<qint64>{9, 10, 11, 12, 13}));
 }
 
@@ -90,9 +90,9 @@ TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
   qint64 last = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Event added = store->add_event(c.kind, c.mac, c.text, c.token);
-    EXPECT_EQ(added.id != 0, c.stored) << store->last_error().toStdString();
-    const std::vector<Event> after = store->events({.after = last, .limit = 10});
+    const Result<Event> added = store->add_event(c.kind, c.mac, c.text, c.token);
+    EXPECT_EQ(bool(added), c.stored) << (added ? "" : added.error().message.toStdString());
+    const std::vector<Event> after = ok(store->events({.after = last, .limit = 10}));
     ASSERT_EQ(after.size(), c.stored ? 1u : 0u);
     if (!c.stored) continue;
     last = after[0].id;
@@ -113,7 +113,8 @@ TEST_F(StoreEvents, AFilteredReadGivesTheMatchingIdsInItsOrderUpToItsLimit) {
     QString kind, mac;
   } added[] = {{"link", unit1},  {"write", unit2}, {"link", unit3}, {"write", ""},
                {"write", unit1}, {"alert", unit3}, {"link", unit2}, {"write", unit3}};
-  for (const auto& event : added) ASSERT_NE(store->add_event(event.kind, event.mac, "", "").id, 0);
+  for (const auto& event : added)
+    ASSERT_NE(ok(store->add_event(event.kind, event.mac, "", "")).id, 0);
 
   using Ids = std::vector<qint64>;
   const struct {
@@ -140,7 +141,7 @@ TEST_F(StoreEvents, AFilteredReadGivesTheMatchingIdsInItsOrderUpToItsLimit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Ids ids;
-    for (const Event& event : store->events(c.filter)) ids.push_back(event.id);
+    for (const Event& event : ok(store->events(c.filter))) ids.push_back(event.id);
     EXPECT_EQ(ids, c.ids);
   }
 }

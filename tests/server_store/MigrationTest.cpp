@@ -37,15 +37,15 @@ TEST_F(StoreMigration, AFileOfTheFirstSchemaIsUpgradedWithItsRecords) {
         "INSERT INTO events VALUES (41, 1765620000123, 'link', '02:00:00:00:00:01', 'up', '')");
   }
   auto store = open();
-  EXPECT_EQ(shown(store->units()), (Lines{"02:00:00:00:00:01 10.77.0.11"}));
-  EXPECT_EQ(shown(store->walls()), (Lines{"lobby: 02:00:00:00:00:01@2,-"}));
-  const std::optional<TokenInfo> token = store->check_token("old-token");
+  EXPECT_EQ(shown(ok(store->units())), (Lines{"02:00:00:00:00:01 10.77.0.11"}));
+  EXPECT_EQ(shown(ok(store->walls())), (Lines{"lobby: 02:00:00:00:00:01@2,-"}));
+  const std::optional<TokenInfo> token = ok(store->check_token("old-token"));
   ASSERT_TRUE(token);
   EXPECT_EQ(token->name, "panel");
   EXPECT_TRUE(token->read_only);
   EXPECT_EQ(token->created.toString(Qt::ISODateWithMs), "2025-12-13T10:00:00.123Z");
-  EXPECT_EQ(shown(store->events({.limit = 10})), (Lines{"41 link 02:00:00:00:00:01 [up] by "}));
-  EXPECT_EQ(store->add_event("link", "02:00:00:00:00:01", "down", "").id, 42);
+  EXPECT_EQ(shown(ok(store->events({.limit = 10}))), (Lines{"41 link 02:00:00:00:00:01 [up] by "}));
+  EXPECT_EQ(ok(store->add_event("link", "02:00:00:00:00:01", "down", "")).id, 42);
   store.reset();
 
   // The same schema as a file the newest version made from nothing.

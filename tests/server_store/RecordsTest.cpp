@@ -25,7 +25,7 @@ TEST_F(StoreRecords, UnitsAreKeptByMacInUpperCaseAndMoveToANewAddress) {
   store.reset();
 
   store = open();
-  EXPECT_EQ(shown(store->units()),
+  EXPECT_EQ(shown(ok(store->units())),
             (Lines{"02:00:00:00:00:01 10.77.0.11", "02:00:00:00:00:02 10.77.0.12",
                    "02:00:00:00:00:0A 10.77.0.21"}));
 }
@@ -40,12 +40,13 @@ TEST_F(StoreRecords, WallsAreReplacedWholeAndKeepTheirMembersInOrder) {
   store.reset();
 
   store = open();
-  EXPECT_EQ(shown(store->walls()),
+  EXPECT_EQ(shown(ok(store->walls())),
             (Lines{"atrium:", "lobby: 02:00:00:00:00:0B@1,0 02:00:00:00:00:02@-,3"}));
   EXPECT_TRUE(store->remove_wall("atrium"));
   EXPECT_FALSE(store->remove_wall("atrium"));
   EXPECT_FALSE(store->remove_wall("nowhere"));
-  EXPECT_EQ(shown(store->walls()), (Lines{"lobby: 02:00:00:00:00:0B@1,0 02:00:00:00:00:02@-,3"}));
+  EXPECT_EQ(shown(ok(store->walls())),
+            (Lines{"lobby: 02:00:00:00:00:0B@1,0 02:00:00:00:00:02@-,3"}));
 }
 
 TEST_F(StoreRecords, ARemovedUnitLeavesEveryWall) {
@@ -61,8 +62,8 @@ TEST_F(StoreRecords, ARemovedUnitLeavesEveryWall) {
   store.reset();
 
   store = open();
-  EXPECT_EQ(shown(store->units()), (Lines{"02:00:00:00:00:02 10.77.0.12"}));
-  EXPECT_EQ(shown(store->walls()), (Lines{"east: 02:00:00:00:00:02@0,1", "west:"}));
+  EXPECT_EQ(shown(ok(store->units())), (Lines{"02:00:00:00:00:02 10.77.0.12"}));
+  EXPECT_EQ(shown(ok(store->walls())), (Lines{"east: 02:00:00:00:00:02@0,1", "west:"}));
 }
 
 TEST_F(StoreRecords, MalformedRecordsAreRefusedWithAReasonAndNothingStored) {
@@ -96,19 +97,22 @@ TEST_F(StoreRecords, MalformedRecordsAreRefusedWithAReasonAndNothingStored) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const StoredUnit* unit = std::get_if<StoredUnit>(&c.record);
-    EXPECT_FALSE(unit ? store->put_unit(*unit) : store->put_wall(std::get<Wall>(c.record)));
-    EXPECT_FALSE(store->last_error().isEmpty());
-    EXPECT_TRUE(store->units().empty());
-    EXPECT_TRUE(store->walls().empty());
+    const Result<void> put =
+        unit ? store->put_unit(*unit) : store->put_wall(std::get<Wall>(c.record));
+    ASSERT_FALSE(put);
+    EXPECT_FALSE(put.error().message.isEmpty());
+    EXPECT_TRUE(ok(store->units()).empty());
+    EXPECT_TRUE(ok(store->walls()).empty());
   }
-  EXPECT_FALSE(store->remove_unit("all"));
-  EXPECT_FALSE(store->last_error().isEmpty());
+  const Result<void> removed = store->remove_unit("all");
+  ASSERT_FALSE(removed);
+  EXPECT_FALSE(removed.error().message.isEmpty());
 }
 
 TEST_F(StoreRecords, TheAlertSettingIsKeptWholeAndABadOneLeavesItAsItWas) {
   auto store = open();
-  EXPECT_TRUE(store->alerts().urls.isEmpty());
-  EXPECT_EQ(store->alerts().offline_delay_s, 60);
+  EXPECT_TRUE(ok(store->alerts()).urls.isEmpty());
+  EXPECT_EQ(ok(store->alerts()).offline_delay_s, 60);
   EXPECT_TRUE(store->put_alerts({{"http://10.77.0.1:9000/hook", "https://a.example/x"}, 5}));
   store.reset();
 
@@ -126,31 +130,34 @@ TEST_F(StoreRecords, TheAlertSettingIsKeptWholeAndABadOneLeavesItAsItWas) {
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
-    EXPECT_FALSE(store->put_alerts(c.settings));
-    EXPECT_FALSE(store->last_error().isEmpty());
-    EXPECT_EQ(store->alerts().urls, kept);
-    EXPECT_EQ(store->alerts().offline_delay_s, 5);
+    const Result<void> put = store->put_alerts(c.settings);
+    ASSERT_FALSE(put);
+    EXPECT_FALSE(put.error().message.isEmpty());
+    EXPECT_EQ(ok(store->alerts()).urls, kept);
+    EXPECT_EQ(ok(store->alerts()).offline_delay_s, 5);
   }
   // No URL at all switches the webhooks off.
-  EXPECT_TRUE(store->put_alerts({{}, 60})) << store->last_error().toStdString();
+  EXPECT_TRUE(store->put_alerts({{}, 60}));
   store = open();
-  EXPECT_TRUE(store->alerts().urls.isEmpty());
+  EXPECT_TRUE(ok(store->alerts()).urls.isEmpty());
 }
 
 TEST_F(StoreRecords, AWriteRefusedWhileAnotherProcessHoldsTheFileIsBusy) {
   auto store = open();
   const Wall wall{"lobby", {{"02:00:00:00:00:01", {}, {}}}};
-  EXPECT_FALSE(store->put_wall({"lobby", {{"not a mac", {}, {}}}}));
-  EXPECT_FALSE(store->last_error_busy());
+  const Result<void> bad = store->put_wall({"lobby", {{"not a mac", {}, {}}}});
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().kind, Error::Kind::Busy);
   {
     RawDatabase other(file());
     other.exec("BEGIN IMMEDIATE");  // its write lock, held past the store's busy wait
-    EXPECT_FALSE(store->put_wall(wall));
-    EXPECT_TRUE(store->last_error_busy()) << store->last_error().toStdString();
+    const Result<void> held = store->put_wall(wall);
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error().kind, Error::Kind::Busy) << held.error().message.toStdString();
     other.exec("ROLLBACK");
   }
-  EXPECT_TRUE(store->put_wall(wall)) << store->last_error().toStdString();
-  EXPECT_EQ(store->walls().size(), 1u);
+  EXPECT_TRUE(store->put_wall(wall));
+  EXPECT_EQ(ok(store->walls()).size(), 1u);
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ TEST_F(StoreSchedules, AreKeptAndReplacedWholeButForTheirLastRun) {
   store.reset();
   store = open();
   EXPECT_EQ(
-      shown(store->schedules()),
+      shown(ok(store->schedules())),
       (Lines{"morning unit= wall=lobby [power=on preset=4x2] days=127 07:00 off catch-up last= "
              "due=",
              "night unit=02:00:00:00:00:0B wall= [power=off] days=96 23:05 on - "
              "last=2025-12-13T10:00:00.123Z due=2025-12-13T10:00:00Z"}));
   EXPECT_TRUE(store->remove_schedule("morning"));
   EXPECT_FALSE(store->remove_schedule("morning"));
-  EXPECT_EQ(store->schedules().size(), 1u);
+  EXPECT_EQ(ok(store->schedules()).size(), 1u);
 }
 
 TEST_F(StoreSchedules, AMalformedScheduleIsRefused) {
@@ -62,10 +62,11 @@ TEST_F(StoreSchedules, AMalformedScheduleIsRefused) {
       {"no time", {}, "lobby", {"power=on"}, 1, QTime(), true, false, {}},
   };
   for (const Schedule& schedule : bad) {
-    EXPECT_FALSE(store->put_schedule(schedule)) << schedule.name.toStdString();
-    EXPECT_FALSE(store->last_error().isEmpty());
+    const Result<void> put = store->put_schedule(schedule);
+    ASSERT_FALSE(put) << schedule.name.toStdString();
+    EXPECT_FALSE(put.error().message.isEmpty());
   }
-  EXPECT_TRUE(store->schedules().empty());
+  EXPECT_TRUE(ok(store->schedules()).empty());
 }
 
 }  // namespace

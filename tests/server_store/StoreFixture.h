@@ -24,6 +24,15 @@ class StoreTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
+// The value of a call the test expects to succeed; its failure fails the test (with the
+// store's reason) and gives an empty value.
+template <typename T>
+T ok(Result<T> result) {
+  if (result) return std::move(*result);
+  ADD_FAILURE() << "the store failed: " << result.error().message.toStdString();
+  return T{};
+}
+
 // "02:00:00:00:00:01 10.77.0.11"
 std::vector<std::string> shown(const std::vector<StoredUnit>& units);
 // "lobby: 02:00:00:00:00:01@0,1 02:00:00:00:00:02@-,-"

@@ -18,10 +18,7 @@ namespace {
 class StoreTokens : public StoreTest {
  protected:
   QString add(const QString& name, bool read_only) {
-    QString error;
-    const std::optional<QString> token = store_->add_token(name, read_only, error);
-    EXPECT_TRUE(token) << error.toStdString();
-    return token.value_or(QString());
+    return ok(store_->add_token(name, read_only));
   }
   // Every byte of the store's files: the database, its WAL journal and shared memory.
   QByteArray stored_bytes() const {
@@ -85,14 +82,14 @@ TEST_F(StoreTokens, OnlyAStoredTokenPassesAndKeepsItsNameAndReadOnlyFlag) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::optional<TokenInfo> info = store_->check_token(c.presented);
+    const std::optional<TokenInfo> info = ok(store_->check_token(c.presented));
     ASSERT_EQ(info.has_value(), c.name != nullptr);
     if (!info) continue;
     EXPECT_EQ(info->name.toStdString(), c.name);
     EXPECT_EQ(info->read_only, c.read_only);
   }
 
-  const std::vector<TokenInfo> tokens = store_->tokens();
+  const std::vector<TokenInfo> tokens = ok(store_->tokens());
   ASSERT_EQ(tokens.size(), 2u);
   EXPECT_EQ(tokens[0].name, "panel");
   EXPECT_FALSE(tokens[0].read_only);
@@ -128,11 +125,11 @@ TEST_F(StoreTokens, NamesAreOneTo64PrintableCharactersAndUnique) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    QString error;
-    EXPECT_EQ(store_->add_token(c.name, false, error).has_value(), c.taken);
-    EXPECT_EQ(error.isEmpty(), c.taken) << error.toStdString();
+    const Result<QString> added = store_->add_token(c.name, false);
+    EXPECT_EQ(bool(added), c.taken);
+    if (!added) EXPECT_FALSE(added.error().message.isEmpty());
   }
-  EXPECT_EQ(store_->tokens().size(), 4u);
+  EXPECT_EQ(ok(store_->tokens()).size(), 4u);
 }
 
 }  // namespace

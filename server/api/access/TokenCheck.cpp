@@ -1,24 +1,24 @@
 #include "server/api/access/TokenCheck.h"
 
+#include "server/api/http/ApiError.h"
+
 namespace server {
 
 TokenCheck::TokenCheck(Services& services) : services_(services) { clock_.start(); }
 
-bool TokenCheck::admitted(const QString& peer, Reply& reply) const {
-  if (!failed_.refused(peer, clock_.elapsed())) return true;
-  reply.error(
-      429,
-      QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer));
-  return false;
+Result<void> TokenCheck::admitted(const QString& peer) const {
+  if (!failed_.refused(peer, clock_.elapsed())) return {};
+  return Error{
+      Error::Kind::TooManyAttempts,
+      QStringLiteral("too many failed token attempts from %1: refused for 10 minutes").arg(peer)};
 }
 
-std::optional<TokenInfo> TokenCheck::check(const QString& peer, QByteArrayView presented,
-                                           Reply& reply) {
-  std::optional<TokenInfo> token = services_.store.check_token(presented);
-  if (token) return token;
+Result<TokenInfo> TokenCheck::check(const QString& peer, QByteArrayView presented) {
+  const Result<std::optional<TokenInfo>> token = services_.store.check_token(presented);
+  if (!token) return unread(QStringLiteral("the token"), token.error());
+  if (*token) return **token;
   fail(peer);
-  reply.error(401, QStringLiteral("unknown token"));
-  return std::nullopt;
+  return Error{Error::Kind::Unauthorized, QStringLiteral("unknown token")};
 }
 
 void TokenCheck::fail_session(const QString& peer, const QByteArray& key) {

@@ -12,9 +12,8 @@
 #include <QString>
 #include <optional>
 
-#include "server/api/access/FailedTokens.h"
-#include "server/api/http/Reply.h"
 #include "server/api/Services.h"
+#include "server/api/access/FailedTokens.h"
 
 namespace server {
 
@@ -22,10 +21,11 @@ class TokenCheck {
  public:
   explicit TokenCheck(Services& services);
 
-  // False, answered 429, while `peer` is refused.
-  bool admitted(const QString& peer, Reply& reply) const;
-  // The token's record; none, answered 401 and counted, when it is unknown.
-  std::optional<TokenInfo> check(const QString& peer, QByteArrayView presented, Reply& reply);
+  // TooManyAttempts (429) while `peer` is refused.
+  Result<void> admitted(const QString& peer) const;
+  // The token's record; Unauthorized (401), counted, when it is unknown; the store's error
+  // (500 or 503, not counted) when the tokens cannot be read.
+  Result<TokenInfo> check(const QString& peer, QByteArrayView presented);
   // Counts an unknown session cookie (its session key) against `peer`.
   void fail_session(const QString& peer, const QByteArray& key);
 

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 
 #include "server/api/documents/Requests.h"
-#include "server/api/documents/StoreRefusal.h"
+#include "server/api/http/ApiError.h"
 #include "server/store/RecordLimits.h"
 
 namespace server {
@@ -25,34 +25,38 @@ QJsonObject alerts_json(const AlertSettings& alerts, bool read_only) {
 
 void AlertsController::add_routes(Router& router) {
   const QString path = QStringLiteral("/api/v1/alerts");
-  router.add(
-      {"GET",
-       path,
-       false,
-       "The alerts' webhooks and offline delay",
-       {},
-       {200},
-       [this](const Call& call) { call.reply->json(200, alerts_json(services_.store.alerts(), call.read_only)); }});
-  router.add({"PUT",
-              path,
-              false,
-              "Replaces the alerts' webhooks and offline delay (60 s when not given)",
-              "Alerts",
-              {200, 400, 500, 503},
-              [this](const Call& call) { put(call); }});
+  router.add({.method = "GET",
+              .pattern = path,
+              .summary = "The alerts' webhooks and offline delay",
+              .statuses = {200, 500, 503},
+              .handler = [this](const Call& call) { return get(call); }});
+  router.add({.method = "PUT",
+              .pattern = path,
+              .summary = "Replaces the alerts' webhooks and offline delay (60 s when not given)",
+              .body = "Alerts",
+              .statuses = {200, 400, 500, 503},
+              .handler = [this](const Call& call) { return put(call); }});
 }
 
-void AlertsController::put(const Call& call) {
-  const Read<AlertsBody> body = read_alerts(call.body);
-  if (!body.value) return call.reply->error(400, body.error);
-  if (!services_.store.put_alerts(*body.value))
-    return answer_unstored(*call.reply, services_.store, QStringLiteral("the alerts"));
+Result<void> AlertsController::get(const Call& call) {
+  const Result<AlertSettings> alerts = services_.store.alerts();
+  if (!alerts) return unread(QStringLiteral("the alerts"), alerts.error());
+  call.reply->json(200, alerts_json(*alerts, call.read_only));
+  return {};
+}
+
+Result<void> AlertsController::put(const Call& call) {
+  const Result<AlertsBody> body = read_alerts(call.body);
+  if (!body) return body.error();
+  if (const Result<void> stored = services_.store.put_alerts(*body); !stored)
+    return unstored(QStringLiteral("the alerts"), stored.error());
   services_.record("alert", {},
                    QStringLiteral("webhooks set: %1 URL(s), offline delay %2 s")
-                       .arg(body.value->urls.size())
-                       .arg(body.value->offline_delay_s),
+                       .arg(body->urls.size())
+                       .arg(body->offline_delay_s),
                    call.token);
-  call.reply->json(200, alerts_json(*body.value, false));
+  call.reply->json(200, alerts_json(*body, false));
+  return {};
 }
 
 }  // namespace server

@@ -12,7 +12,8 @@ class AlertsController {
   void add_routes(Router& router);
 
  private:
-  void put(const Call& call);
+  Result<void> get(const Call& call);
+  Result<void> put(const Call& call);
 
   Services& services_;
 };

@@ -12,6 +12,8 @@ class EventsController {
   void add_routes(Router& router);
 
  private:
+  Result<void> list(const Call& call);
+
   Services& services_;
 };
 

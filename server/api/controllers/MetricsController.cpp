@@ -11,8 +11,13 @@ MetricsController::MetricsController(Services& services, const ConnectionLimits&
 }
 
 void MetricsController::add_routes(Router& router) {
-  router.add({"GET", "/metrics", false, "Prometheus metrics", {}, {200}, [this](const Call& call) {
+  router.add({.method = "GET",
+              .pattern = "/metrics",
+              .summary = "Prometheus metrics",
+              .statuses = {200},
+              .handler = [this](const Call& call) -> Result<void> {
                 call.reply->text(200, text(), "text/plain; version=0.0.4");
+                return {};
               }});
 }
 

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 #include "server/api/access/Credentials.h"
-#include "server/schedules/NextRun.h"
-#include "server/store/RecordLimits.h"
+#include "server/api/documents/Requests.h"
+#include "server/api/documents/Schema.h"
 
 namespace server {
 
@@ -13,26 +13,13 @@ namespace {
 
 QJsonObject ref(const QString& schema) { return {{"$ref", "#/components/schemas/" + schema}}; }
 
-QJsonObject text_schema() { return {{"type", "string"}}; }
-
-QJsonObject list_of(const QJsonObject& items) { return {{"type", "array"}, {"items", items}}; }
-
-QJsonObject object_of(const QJsonObject& properties, const QStringList& required) {
-  return {{"type", "object"},
-          {"additionalProperties", false},
-          {"properties", properties},
-          {"required", QJsonArray::fromStringList(required)}};
-}
-
-// The request bodies and answers of the API table.
+// The answers of the API table, and the request bodies as their readers describe them.
 QJsonObject schemas() {
-  const QJsonObject mac{{"type", "string"}, {"pattern", "^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"}};
+  const QJsonObject mac = mac_schema();
   const QJsonObject nullable_text{{"type", "string"}, {"nullable", true}};
   const QJsonObject time{{"type", "string"}, {"format", "date-time"}, {"nullable", true}};
-  QJsonArray days;
-  for (const char* day : kDayNames) days.append(QLatin1String(day));
-  return {
-      {"Error", object_of({{"error", text_schema()}}, {"error"})},
+  QJsonObject schemas{
+      {"Error", object_schema({{"error", text_schema()}}, {"error"})},
       {"Unit",
        QJsonObject{{"type", "object"},
                    {"properties", QJsonObject{{"mac", mac},
@@ -42,25 +29,27 @@ QJsonObject schemas() {
                                               {"last_seen", time},
                                               {"read_at", time},
                                               {"error", nullable_text},
-                                              {"walls", list_of(text_schema())},
+                                              {"walls", list_schema(text_schema())},
                                               {"values", QJsonObject{{"type", "object"}}}}}}},
-      {"Result", QJsonObject{{"type", "object"},
-                             {"properties", QJsonObject{{"mac", mac},
-                                                        {"ok", QJsonObject{{"type", "boolean"}}},
-                                                        {"error", text_schema()},
-                                                        {"sent", list_of(text_schema())},
-                                                        {"settings", list_of(ref("SettingResult"))}}}}},
-      {"SettingResult",
+      {"Result",
        QJsonObject{{"type", "object"},
-                   {"properties",
-                    QJsonObject{{"setting", text_schema()},
-                                {"command", text_schema()},
-                                {"state", QJsonObject{{"type", "string"},
-                                                      {"enum", QJsonArray{"confirmed", "acknowledged",
-                                                                          "differs", "unconfirmed",
-                                                                          "not sent"}}}},
-                                {"read", QJsonObject{}}}}}},
-      {"Results", object_of({{"results", list_of(ref("Result"))}}, {"results"})},
+                   {"properties", QJsonObject{{"mac", mac},
+                                              {"ok", QJsonObject{{"type", "boolean"}}},
+                                              {"error", text_schema()},
+                                              {"sent", list_schema(text_schema())},
+                                              {"settings", list_schema(ref("SettingResult"))}}}}},
+      {"SettingResult",
+       QJsonObject{
+           {"type", "object"},
+           {"properties",
+            QJsonObject{
+                {"setting", text_schema()},
+                {"command", text_schema()},
+                {"state", QJsonObject{{"type", "string"},
+                                      {"enum", QJsonArray{"confirmed", "acknowledged", "differs",
+                                                          "unconfirmed", "not sent"}}}},
+                {"read", QJsonObject{}}}}}},
+      {"Results", object_schema({{"results", list_schema(ref("Result"))}}, {"results"})},
       {"Event",
        QJsonObject{{"type", "object"},
                    {"properties",
@@ -73,39 +62,10 @@ QJsonObject schemas() {
                                 {"mac", nullable_text},
                                 {"text", text_schema()},
                                 {"token", nullable_text}}}}},
-      {"AddUnit", object_of({{"address", text_schema()}}, {"address"})},
-      {"Settings", object_of({{"settings", list_of(text_schema())}}, {"settings"})},
-      {"SignIn", object_of({{"token", text_schema()}}, {"token"})},
-      {"Send", object_of({{"line", text_schema()}}, {"line"})},
-      {"Wall", object_of({{"units", list_of(mac)}}, {"units"})},
-      {"Alerts",
-       object_of(
-           {{"urls", QJsonObject{{"type", "array"},
-                                 {"maxItems", kMaxAlertUrls},
-                                 {"items", QJsonObject{{"type", "string"},
-                                                       {"format", "uri"},
-                                                       {"maxLength", kMaxAlertUrlChars}}}}},
-            {"offline_delay_s",
-             QJsonObject{{"type", "integer"}, {"minimum", 0}, {"maximum", kMaxOfflineDelay}}}},
-           {"urls"})},
-      {"Restore", object_of({{"format", QJsonObject{{"type", "integer"}, {"enum", QJsonArray{1}}}},
-                             {"wall", text_schema()},
-                             {"units", list_of(QJsonObject{{"type", "object"}})},
-                             {"network", QJsonObject{{"type", "boolean"}}},
-                             {"replace", QJsonObject{{"type", "object"},
-                                                     {"additionalProperties", text_schema()}}}},
-                            {"format", "wall", "units"})},
-      {"Schedule",
-       object_of({{"target", QJsonObject{{"type", "object"},
-                                         {"properties",
-                                          QJsonObject{{"unit", mac}, {"wall", text_schema()}}}}},
-                  {"settings", list_of(text_schema())},
-                  {"days", list_of(QJsonObject{{"type", "string"}, {"enum", days}})},
-                  {"time", QJsonObject{{"type", "string"}, {"pattern", "^[0-2][0-9]:[0-5][0-9]$"}}},
-                  {"enabled", QJsonObject{{"type", "boolean"}}},
-                  {"catch_up", QJsonObject{{"type", "boolean"}}}},
-                 {"target", "settings", "days", "time"})},
   };
+  const QJsonObject bodies = body_schemas();
+  for (auto it = bodies.begin(); it != bodies.end(); ++it) schemas.insert(it.key(), it.value());
+  return schemas;
 }
 
 QString status_text(int status) {
@@ -142,13 +102,15 @@ QString status_text(int status) {
 }  // namespace
 
 void OpenApiController::add_routes(Router& router) {
-  router.add({"GET",
-              "/api/v1/openapi.json",
-              true,
-              "This document",
-              {},
-              {200},
-              [&router](const Call& call) { call.reply->json(200, openapi(router.routes())); }});
+  router.add({.method = "GET",
+              .pattern = "/api/v1/openapi.json",
+              .open = true,
+              .summary = "This document",
+              .statuses = {200},
+              .handler = [&router](const Call& call) -> Result<void> {
+                call.reply->json(200, openapi(router.routes()));
+                return {};
+              }});
 }
 
 QJsonObject OpenApiController::openapi(const std::vector<Route>& routes) {

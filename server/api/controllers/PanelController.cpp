@@ -38,33 +38,32 @@ const std::pair<const char*, const char*> kPageHeaders[] = {
 }  // namespace
 
 void PanelController::add_routes(Router& router) {
-  router.add({"GET",
-              "/",
-              true,
-              "The web panel",
-              {},
-              {200},
-              [](const Call& call) { serve(QStringLiteral("index.html"), call); },
-              false});
-  router.add({"GET",
-              "/panel/{file}",
-              true,
-              "A file of the web panel",
-              {},
-              {200, 404},
-              [](const Call& call) { serve(call.captures.value(0), call); },
-              false});
+  router.add({.method = "GET",
+              .pattern = "/",
+              .open = true,
+              .summary = "The web panel",
+              .statuses = {200},
+              .handler = [](const Call& call) { return serve(QStringLiteral("index.html"), call); },
+              .documented = false});
+  router.add({.method = "GET",
+              .pattern = "/panel/{file}",
+              .open = true,
+              .summary = "A file of the web panel",
+              .statuses = {200, 404},
+              .handler = [](const Call& call) { return serve(call.captures.value(0), call); },
+              .documented = false});
 }
 
-void PanelController::serve(const QString& name, const Call& call) {
+Result<void> PanelController::serve(const QString& name, const Call& call) {
   // Only a name the folder lists is opened, so that no path reaches outside it.
   static const QStringList kNames = QDir(QString::fromLatin1(kFolder)).entryList(QDir::Files);
   const QByteArray type = type_of(name);
   QFile file(QString::fromLatin1(kFolder) + '/' + name);
   if (!kNames.contains(name) || type.isEmpty() || !file.open(QIODevice::ReadOnly))
-    return call.reply->error(404, QStringLiteral("no panel file \"%1\"").arg(name.left(80)));
+    return Error{Error::Kind::NotFound, QStringLiteral("no panel file \"%1\"").arg(name.left(80))};
   for (const auto& [header, value] : kPageHeaders) call.reply->set_header(header, value);
   call.reply->text(200, file.readAll(), type);
+  return {};
 }
 
 }  // namespace server

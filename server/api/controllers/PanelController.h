@@ -15,7 +15,7 @@ class PanelController {
   void add_routes(Router& router);
 
  private:
-  static void serve(const QString& name, const Call& call);
+  static Result<void> serve(const QString& name, const Call& call);
 };
 
 }  // namespace server

@@ -2,91 +2,78 @@
 
 #include <QJsonArray>
 #include <QTimeZone>
-#include <algorithm>
 
+#include "server/api/controllers/PathLookups.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
-#include "server/api/documents/StoreRefusal.h"
+#include "server/api/http/ApiError.h"
 #include "server/schedules/NextRun.h"
 
 namespace server {
 
 void SchedulesController::add_routes(Router& router) {
   const QString schedule = QStringLiteral("/api/v1/schedules/{name}");
-  router.add({"GET",
-              "/api/v1/schedules",
-              false,
-              "Every schedule with its next run, sorted by name",
-              {},
-              {200},
-              [this](Call call) { list(call); }});
-  router.add({"GET",
-              schedule,
-              false,
-              "A schedule with its next run",
-              {},
-              {200, 400, 404},
-              [this](Call call) { get(call); }});
-  router.add({"PUT",
-              schedule,
-              false,
-              "Creates or replaces a schedule",
-              "Schedule",
-              {200, 400, 500, 503},
-              [this](Call call) { put(call); }});
-  router.add({"DELETE",
-              schedule,
-              false,
-              "Removes a schedule",
-              {},
-              {204, 400, 404, 500, 503},
-              [this](Call call) { remove(call); }});
+  router.add({.method = "GET",
+              .pattern = "/api/v1/schedules",
+              .summary = "Every schedule with its next run, sorted by name",
+              .statuses = {200, 500, 503},
+              .handler = [this](const Call& call) { return list(call); }});
+  router.add({.method = "GET",
+              .pattern = schedule,
+              .summary = "A schedule with its next run",
+              .statuses = {200, 400, 404},
+              .handler = [this](const Call& call) { return get(call); }});
+  router.add({.method = "PUT",
+              .pattern = schedule,
+              .summary = "Creates or replaces a schedule",
+              .body = "Schedule",
+              .statuses = {200, 400, 500, 503},
+              .handler = [this](const Call& call) { return put(call); }});
+  router.add({.method = "DELETE",
+              .pattern = schedule,
+              .summary = "Removes a schedule",
+              .statuses = {204, 400, 404, 500, 503},
+              .handler = [this](const Call& call) { return remove(call); }});
 }
 
 QJsonObject SchedulesController::shown(const Schedule& schedule) const {
   return schedule_json(schedule, next_run(schedule, services_.now(), QTimeZone::systemTimeZone()));
 }
 
-std::optional<Schedule> SchedulesController::known_schedule(const Call& call) {
-  const Read<QString> name = read_schedule_name(call.captures.value(0));
-  if (!name.value) {
-    call.reply->error(400, name.error);
-    return std::nullopt;
-  }
-  for (const Schedule& schedule : services_.store.schedules())
-    if (schedule.name == *name.value) return schedule;
-  call.reply->error(404, QStringLiteral("no schedule \"%1\"").arg(*name.value));
-  return std::nullopt;
-}
-
-void SchedulesController::list(const Call& call) {
+Result<void> SchedulesController::list(const Call& call) {
+  const Result<std::vector<Schedule>> stored = services_.store.schedules();
+  if (!stored) return unread(QStringLiteral("the schedules"), stored.error());
   QJsonArray schedules;
-  for (const Schedule& schedule : services_.store.schedules()) schedules.append(shown(schedule));
+  for (const Schedule& schedule : *stored) schedules.append(shown(schedule));
   call.reply->json(200, schedules);
+  return {};
 }
 
-void SchedulesController::get(const Call& call) {
-  if (const std::optional<Schedule> schedule = known_schedule(call))
-    call.reply->json(200, shown(*schedule));
+Result<void> SchedulesController::get(const Call& call) {
+  const Result<Schedule> schedule = schedule_in_path(call, services_.store);
+  if (!schedule) return schedule.error();
+  call.reply->json(200, shown(*schedule));
+  return {};
 }
 
-void SchedulesController::put(const Call& call) {
-  const Read<QString> name = read_schedule_name(call.captures.value(0));
-  if (!name.value) return call.reply->error(400, name.error);
-  const Read<Schedule> body = read_schedule(call.body);
-  if (!body.value) return call.reply->error(400, body.error);
-  Schedule schedule = *body.value;
-  schedule.name = *name.value;
+Result<void> SchedulesController::put(const Call& call) {
+  const Result<QString> name = read_schedule_name(call.captures.value(0));
+  if (!name) return name.error();
+  const Result<Schedule> body = read_schedule(call.body);
+  if (!body) return body.error();
+  Schedule schedule = *body;
+  schedule.name = *name;
   if (!schedule.unit.isEmpty() && !services_.fleet.unit(schedule.unit))
-    return call.reply->error(400, QStringLiteral("no unit %1").arg(schedule.unit));
-  const std::vector<Wall> walls = services_.store.walls();
-  if (!schedule.wall.isEmpty() && std::none_of(walls.begin(), walls.end(), [&](const Wall& wall) {
-        return wall.name == schedule.wall;
-      }))
-    return call.reply->error(400, QStringLiteral("no wall \"%1\"").arg(schedule.wall));
-  if (!services_.store.put_schedule(schedule))
-    return answer_unstored(*call.reply, services_.store,
-                           QStringLiteral("the schedule \"%1\"").arg(schedule.name));
+    return Error{Error::Kind::BadRequest, QStringLiteral("no unit %1").arg(schedule.unit)};
+  if (!schedule.wall.isEmpty()) {
+    // A wall that does not exist is the body's fault.
+    const Result<Wall> wall = stored_wall(services_.store, schedule.wall);
+    if (!wall && wall.error().kind == Error::Kind::NotFound)
+      return Error{Error::Kind::BadRequest, wall.error().message};
+    if (!wall) return wall.error();
+  }
+  if (const Result<void> stored = services_.store.put_schedule(schedule); !stored)
+    return unstored(QStringLiteral("the schedule \"%1\"").arg(schedule.name), stored.error());
   services_.schedules_changed();
   const QString target = schedule.unit.isEmpty() ? "wall " + schedule.wall : schedule.unit;
   services_.record("write", schedule.unit,
@@ -94,21 +81,20 @@ void SchedulesController::put(const Call& call) {
                        .arg(schedule.name, target, schedule.time.toString(u"HH:mm"),
                             day_names(schedule.days).join(' '), schedule.settings.join(' ')),
                    call.token);
-  const std::optional<Schedule> stored = known_schedule(call);
-  if (stored) call.reply->json(200, shown(*stored));
+  return get(call);
 }
 
-void SchedulesController::remove(const Call& call) {
-  const std::optional<Schedule> schedule = known_schedule(call);
-  if (!schedule) return;
-  if (!services_.store.remove_schedule(schedule->name))
-    return answer_unstored(
-        *call.reply, services_.store,
-        QStringLiteral("the removal of the schedule \"%1\"").arg(schedule->name));
+Result<void> SchedulesController::remove(const Call& call) {
+  const Result<Schedule> schedule = schedule_in_path(call, services_.store);
+  if (!schedule) return schedule.error();
+  if (const Result<void> removed = services_.store.remove_schedule(schedule->name); !removed)
+    return unstored(QStringLiteral("the removal of the schedule \"%1\"").arg(schedule->name),
+                    removed.error());
   services_.schedules_changed();
   services_.record("write", {}, QStringLiteral("schedule %1 removed").arg(schedule->name),
                    call.token);
   call.reply->no_content();
+  return {};
 }
 
 }  // namespace server

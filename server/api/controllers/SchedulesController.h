@@ -15,12 +15,10 @@ class SchedulesController {
   void add_routes(Router& router);
 
  private:
-  void list(const Call& call);
-  void get(const Call& call);
-  void put(const Call& call);
-  void remove(const Call& call);
-  // The path's schedule when it exists; else answers 400 or 404.
-  std::optional<Schedule> known_schedule(const Call& call);
+  Result<void> list(const Call& call);
+  Result<void> get(const Call& call);
+  Result<void> put(const Call& call);
+  Result<void> remove(const Call& call);
   // The schedule with its next run from now on the service's clock.
   QJsonObject shown(const Schedule& schedule) const;
 

@@ -29,62 +29,57 @@ SessionController::SessionController(Services& services, TokenCheck& tokens,
 
 void SessionController::add_routes(Router& router) {
   const QString path = QLatin1String(kSessionPath);
-  router.add({"POST",
-              path,
-              true,
-              "Signs in with a token: a session cookie for the web panel",
-              "SignIn",
-              {200, 400, 401, 403, 429, 503},
-              [this](const Call& call) { sign_in(call); }});
-  router.add({"GET",
-              path,
-              false,
-              "The token and expiry of this session (or bearer token)",
-              {},
-              {200},
-              [this](const Call& call) { show(call); }});
-  router.add({"DELETE",
-              path,
-              false,
-              "Signs out: ends the session and closes its streams",
-              {},
-              {204, 400},
-              [this](const Call& call) { sign_out(call); }});
+  router.add({.method = "POST",
+              .pattern = path,
+              .open = true,
+              .summary = "Signs in with a token: a session cookie for the web panel",
+              .body = "SignIn",
+              .statuses = {200, 400, 401, 403, 429, 500, 503},
+              .handler = [this](const Call& call) { return sign_in(call); }});
+  router.add({.method = "GET",
+              .pattern = path,
+              .summary = "The token and expiry of this session (or bearer token)",
+              .statuses = {200},
+              .handler = [this](const Call& call) { return show(call); }});
+  router.add({.method = "DELETE",
+              .pattern = path,
+              .summary = "Signs out: ends the session and closes its streams",
+              .statuses = {204, 400},
+              .handler = [this](const Call& call) { return sign_out(call); }});
 }
 
-std::optional<Session> SessionController::admit(const QHttpServerRequest& request,
-                                                const QByteArray& method, const QByteArray& id,
-                                                Reply& reply) {
+Result<Session> SessionController::admit(const QHttpServerRequest& request,
+                                         const QByteArray& method, const QByteArray& id) {
   if (!AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
                                     request.value("referer"))) {
-    reply.error(403, QStringLiteral("the session cookie is taken only from this server's own "
-                                    "pages: the Origin (or Referer) names another site or none"));
-    return std::nullopt;
+    return Error{Error::Kind::Forbidden,
+                 QStringLiteral("the session cookie is taken only from this server's own "
+                                "pages: the Origin (or Referer) names another site or none")};
   }
   if (method != "GET" && method != "HEAD" &&
       request.value("x-requested-with").trimmed().isEmpty()) {
-    reply.error(
-        403, QStringLiteral("a write with the session cookie needs the X-Requested-With header"));
-    return std::nullopt;
+    return Error{
+        Error::Kind::Forbidden,
+        QStringLiteral("a write with the session cookie needs the X-Requested-With header")};
   }
   expire();
   const QByteArray key = Sessions::key_of(id);
   const std::optional<Session> session = sessions_.find(key, services_.now());
   if (!session) {
     if (!sessions_.ended_lately(key)) tokens_.fail_session(request.remoteAddress().toString(), key);
-    reply.error(401, QStringLiteral("the session has ended or expired: sign in again"));
-    return std::nullopt;
+    return Error{Error::Kind::Unauthorized,
+                 QStringLiteral("the session has ended or expired: sign in again")};
   }
   if (StoredTokens(services_.store).removed(session->token)) {
     end(session->key, QStringLiteral("the session's token was removed"));
-    reply.error(401, QStringLiteral("the token of this session was removed: sign in again"));
-    return std::nullopt;
+    return Error{Error::Kind::Unauthorized,
+                 QStringLiteral("the token of this session was removed: sign in again")};
   }
-  return session;
+  return *session;
 }
 
-bool SessionController::admit_sign_in(const QHttpServerRequest& request, Reply& reply,
-                                      Call& caller) const {
+Result<void> SessionController::admit_sign_in(const QHttpServerRequest& request,
+                                              Call& caller) const {
   // A browser names the page it posts from (a POST always carries Origin), so a page of
   // another site or port is refused here. A request that names no page comes from a
   // script that holds the token itself, and may sign in as it may use the bearer header.
@@ -92,28 +87,27 @@ bool SessionController::admit_sign_in(const QHttpServerRequest& request, Reply& 
       !request.value("origin").isEmpty() || !request.value("referer").isEmpty();
   if (from_a_page && !AllowedHosts::from_own_pages(request.value("host"), request.value("origin"),
                                                    request.value("referer"))) {
-    reply.error(403, QStringLiteral("signing in is taken only from this server's own pages: the "
-                                    "Origin (or Referer) names another site"));
-    return false;
+    return Error{Error::Kind::Forbidden,
+                 QStringLiteral("signing in is taken only from this server's own pages: the "
+                                "Origin (or Referer) names another site")};
   }
   const QByteArray id = credentials_of({}, request.value("cookie"), {}).session_id;
   if (!id.isEmpty()) caller.session = Sessions::key_of(id);
-  return true;
+  return {};
 }
 
-void SessionController::sign_in(const Call& call) {
-  if (!tokens_.admitted(call.peer, *call.reply)) return;
-  const Read<SignInBody> body = read_sign_in(call.body);
-  if (!body.value) return call.reply->error(400, body.error);
-  const std::optional<TokenInfo> token =
-      tokens_.check(call.peer, body.value->token.toUtf8(), *call.reply);
-  if (!token) return;
+Result<void> SessionController::sign_in(const Call& call) {
+  if (const Result<void> admitted = tokens_.admitted(call.peer); !admitted) return admitted;
+  const Result<SignInBody> body = read_sign_in(call.body);
+  if (!body) return body.error();
+  const Result<TokenInfo> token = tokens_.check(call.peer, body->token.toUtf8());
+  if (!token) return token.error();
   if (!call.session.isEmpty()) end(call.session, QStringLiteral("signed in again"));
   expire();
   const QDateTime now = services_.now();
   const std::optional<Sessions::Opened> opened = sessions_.open(*token, now);
   if (!opened)
-    return call.reply->error(503, QStringLiteral("too many sessions: try again once some end"));
+    return Error{Error::Kind::Busy, QStringLiteral("too many sessions: try again once some end")};
   if (opened->dropped)
     stream_.close_session(*opened->dropped,
                           QStringLiteral("too many sessions of this token: the oldest was ended"));
@@ -121,23 +115,26 @@ void SessionController::sign_in(const Call& call) {
   services_.record("access", {}, QStringLiteral("signed in from %1").arg(call.peer), token->name);
   call.reply->set_header("Set-Cookie", cookie(opened->id, Sessions::kLifetimeS));
   call.reply->json(200, session_json(opened->session.token, opened->session.expires));
+  return {};
 }
 
-void SessionController::show(const Call& call) const {
+Result<void> SessionController::show(const Call& call) const {
   const std::optional<Session> session =
       call.session.isEmpty() ? std::nullopt : sessions_.find(call.session, services_.now());
   call.reply->json(200, session ? session_json(session->token, session->expires)
                                 : session_json({call.token, call.read_only, {}}, {}));
+  return {};
 }
 
-void SessionController::sign_out(const Call& call) {
+Result<void> SessionController::sign_out(const Call& call) {
   if (call.session.isEmpty())
-    return call.reply->error(
-        400, QStringLiteral("no session to end: this request carries a bearer token"));
+    return Error{Error::Kind::BadRequest,
+                 QStringLiteral("no session to end: this request carries a bearer token")};
   end(call.session, QStringLiteral("signed out"));
   services_.record("access", {}, QStringLiteral("signed out"), call.token);
   call.reply->set_header("Set-Cookie", cookie({}, 0));
   call.reply->no_content();
+  return {};
 }
 
 void SessionController::end(const QByteArray& key, const QString& why) {

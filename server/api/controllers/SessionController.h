@@ -39,18 +39,18 @@ class SessionController : public QObject {
   void set_secure(bool secure) { secure_ = secure; }
 
   // The session of a request that presents the session cookie `id` and no bearer token,
-  // once the cookie's rules hold; none when it answered (403 or 401). A cookie of no
-  // session known or ended lately counts as a failed token attempt (TokenCheck).
-  std::optional<Session> admit(const QHttpServerRequest& request, const QByteArray& method,
-                               const QByteArray& id, Reply& reply);
-  // Whether a sign-in comes from this server's own pages; false when it answered (403).
-  // `caller` gets the key of the session that the browser's cookie names, if it has one.
-  bool admit_sign_in(const QHttpServerRequest& request, Reply& reply, Call& caller) const;
+  // once the cookie's rules hold; else Forbidden or Unauthorized. A cookie of no session
+  // known or ended lately counts as a failed token attempt (TokenCheck).
+  Result<Session> admit(const QHttpServerRequest& request, const QByteArray& method,
+                        const QByteArray& id);
+  // Whether a sign-in comes from this server's own pages; else Forbidden. `caller` gets
+  // the key of the session that the browser's cookie names, if it has one.
+  Result<void> admit_sign_in(const QHttpServerRequest& request, Call& caller) const;
 
  private:
-  void sign_in(const Call& call);
-  void show(const Call& call) const;
-  void sign_out(const Call& call);
+  Result<void> sign_in(const Call& call);
+  Result<void> show(const Call& call) const;
+  Result<void> sign_out(const Call& call);
   // Ends the session and closes its streams, saying why.
   void end(const QByteArray& key, const QString& why);
   // Ends the sessions whose token was removed, then the expired ones.

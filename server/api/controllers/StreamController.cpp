@@ -42,15 +42,14 @@ StreamController::~StreamController() {
 
 void StreamController::add_routes(Router& router) {
   // Reached only without the WebSocket upgrade: the dispatcher hands an upgrade over.
-  router.add({"GET",
-              kStreamPath,
-              false,
-              "WebSocket: the units' snapshot, then each change and event",
-              {},
-              {101, 426},
-              [](const Call& call) {
-                call.reply->error(426, QStringLiteral("this path takes a WebSocket"));
-              }});
+  router.add(
+      {.method = "GET",
+       .pattern = kStreamPath,
+       .summary = "WebSocket: the units' snapshot, then each change and event",
+       .statuses = {101, 426},
+       .handler = [](const Call&) -> Result<void> {
+         return Error{Error::Kind::UpgradeRequired, QStringLiteral("this path takes a WebSocket")};
+       }});
 }
 
 void StreamController::upgrading(QTcpSocket* socket, const Call& call) {

@@ -4,10 +4,10 @@
 #include <QJsonObject>
 #include <algorithm>
 
-#include "server/fleet/Await.h"
+#include "server/api/controllers/PathLookups.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
-#include "server/api/documents/StoreRefusal.h"
+#include "server/api/http/ApiError.h"
 
 namespace server {
 
@@ -29,161 +29,129 @@ QString settings_text(const std::vector<std::string>& settings) {
 
 void UnitsController::add_routes(Router& router) {
   const QString unit = QStringLiteral("/api/v1/units/{mac}");
-  router.add(
-      {"GET", "/api/v1/units", false, "Every unit, sorted by MAC", {}, {200}, [this](Call call) {
-         list(call);
-       }});
-  router.add({"POST",
-              "/api/v1/units",
-              false,
-              "Adds the unit that answers a discovery query at an address",
-              "AddUnit",
-              {201, 400, 500, 502, 503},
-              [this](Call call) { detach(add(std::move(call))); }});
-  router.add(
-      {"GET", unit, false, "One unit", {}, {200, 400, 404}, [this](Call call) { get(call); }});
-  router.add({"DELETE",
-              unit,
-              false,
-              "Removes a unit: its link closes, it leaves its walls",
-              {},
-              {204, 400, 404, 500, 503},
-              [this](Call call) { remove(call); }});
-  router.add({"POST",
-              unit + "/settings",
-              false,
-              "Sends settings to a unit",
-              "Settings",
-              {200, 400, 404},
-              [this](Call call) { detach(settings(std::move(call))); }});
-  router.add({"POST",
-              unit + "/refresh",
-              false,
-              "Reads every value of a unit again",
-              {},
-              {200, 400, 404, 502},
-              [this](Call call) { detach(refresh(std::move(call))); }});
-  router.add({"POST",
-              unit + "/send",
-              false,
-              "Sends one command line and gives the replies",
-              "Send",
-              {200, 400, 404, 502},
-              [this](Call call) { detach(send(std::move(call))); }});
+  router.add({.method = "GET",
+              .pattern = "/api/v1/units",
+              .summary = "Every unit, sorted by MAC",
+              .statuses = {200},
+              .handler = [this](const Call& call) { return list(call); }});
+  router.add({.method = "POST",
+              .pattern = "/api/v1/units",
+              .summary = "Adds the unit that answers a discovery query at an address",
+              .body = "AddUnit",
+              .statuses = {201, 400, 500, 502, 503},
+              .handler = [this](const Call& call) { return answer_later(call, add(call)); }});
+  router.add({.method = "GET",
+              .pattern = unit,
+              .summary = "One unit",
+              .statuses = {200, 400, 404},
+              .handler = [this](const Call& call) { return get(call); }});
+  router.add({.method = "DELETE",
+              .pattern = unit,
+              .summary = "Removes a unit: its link closes, it leaves its walls",
+              .statuses = {204, 400, 404, 500, 503},
+              .handler = [this](const Call& call) { return remove(call); }});
+  router.add({.method = "POST",
+              .pattern = unit + "/settings",
+              .summary = "Sends settings to a unit",
+              .body = "Settings",
+              .statuses = {200, 400, 404},
+              .handler = [this](const Call& call) { return answer_later(call, settings(call)); }});
+  router.add({.method = "POST",
+              .pattern = unit + "/refresh",
+              .summary = "Reads every value of a unit again",
+              .statuses = {200, 400, 404, 502},
+              .handler = [this](const Call& call) { return answer_later(call, refresh(call)); }});
+  router.add({.method = "POST",
+              .pattern = unit + "/send",
+              .summary = "Sends one command line and gives the replies",
+              .body = "Send",
+              .statuses = {200, 400, 404, 502},
+              .handler = [this](const Call& call) { return answer_later(call, send(call)); }});
 }
 
-std::optional<QString> UnitsController::known_unit(const Call& call) {
-  const std::optional<QString> mac = normal_mac(call.captures.value(0));
-  if (!mac) {
-    call.reply->error(
-        400, QStringLiteral("\"%1\" is not a MAC address").arg(call.captures.value(0).left(40)));
-  } else if (!services_.fleet.unit(*mac)) {
-    call.reply->error(404, QStringLiteral("no unit %1").arg(*mac));
-    return std::nullopt;
-  }
-  return mac;
-}
-
-void UnitsController::list(const Call& call) {
+Result<void> UnitsController::list(const Call& call) {
   call.reply->json_text(200, services_.documents.list());
+  return {};
 }
 
-void UnitsController::get(const Call& call) {
-  if (const std::optional<QString> mac = known_unit(call))
-    call.reply->json_text(200, services_.documents.document(*services_.fleet.unit(*mac)));
+Result<void> UnitsController::get(const Call& call) {
+  const Result<QString> mac = unit_in_path(call, services_.fleet);
+  if (!mac) return mac.error();
+  call.reply->json_text(200, services_.documents.document(*services_.fleet.unit(*mac)));
+  return {};
 }
 
-links::Task<bool> UnitsController::add(Call call) {
-  const Read<AddUnitBody> body = read_add_unit(call.body);
-  if (!body.value) {
-    call.reply->error(400, body.error);
-    co_return false;
-  }
-  const QString address = body.value->address;
+links::Task<Result<void>> UnitsController::add(Call call) {
+  const Result<AddUnitBody> body = read_add_unit(call.body);
+  if (!body) co_return body.error();
+  const QString address = body->address;
   const std::variant<UnitState, QString> found = co_await services_.fleet.add(address);
-  if (const QString* error = std::get_if<QString>(&found)) {
-    call.reply->error(502, QStringLiteral("no unit added at %1: %2").arg(address, *error));
-    co_return false;
-  }
+  if (const QString* error = std::get_if<QString>(&found))
+    co_return Error{Error::Kind::Unreachable,
+                    QStringLiteral("no unit added at %1: %2").arg(address, *error)};
   const UnitState& unit = std::get<UnitState>(found);
   // Not stored, the unit stays linked until the service stops, as one that discovery
   // finds does; the next start does not know it.
-  if (!services_.store.put_unit({unit.mac, unit.address})) {
-    answer_unstored(*call.reply, services_.store, QStringLiteral("unit %1").arg(unit.mac));
-    co_return false;
-  }
+  if (const Result<void> stored = services_.store.put_unit({unit.mac, unit.address}); !stored)
+    co_return unstored(QStringLiteral("unit %1").arg(unit.mac), stored.error());
   services_.record("write", unit.mac, QStringLiteral("unit added at %1").arg(address), call.token);
   call.reply->json_text(201, services_.documents.document(unit));
-  co_return true;
+  co_return Result<void>();
 }
 
-void UnitsController::remove(const Call& call) {
-  const std::optional<QString> mac = known_unit(call);
-  if (!mac) return;
+Result<void> UnitsController::remove(const Call& call) {
+  const Result<QString> mac = unit_in_path(call, services_.fleet);
+  if (!mac) return mac.error();
   // A unit that discovery linked but the store never took has nothing to remove there.
-  const auto stored = [&] {
-    const std::vector<StoredUnit> units = services_.store.units();
-    return std::any_of(units.begin(), units.end(),
-                       [&](const StoredUnit& unit) { return unit.mac == *mac; });
-  };
-  if (!services_.store.remove_unit(*mac) && stored())
-    return answer_unstored(*call.reply, services_.store,
-                           QStringLiteral("the removal of unit %1").arg(*mac));
+  const Result<void> removed = services_.store.remove_unit(*mac);
+  if (!removed && removed.error().kind != Error::Kind::NotFound)
+    return unstored(QStringLiteral("the removal of unit %1").arg(*mac), removed.error());
   services_.fleet.remove(*mac);
   services_.documents.walls_changed();
   services_.record("write", *mac, QStringLiteral("unit removed"), call.token);
   call.reply->no_content();
+  return {};
 }
 
-links::Task<bool> UnitsController::settings(Call call) {
-  const std::optional<QString> mac = known_unit(call);
-  if (!mac) co_return false;
-  const Read<SettingsBody> body = read_settings(call.body);
-  if (!body.value) {
-    call.reply->error(400, body.error);
-    co_return false;
-  }
-  const std::vector<std::string> settings = body.value->settings;
+links::Task<Result<void>> UnitsController::settings(Call call) {
+  const Result<QString> mac = unit_in_path(call, services_.fleet);
+  if (!mac) co_return mac.error();
+  const Result<SettingsBody> body = read_settings(call.body);
+  if (!body) co_return body.error();
+  const std::vector<std::string> settings = body->settings;
   const WriteResult result = co_await services_.fleet.apply(*mac, settings);
   services_.record("write", *mac, write_text(settings_text(settings), result), call.token);
   call.reply->json(200, QJsonObject{{"results", QJsonArray{result_json(result)}}});
-  co_return result.ok;
+  co_return Result<void>();
 }
 
-links::Task<bool> UnitsController::refresh(Call call) {
-  const std::optional<QString> mac = known_unit(call);
-  if (!mac) co_return false;
+links::Task<Result<void>> UnitsController::refresh(Call call) {
+  const Result<QString> mac = unit_in_path(call, services_.fleet);
+  if (!mac) co_return mac.error();
   const std::variant<UnitState, QString> read = co_await services_.fleet.refresh(*mac);
-  if (const QString* error = std::get_if<QString>(&read)) {
-    call.reply->error(502, QStringLiteral("unit %1: %2").arg(*mac, *error));
-    co_return false;
-  }
+  if (const QString* error = std::get_if<QString>(&read))
+    co_return Error{Error::Kind::Unreachable, QStringLiteral("unit %1: %2").arg(*mac, *error)};
   call.reply->json_text(200, services_.documents.document(std::get<UnitState>(read)));
-  co_return true;
+  co_return Result<void>();
 }
 
-links::Task<bool> UnitsController::send(Call call) {
-  const std::optional<QString> mac = known_unit(call);
-  if (!mac) co_return false;
-  const Read<SendBody> body = read_send(call.body);
-  if (!body.value) {
-    call.reply->error(400, body.error);
-    co_return false;
-  }
-  const QString line = body.value->line;
+links::Task<Result<void>> UnitsController::send(Call call) {
+  const Result<QString> mac = unit_in_path(call, services_.fleet);
+  if (!mac) co_return mac.error();
+  const Result<SendBody> body = read_send(call.body);
+  if (!body) co_return body.error();
+  const QString line = body->line;
   const std::variant<QStringList, QString> replies = co_await services_.fleet.send_line(*mac, line);
   const QString* error = std::get_if<QString>(&replies);
   services_.record(
       "write", *mac,
       QStringLiteral("line %1: %2").arg(line, error ? QStringLiteral("failed: ") + *error : "ok"),
       call.token);
-  if (error) {
-    call.reply->error(502, QStringLiteral("unit %1: %2").arg(*mac, *error));
-    co_return false;
-  }
+  if (error)
+    co_return Error{Error::Kind::Unreachable, QStringLiteral("unit %1: %2").arg(*mac, *error)};
   call.reply->json(
       200, QJsonObject{{"replies", QJsonArray::fromStringList(std::get<QStringList>(replies))}});
-  co_return true;
+  co_return Result<void>();
 }
 
 }  // namespace server

@@ -13,15 +13,13 @@ class UnitsController {
   void add_routes(Router& router);
 
  private:
-  void list(const Call& call);
-  void get(const Call& call);
-  links::Task<bool> add(Call call);
-  void remove(const Call& call);
-  links::Task<bool> settings(Call call);
-  links::Task<bool> refresh(Call call);
-  links::Task<bool> send(Call call);
-  // The path's unit in normal form when the fleet knows it; else answers 400 or 404.
-  std::optional<QString> known_unit(const Call& call);
+  Result<void> list(const Call& call);
+  Result<void> get(const Call& call);
+  links::Task<Result<void>> add(Call call);
+  Result<void> remove(const Call& call);
+  links::Task<Result<void>> settings(Call call);
+  links::Task<Result<void>> refresh(Call call);
+  links::Task<Result<void>> send(Call call);
 
   Services& services_;
 };

@@ -4,105 +4,91 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include "server/fleet/Await.h"
+#include "server/api/controllers/PathLookups.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
+#include "server/api/http/ApiError.h"
+#include "server/fleet/Await.h"
 #include "server/fleet/SendSettings.h"
-#include "server/api/documents/StoreRefusal.h"
 
 namespace server {
 
 void WallsController::add_routes(Router& router) {
   const QString wall = QStringLiteral("/api/v1/walls/{name}");
-  router.add(
-      {"GET", "/api/v1/walls", false, "Every wall, sorted by name", {}, {200}, [this](Call call) {
-         list(call);
-       }});
-  router.add({"PUT",
-              wall,
-              false,
-              "Creates or replaces a wall",
-              "Wall",
-              {200, 400, 500, 503},
-              [this](Call call) { put(call); }});
-  router.add({"DELETE",
-              wall,
-              false,
-              "Removes a wall (its units stay)",
-              {},
-              {204, 400, 404, 500, 503},
-              [this](Call call) { remove(call); }});
-  router.add({"POST",
-              wall + "/settings",
-              false,
-              "Sends settings to every member at once",
-              "Settings",
-              {200, 400, 404, 502},
-              [this](Call call) { detach(settings(std::move(call))); }});
-  router.add({"GET",
-              wall + "/backup",
-              false,
-              "The backup document of every member",
-              {},
-              {200, 400, 404, 502},
-              [this](Call call) { detach(backup(std::move(call))); }});
-  router.add({"POST",
-              wall + "/restore",
-              false,
-              "Restores every member from a wall's backup document",
-              "Restore",
-              {200, 400, 404, 502},
-              [this](Call call) { detach(restore(std::move(call))); }});
+  router.add({.method = "GET",
+              .pattern = "/api/v1/walls",
+              .summary = "Every wall, sorted by name",
+              .statuses = {200, 500, 503},
+              .handler = [this](const Call& call) { return list(call); }});
+  router.add({.method = "PUT",
+              .pattern = wall,
+              .summary = "Creates or replaces a wall",
+              .body = "Wall",
+              .statuses = {200, 400, 500, 503},
+              .handler = [this](const Call& call) { return put(call); }});
+  router.add({.method = "DELETE",
+              .pattern = wall,
+              .summary = "Removes a wall (its units stay)",
+              .statuses = {204, 400, 404, 500, 503},
+              .handler = [this](const Call& call) { return remove(call); }});
+  router.add({.method = "POST",
+              .pattern = wall + "/settings",
+              .summary = "Sends settings to every member at once",
+              .body = "Settings",
+              .statuses = {200, 400, 404, 502},
+              .handler = [this](const Call& call) { return answer_later(call, settings(call)); }});
+  router.add({.method = "GET",
+              .pattern = wall + "/backup",
+              .summary = "The backup document of every member",
+              .statuses = {200, 400, 404, 502},
+              .handler = [this](const Call& call) { return answer_later(call, backup(call)); }});
+  router.add({.method = "POST",
+              .pattern = wall + "/restore",
+              .summary = "Restores every member from a wall's backup document",
+              .body = "Restore",
+              .statuses = {200, 400, 404, 502},
+              .handler = [this](const Call& call) { return answer_later(call, restore(call)); }});
 }
 
-std::optional<Wall> WallsController::known_wall(const Call& call) {
-  const Read<QString> name = read_wall_name(call.captures.value(0));
-  if (!name.value) {
-    call.reply->error(400, name.error);
-    return std::nullopt;
-  }
-  for (const Wall& wall : services_.store.walls())
-    if (wall.name == *name.value) return wall;
-  call.reply->error(404, QStringLiteral("no wall \"%1\"").arg(*name.value));
-  return std::nullopt;
-}
-
-void WallsController::list(const Call& call) {
+Result<void> WallsController::list(const Call& call) {
+  const Result<std::vector<Wall>> stored = services_.store.walls();
+  if (!stored) return unread(QStringLiteral("the walls"), stored.error());
   QJsonArray walls;
-  for (const Wall& wall : services_.store.walls()) walls.append(wall_json(wall));
+  for (const Wall& wall : *stored) walls.append(wall_json(wall));
   call.reply->json(200, walls);
+  return {};
 }
 
-void WallsController::put(const Call& call) {
-  const Read<QString> name = read_wall_name(call.captures.value(0));
-  if (!name.value) return call.reply->error(400, name.error);
-  const Read<WallBody> body = read_wall(call.body);
-  if (!body.value) return call.reply->error(400, body.error);
-  Wall wall{*name.value, {}};
-  for (const QString& mac : body.value->units) {
+Result<void> WallsController::put(const Call& call) {
+  const Result<QString> name = read_wall_name(call.captures.value(0));
+  if (!name) return name.error();
+  const Result<WallBody> body = read_wall(call.body);
+  if (!body) return body.error();
+  Wall wall{*name, {}};
+  for (const QString& mac : body->units) {
     if (!services_.fleet.unit(mac))
-      return call.reply->error(400, QStringLiteral("no unit %1").arg(mac));
+      return Error{Error::Kind::BadRequest, QStringLiteral("no unit %1").arg(mac)};
     wall.members.push_back({mac, std::nullopt, std::nullopt});
   }
-  if (!services_.store.put_wall(wall))
-    return answer_unstored(*call.reply, services_.store,
-                           QStringLiteral("the wall \"%1\"").arg(wall.name));
+  if (const Result<void> stored = services_.store.put_wall(wall); !stored)
+    return unstored(QStringLiteral("the wall \"%1\"").arg(wall.name), stored.error());
   services_.documents.walls_changed();
-  services_.record("write", {},
-                   QStringLiteral("wall %1: %2").arg(wall.name, body.value->units.join(' ')),
+  services_.record("write", {}, QStringLiteral("wall %1: %2").arg(wall.name, body->units.join(' ')),
                    call.token);
   call.reply->json(200, wall_json(wall));
+  return {};
 }
 
-void WallsController::remove(const Call& call) {
-  const std::optional<Wall> wall = known_wall(call);
-  if (!wall) return;
-  if (!services_.store.remove_wall(wall->name))
-    return answer_unstored(*call.reply, services_.store,
-                           QStringLiteral("the removal of the wall \"%1\"").arg(wall->name));
+Result<void> WallsController::remove(const Call& call) {
+  const Result<Wall> wall = wall_in_path(call, services_.store);
+  if (!wall) return wall.error();
+  if (const Result<void> removed = services_.store.remove_wall(wall->name); !removed)
+    return unstored(QStringLiteral("the removal of the wall \"%1\"").arg(wall->name),
+                    removed.error());
   services_.documents.walls_changed();
   services_.record("write", {}, QStringLiteral("wall %1 removed").arg(wall->name), call.token);
   call.reply->no_content();
+  return {};
 }
 
 void WallsController::answer_results(const Call& call, const QString& what,
@@ -120,15 +106,12 @@ void WallsController::answer_results(const Call& call, const QString& what,
   call.reply->json(all_ok ? 200 : 502, QJsonObject{{"results", list}});
 }
 
-links::Task<bool> WallsController::settings(Call call) {
-  const std::optional<Wall> wall = known_wall(call);
-  if (!wall) co_return false;
-  const Read<SettingsBody> body = read_settings(call.body);
-  if (!body.value) {
-    call.reply->error(400, body.error);
-    co_return false;
-  }
-  const std::vector<std::string>& settings = body.value->settings;
+links::Task<Result<void>> WallsController::settings(Call call) {
+  const Result<Wall> wall = wall_in_path(call, services_.store);
+  if (!wall) co_return wall.error();
+  const Result<SettingsBody> body = read_settings(call.body);
+  if (!body) co_return body.error();
+  const std::vector<std::string>& settings = body->settings;
   QStringList macs;
   for (const WallMember& member : wall->members) macs << member.mac;
   const std::vector<WriteResult> results = co_await send_settings(services_.fleet, macs, settings);
@@ -136,12 +119,12 @@ links::Task<bool> WallsController::settings(Call call) {
   for (const std::string& setting : settings) texts << QString::fromStdString(setting);
   answer_results(call, QStringLiteral("wall %1 settings %2").arg(wall->name, texts.join(' ')),
                  results);
-  co_return true;
+  co_return Result<void>();
 }
 
-links::Task<bool> WallsController::backup(Call call) {
-  const std::optional<Wall> wall = known_wall(call);
-  if (!wall) co_return false;
+links::Task<Result<void>> WallsController::backup(Call call) {
+  const Result<Wall> wall = wall_in_path(call, services_.store);
+  if (!wall) co_return wall.error();
   std::vector<links::Task<std::variant<QJsonObject, QString>>> reads;
   for (const WallMember& member : wall->members)
     reads.push_back(services_.fleet.backup(member.mac));
@@ -149,25 +132,21 @@ links::Task<bool> WallsController::backup(Call call) {
       co_await all_of(std::move(reads));
   QJsonArray units;
   for (std::size_t i = 0; i < documents.size(); ++i) {
-    if (const QString* error = std::get_if<QString>(&documents[i])) {
-      call.reply->error(502, QStringLiteral("unit %1: %2").arg(wall->members[i].mac, *error));
-      co_return false;
-    }
+    if (const QString* error = std::get_if<QString>(&documents[i]))
+      co_return Error{Error::Kind::Unreachable,
+                      QStringLiteral("unit %1: %2").arg(wall->members[i].mac, *error)};
     units.append(std::get<QJsonObject>(documents[i]));
   }
   call.reply->json(200, QJsonObject{{"format", 1}, {"wall", wall->name}, {"units", units}});
-  co_return true;
+  co_return Result<void>();
 }
 
-links::Task<bool> WallsController::restore(Call call) {
-  const std::optional<Wall> wall = known_wall(call);
-  if (!wall) co_return false;
-  const Read<RestoreBody> read = read_restore(call.body);
-  if (!read.value) {
-    call.reply->error(400, read.error);
-    co_return false;
-  }
-  const RestoreBody& body = *read.value;
+links::Task<Result<void>> WallsController::restore(Call call) {
+  const Result<Wall> wall = wall_in_path(call, services_.store);
+  if (!wall) co_return wall.error();
+  const Result<RestoreBody> read = read_restore(call.body);
+  if (!read) co_return read.error();
+  const RestoreBody& body = *read;
   // Each document goes to its unit, or to the unit that replaces it; together they must
   // be the wall's members, each once.
   QSet<QString> members, targets;
@@ -176,26 +155,24 @@ links::Task<bool> WallsController::restore(Call call) {
   for (const QJsonObject& document : body.units) {
     const QString old_mac = *normal_mac(document.value("mac").toString());
     const QString mac = body.replace.value(old_mac, old_mac);
-    if (!members.contains(mac) || targets.contains(mac)) {
-      call.reply->error(
-          400, QStringLiteral("the document's unit %1 is not a member of \"%2\" or is there twice")
-                   .arg(mac, wall->name));
-      co_return false;
-    }
+    if (!members.contains(mac) || targets.contains(mac))
+      co_return Error{
+          Error::Kind::BadRequest,
+          QStringLiteral("the document's unit %1 is not a member of \"%2\" or is there twice")
+              .arg(mac, wall->name)};
     targets.insert(mac);
     macs.push_back(mac);
   }
-  if (targets != members) {
-    call.reply->error(
-        400, QStringLiteral("the document does not hold every member of \"%1\"").arg(wall->name));
-    co_return false;
-  }
+  if (targets != members)
+    co_return Error{
+        Error::Kind::BadRequest,
+        QStringLiteral("the document does not hold every member of \"%1\"").arg(wall->name)};
   std::vector<links::Task<WriteResult>> writes;
   for (std::size_t i = 0; i < macs.size(); ++i)
     writes.push_back(services_.fleet.restore(macs[i], body.units[i], body.network));
   const std::vector<WriteResult> results = co_await all_of(std::move(writes));
   answer_results(call, QStringLiteral("wall %1 restore").arg(wall->name), results);
-  co_return true;
+  co_return Result<void>();
 }
 
 }  // namespace server

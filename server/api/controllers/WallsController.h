@@ -13,14 +13,12 @@ class WallsController {
   void add_routes(Router& router);
 
  private:
-  void list(const Call& call);
-  void put(const Call& call);
-  void remove(const Call& call);
-  links::Task<bool> settings(Call call);
-  links::Task<bool> backup(Call call);
-  links::Task<bool> restore(Call call);
-  // The path's wall when it exists; else answers 400 or 404.
-  std::optional<Wall> known_wall(const Call& call);
+  Result<void> list(const Call& call);
+  Result<void> put(const Call& call);
+  Result<void> remove(const Call& call);
+  links::Task<Result<void>> settings(Call call);
+  links::Task<Result<void>> backup(Call call);
+  links::Task<Result<void>> restore(Call call);
   // 200 or 502 with every member's result; each result an event with the token.
   void answer_results(const Call& call, const QString& what,
                       const std::vector<WriteResult>& results);

@@ -7,21 +7,38 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "protocol/settings/SettingKeys.h"
 #include "protocol/settings/UnitAddress.h"
+#include "server/api/documents/Schema.h"
 #include "server/schedules/NextRun.h"
 
 namespace server {
 
 namespace {
 
+Error bad(const QString& message) { return {Error::Kind::BadRequest, message}; }
+
+// A field of a body: its name, its JSON schema (whose "type" the reader checks before
+// anything else; the rest the reader checks in its own words) and whether it must be there.
 struct Field {
   const char* name;
-  QJsonValue::Type type;
+  QJsonObject schema;
   bool required;
 };
+using Fields = std::vector<Field>;
+
+QJsonValue::Type type_of(const QJsonObject& schema) {
+  static const std::pair<const char*, QJsonValue::Type> kTypes[] = {
+      {"string", QJsonValue::String},  {"boolean", QJsonValue::Bool},
+      {"integer", QJsonValue::Double}, {"number", QJsonValue::Double},
+      {"array", QJsonValue::Array},    {"object", QJsonValue::Object}};
+  for (const auto& [name, type] : kTypes)
+    if (schema.value("type") == QLatin1String(name)) return type;
+  return QJsonValue::Null;
+}
 
 QString kind_of(QJsonValue::Type type) {
   switch (type) {
@@ -40,188 +57,254 @@ QString kind_of(QJsonValue::Type type) {
   }
 }
 
+QJsonObject schema_of(const Fields& fields) {
+  QJsonObject properties;
+  QStringList required;
+  for (const Field& field : fields) {
+    properties.insert(QLatin1String(field.name), field.schema);
+    if (field.required) required << QLatin1String(field.name);
+  }
+  return object_schema(properties, required);
+}
+
+QJsonObject boolean_schema() { return {{"type", "boolean"}}; }
+
+// Each body's fields: what its reader takes, and its schema in the OpenAPI document.
+const Fields& add_unit_fields() {
+  static const Fields fields{{"address", text_schema(), true}};
+  return fields;
+}
+const Fields& settings_fields() {
+  static const Fields fields{{"settings", list_schema(text_schema()), true}};
+  return fields;
+}
+const Fields& send_fields() {
+  static const Fields fields{{"line", text_schema(), true}};
+  return fields;
+}
+const Fields& wall_fields() {
+  static const Fields fields{{"units", list_schema(mac_schema()), true}};
+  return fields;
+}
+const Fields& restore_fields() {
+  static const Fields fields{
+      {"format", {{"type", "integer"}, {"enum", QJsonArray{1}}}, true},
+      {"wall", text_schema(), true},
+      {"units", list_schema({{"type", "object"}}), true},
+      {"network", boolean_schema(), false},
+      {"replace", {{"type", "object"}, {"additionalProperties", text_schema()}}, false}};
+  return fields;
+}
+const Fields& alerts_fields() {
+  static const Fields fields{
+      {"urls",
+       {{"type", "array"},
+        {"maxItems", kMaxAlertUrls},
+        {"items",
+         QJsonObject{{"type", "string"}, {"format", "uri"}, {"maxLength", kMaxAlertUrlChars}}}},
+       true},
+      {"offline_delay_s",
+       {{"type", "integer"}, {"minimum", 0}, {"maximum", kMaxOfflineDelay}},
+       false}};
+  return fields;
+}
+const Fields& schedule_fields() {
+  static const Fields fields = [] {
+    QJsonArray days;
+    for (const char* day : kDayNames) days.append(QLatin1String(day));
+    return Fields{{"target",
+                   {{"type", "object"},
+                    {"properties", QJsonObject{{"unit", mac_schema()}, {"wall", text_schema()}}}},
+                   true},
+                  {"settings", list_schema(text_schema()), true},
+                  {"days", list_schema({{"type", "string"}, {"enum", days}}), true},
+                  {"time", {{"type", "string"}, {"pattern", "^[0-2][0-9]:[0-5][0-9]$"}}, true},
+                  {"enabled", boolean_schema(), false},
+                  {"catch_up", boolean_schema(), false}};
+  }();
+  return fields;
+}
+const Fields& sign_in_fields() {
+  static const Fields fields{{"token", text_schema(), true}};
+  return fields;
+}
+
 // The body as a JSON object holding only the given fields, each of its type, every
 // required one present.
-Read<QJsonObject> read_object(const QByteArray& body, std::initializer_list<Field> fields) {
+Result<QJsonObject> read_object(const QByteArray& body, const Fields& fields) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(body, &error);
   if (error.error != QJsonParseError::NoError)
-    return Bad{QStringLiteral("malformed JSON: %1 at offset %2")
+    return bad(QStringLiteral("malformed JSON: %1 at offset %2")
                    .arg(error.errorString())
-                   .arg(error.offset)};
-  if (!document.isObject()) return Bad{QStringLiteral("the body must be a JSON object")};
+                   .arg(error.offset));
+  if (!document.isObject()) return bad(QStringLiteral("the body must be a JSON object"));
   const QJsonObject object = document.object();
   for (auto it = object.begin(); it != object.end(); ++it) {
     const auto known = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
       return it.key() == QLatin1String(f.name);
     });
     if (known == fields.end())
-      return Bad{QStringLiteral("unknown field \"%1\"").arg(it.key().left(40))};
-    if (it.value().type() != known->type)
-      return Bad{QStringLiteral("\"%1\" must be %2").arg(it.key(), kind_of(known->type))};
+      return bad(QStringLiteral("unknown field \"%1\"").arg(it.key().left(40)));
+    if (const QJsonValue::Type type = type_of(known->schema); it.value().type() != type)
+      return bad(QStringLiteral("\"%1\" must be %2").arg(it.key(), kind_of(type)));
   }
   for (const Field& field : fields)
     if (field.required && !object.contains(QLatin1String(field.name)))
-      return Bad{QStringLiteral("\"%1\" is missing").arg(QLatin1String(field.name))};
+      return bad(QStringLiteral("\"%1\" is missing").arg(QLatin1String(field.name)));
   return object;
 }
 
 // Every entry of a list field a text, or the message naming the first that is not.
-Read<QStringList> texts_of(const QJsonArray& list, const char* field) {
+Result<QStringList> texts_of(const QJsonArray& list, const char* field) {
   QStringList texts;
   for (qsizetype i = 0; i < list.size(); ++i) {
     if (!list[i].isString())
-      return Bad{QStringLiteral("\"%1\"[%2] must be a text").arg(QLatin1String(field)).arg(i)};
+      return bad(QStringLiteral("\"%1\"[%2] must be a text").arg(QLatin1String(field)).arg(i));
     texts << list[i].toString();
   }
   return texts;
 }
 
 // A MAC field's value in normal form, or the message naming the field.
-Read<QString> mac_of(const QString& text, const QString& where) {
+Result<QString> mac_of(const QString& text, const QString& where) {
   const std::optional<QString> mac = normal_mac(text);
-  if (!mac) return Bad{QStringLiteral("%1 is not a MAC address: \"%2\"").arg(where, text.left(40))};
+  if (!mac) return bad(QStringLiteral("%1 is not a MAC address: \"%2\"").arg(where, text.left(40)));
   return *mac;
 }
 
 // A "settings" list: texts that the command line's `set` would take.
-Read<SettingsBody> settings_of(const QJsonArray& list) {
-  const Read<QStringList> texts = texts_of(list, "settings");
-  if (!texts.value) return Bad{texts.error};
-  if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
+Result<SettingsBody> settings_of(const QJsonArray& list) {
+  const Result<QStringList> texts = texts_of(list, "settings");
+  if (!texts) return texts.error();
+  if (texts->isEmpty()) return bad(QStringLiteral("\"settings\" is empty"));
   SettingsBody settings;
-  for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
+  for (const QString& text : *texts) settings.settings.push_back(text.toStdString());
   const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
   if (!plan.error.empty())
-    return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
+    return bad(QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error)));
   return settings;
 }
 
 }  // namespace
 
-Read<QString> read_wall_name(const QString& text) {
+Result<QString> read_wall_name(const QString& text) {
   if (!is_printable_name(text, kMaxNameChars))
-    return Bad{QStringLiteral("a wall's name has 1 to %1 printable characters").arg(kMaxNameChars)};
+    return bad(QStringLiteral("a wall's name has 1 to %1 printable characters").arg(kMaxNameChars));
   return text;
 }
 
-Read<AddUnitBody> read_add_unit(const QByteArray& body) {
-  const Read<QJsonObject> object = read_object(body, {{"address", QJsonValue::String, true}});
-  if (!object.value) return Bad{object.error};
-  const QString address = object.value->value("address").toString();
+Result<AddUnitBody> read_add_unit(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, add_unit_fields());
+  if (!object) return object.error();
+  const QString address = object->value("address").toString();
   static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
   bool in_range = dotted.match(address).hasMatch();
   for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
   if (!in_range)
-    return Bad{QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40))};
+    return bad(QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40)));
   if (const auto kind = cli::not_a_unit_address(address.toStdString()))
-    return Bad{QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind))};
+    return bad(QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind)));
   return AddUnitBody{address};
 }
 
-Read<SettingsBody> read_settings(const QByteArray& body) {
-  const Read<QJsonObject> object = read_object(body, {{"settings", QJsonValue::Array, true}});
-  if (!object.value) return Bad{object.error};
-  return settings_of(object.value->value("settings").toArray());
+Result<SettingsBody> read_settings(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, settings_fields());
+  if (!object) return object.error();
+  return settings_of(object->value("settings").toArray());
 }
 
-Read<SendBody> read_send(const QByteArray& body) {
-  const Read<QJsonObject> object = read_object(body, {{"line", QJsonValue::String, true}});
-  if (!object.value) return Bad{object.error};
-  const QString line = object.value->value("line").toString();
+Result<SendBody> read_send(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, send_fields());
+  if (!object) return object.error();
+  const QString line = object->value("line").toString();
   const bool printable = std::all_of(
       line.begin(), line.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
   if (line.isEmpty() || line.size() > kMaxLine || !printable)
-    return Bad{QStringLiteral("\"line\" must be 1 to %1 printable ASCII characters").arg(kMaxLine)};
+    return bad(QStringLiteral("\"line\" must be 1 to %1 printable ASCII characters").arg(kMaxLine));
   return SendBody{line};
 }
 
-Read<WallBody> read_wall(const QByteArray& body) {
-  const Read<QJsonObject> object = read_object(body, {{"units", QJsonValue::Array, true}});
-  if (!object.value) return Bad{object.error};
-  const Read<QStringList> texts = texts_of(object.value->value("units").toArray(), "units");
-  if (!texts.value) return Bad{texts.error};
-  if (texts.value->size() > kMaxWallMembers)
-    return Bad{QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers)};
+Result<WallBody> read_wall(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, wall_fields());
+  if (!object) return object.error();
+  const Result<QStringList> texts = texts_of(object->value("units").toArray(), "units");
+  if (!texts) return texts.error();
+  if (texts->size() > kMaxWallMembers)
+    return bad(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
   WallBody wall;
-  for (const QString& text : *texts.value) {
-    const Read<QString> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
-    if (!mac.value) return Bad{mac.error};
-    if (wall.units.contains(*mac.value))
-      return Bad{QStringLiteral("\"units\" names %1 twice").arg(*mac.value)};
-    wall.units << *mac.value;
+  for (const QString& text : *texts) {
+    const Result<QString> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
+    if (!mac) return mac.error();
+    if (wall.units.contains(*mac)) return bad(QStringLiteral("\"units\" names %1 twice").arg(*mac));
+    wall.units << *mac;
   }
   return wall;
 }
 
-Read<RestoreBody> read_restore(const QByteArray& body) {
-  const Read<QJsonObject> read = read_object(body, {{"format", QJsonValue::Double, true},
-                                                    {"wall", QJsonValue::String, true},
-                                                    {"units", QJsonValue::Array, true},
-                                                    {"network", QJsonValue::Bool, false},
-                                                    {"replace", QJsonValue::Object, false}});
-  if (!read.value) return Bad{read.error};
-  const QJsonObject& object = *read.value;
-  if (object.value("format").toDouble() != 1) return Bad{QStringLiteral("\"format\" must be 1")};
+Result<RestoreBody> read_restore(const QByteArray& body) {
+  const Result<QJsonObject> read = read_object(body, restore_fields());
+  if (!read) return read.error();
+  const QJsonObject& object = *read;
+  if (object.value("format").toDouble() != 1) return bad(QStringLiteral("\"format\" must be 1"));
   RestoreBody restore{{}, object.value("network").toBool(), {}};
   const QJsonArray units = object.value("units").toArray();
   for (qsizetype i = 0; i < units.size(); ++i) {
     const QString where = QStringLiteral("\"units\"[%1]").arg(i);
-    if (!units[i].isObject()) return Bad{QStringLiteral("%1 must be an object").arg(where)};
+    if (!units[i].isObject()) return bad(QStringLiteral("%1 must be an object").arg(where));
     const QJsonValue mac = units[i].toObject().value("mac");
-    if (!mac.isString()) return Bad{QStringLiteral("%1 has no \"mac\" text").arg(where)};
-    const Read<QString> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
-    if (!normal.value) return Bad{normal.error};
+    if (!mac.isString()) return bad(QStringLiteral("%1 has no \"mac\" text").arg(where));
+    const Result<QString> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
+    if (!normal) return normal.error();
     restore.units.push_back(units[i].toObject());
   }
   const QJsonObject replace = object.value("replace").toObject();
   for (auto it = replace.begin(); it != replace.end(); ++it) {
-    const Read<QString> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
-    if (!from.value) return Bad{from.error};
+    const Result<QString> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
+    if (!from) return from.error();
     if (!it.value().isString())
-      return Bad{QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key())};
-    const Read<QString> to =
+      return bad(QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key()));
+    const Result<QString> to =
         mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
-    if (!to.value) return Bad{to.error};
-    restore.replace.insert(*from.value, *to.value);
+    if (!to) return to.error();
+    restore.replace.insert(*from, *to);
   }
   return restore;
 }
 
-Read<AlertsBody> read_alerts(const QByteArray& body) {
-  const Read<QJsonObject> object = read_object(
-      body, {{"urls", QJsonValue::Array, true}, {"offline_delay_s", QJsonValue::Double, false}});
-  if (!object.value) return Bad{object.error};
-  const Read<QStringList> texts = texts_of(object.value->value("urls").toArray(), "urls");
-  if (!texts.value) return Bad{texts.error};
-  if (texts.value->size() > kMaxAlertUrls)
-    return Bad{QStringLiteral("\"urls\" holds at most %1 URLs").arg(kMaxAlertUrls)};
+Result<AlertsBody> read_alerts(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, alerts_fields());
+  if (!object) return object.error();
+  const Result<QStringList> texts = texts_of(object->value("urls").toArray(), "urls");
+  if (!texts) return texts.error();
+  if (texts->size() > kMaxAlertUrls)
+    return bad(QStringLiteral("\"urls\" holds at most %1 URLs").arg(kMaxAlertUrls));
   AlertsBody alerts;
-  for (const QString& text : *texts.value) {
+  for (const QString& text : *texts) {
     const QUrl url(text, QUrl::StrictMode);
     if (!is_printable_name(text, kMaxAlertUrlChars) || !url.isValid() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
         url.host().isEmpty())
-      return Bad{QStringLiteral("an entry of \"urls\" is not an http or https URL of at most %1 "
+      return bad(QStringLiteral("an entry of \"urls\" is not an http or https URL of at most %1 "
                                 "characters: \"%2\"")
                      .arg(kMaxAlertUrlChars)
-                     .arg(text.left(80))};
+                     .arg(text.left(80)));
     if (alerts.urls.contains(text))
-      return Bad{QStringLiteral("\"urls\" names %1 twice").arg(text.left(80))};
+      return bad(QStringLiteral("\"urls\" names %1 twice").arg(text.left(80)));
     alerts.urls << text;
   }
-  const QJsonValue delay = object.value->value("offline_delay_s");
+  const QJsonValue delay = object->value("offline_delay_s");
   if (!delay.isUndefined()) {
     const double seconds = delay.toDouble();
     if (seconds != std::floor(seconds) || seconds < 0 || seconds > kMaxOfflineDelay)
-      return Bad{QStringLiteral("\"offline_delay_s\" must be a whole number from 0 to %1")
-                     .arg(kMaxOfflineDelay)};
+      return bad(QStringLiteral("\"offline_delay_s\" must be a whole number from 0 to %1")
+                     .arg(kMaxOfflineDelay));
     alerts.offline_delay_s = int(seconds);
   }
   return alerts;
 }
 
-Read<EventsQuery> read_events_query(const QUrlQuery& query) {
+Result<EventsQuery> read_events_query(const QUrlQuery& query) {
   EventsQuery events;
   std::optional<bool> newest_first;  // as "order" says
   bool before = false;
@@ -231,102 +314,104 @@ Read<EventsQuery> read_events_query(const QUrlQuery& query) {
                                     [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
     if (key == QLatin1String("after") || key == QLatin1String("before")) {
       if (!number)
-        return Bad{QStringLiteral("\"%1\" must be an event id (a whole number from 0)").arg(key)};
+        return bad(QStringLiteral("\"%1\" must be an event id (a whole number from 0)").arg(key));
       (key == QLatin1String("after") ? events.after : events.before) = value.toLongLong();
       before = before || key == QLatin1String("before");
     } else if (key == QLatin1String("limit")) {
       if (!number || value.toLongLong() < 1 || value.toLongLong() > kMaxEventsLimit)
-        return Bad{
-            QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
+        return bad(
+            QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit));
       events.limit = value.toInt();
     } else if (key == QLatin1String("mac")) {
-      const Read<QString> mac = mac_of(value, QStringLiteral("\"mac\""));
-      if (!mac.value) return Bad{mac.error};
-      events.mac = *mac.value;
+      const Result<QString> mac = mac_of(value, QStringLiteral("\"mac\""));
+      if (!mac) return mac.error();
+      events.mac = *mac;
     } else if (key == QLatin1String("wall")) {
-      const Read<QString> wall = read_wall_name(value);
-      if (!wall.value) return Bad{QStringLiteral("\"wall\": %1").arg(wall.error)};
-      events.wall = *wall.value;
+      const Result<QString> wall = read_wall_name(value);
+      if (!wall) return bad(QStringLiteral("\"wall\": %1").arg(wall.error().message));
+      events.wall = *wall;
     } else if (key == QLatin1String("kind")) {
       if (!is_event_kind(value))
-        return Bad{QStringLiteral("\"kind\" is not an event kind: \"%1\"").arg(value.left(40))};
+        return bad(QStringLiteral("\"kind\" is not an event kind: \"%1\"").arg(value.left(40)));
       events.kind = value;
     } else if (key == QLatin1String("order")) {
       if (value != QLatin1String("newest") && value != QLatin1String("oldest"))
-        return Bad{QStringLiteral("\"order\" must be newest or oldest")};
+        return bad(QStringLiteral("\"order\" must be newest or oldest"));
       newest_first = value == QLatin1String("newest");
     } else {
-      return Bad{QStringLiteral("unknown parameter \"%1\"").arg(key.left(40))};
+      return bad(QStringLiteral("unknown parameter \"%1\"").arg(key.left(40)));
     }
   }
   events.newest_first = newest_first.value_or(before);
   return events;
 }
 
-Read<QString> read_schedule_name(const QString& text) {
+Result<QString> read_schedule_name(const QString& text) {
   if (!is_printable_name(text, kMaxNameChars))
-    return Bad{
-        QStringLiteral("a schedule's name has 1 to %1 printable characters").arg(kMaxNameChars)};
+    return bad(
+        QStringLiteral("a schedule's name has 1 to %1 printable characters").arg(kMaxNameChars));
   return text;
 }
 
-Read<Schedule> read_schedule(const QByteArray& body) {
-  const Read<QJsonObject> read = read_object(body, {{"target", QJsonValue::Object, true},
-                                                    {"settings", QJsonValue::Array, true},
-                                                    {"days", QJsonValue::Array, true},
-                                                    {"time", QJsonValue::String, true},
-                                                    {"enabled", QJsonValue::Bool, false},
-                                                    {"catch_up", QJsonValue::Bool, false}});
-  if (!read.value) return Bad{read.error};
-  const QJsonObject& object = *read.value;
+Result<Schedule> read_schedule(const QByteArray& body) {
+  const Result<QJsonObject> read = read_object(body, schedule_fields());
+  if (!read) return read.error();
+  const QJsonObject& object = *read;
   Schedule schedule;
   const QJsonObject target = object.value("target").toObject();
   // One member, read only once it is known to be there: an empty object has none.
   const QString kind = target.size() == 1 ? target.begin().key() : QString();
   const QJsonValue named = target.size() == 1 ? target.begin().value() : QJsonValue();
   if ((kind != u"unit" && kind != u"wall") || !named.isString())
-    return Bad{QStringLiteral("\"target\" must be {\"unit\": MAC} or {\"wall\": name}")};
+    return bad(QStringLiteral("\"target\" must be {\"unit\": MAC} or {\"wall\": name}"));
   if (kind == u"unit") {
-    const Read<QString> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
-    if (!mac.value) return Bad{mac.error};
-    schedule.unit = *mac.value;
+    const Result<QString> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
+    if (!mac) return mac.error();
+    schedule.unit = *mac;
   } else {
-    const Read<QString> wall = read_wall_name(named.toString());
-    if (!wall.value) return Bad{wall.error};
-    schedule.wall = *wall.value;
+    const Result<QString> wall = read_wall_name(named.toString());
+    if (!wall) return wall.error();
+    schedule.wall = *wall;
   }
-  const Read<SettingsBody> settings = settings_of(object.value("settings").toArray());
-  if (!settings.value) return Bad{settings.error};
-  for (const std::string& setting : settings.value->settings)
+  const Result<SettingsBody> settings = settings_of(object.value("settings").toArray());
+  if (!settings) return settings.error();
+  for (const std::string& setting : settings->settings)
     schedule.settings << QString::fromStdString(setting);
-  const Read<QStringList> days = texts_of(object.value("days").toArray(), "days");
-  if (!days.value) return Bad{days.error};
-  for (const QString& day : *days.value) {
+  const Result<QStringList> days = texts_of(object.value("days").toArray(), "days");
+  if (!days) return days.error();
+  for (const QString& day : *days) {
     const auto known = std::find_if(kDayNames.begin(), kDayNames.end(),
                                     [&](const char* name) { return day == QLatin1String(name); });
     const int bit = known == kDayNames.end() ? 0 : 1 << (known - kDayNames.begin());
     if (!bit || (schedule.days & bit))
-      return Bad{QStringLiteral("\"days\" holds \"mon\" to \"sun\", each once: not \"%1\"")
-                     .arg(day.left(40))};
+      return bad(QStringLiteral("\"days\" holds \"mon\" to \"sun\", each once: not \"%1\"")
+                     .arg(day.left(40)));
     schedule.days |= bit;
   }
   static const QRegularExpression hh_mm(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
   const QString time = object.value("time").toString();
   if (!hh_mm.match(time).hasMatch())
-    return Bad{QStringLiteral("\"time\" must be a local time \"HH:MM\" (00:00 to 23:59)")};
+    return bad(QStringLiteral("\"time\" must be a local time \"HH:MM\" (00:00 to 23:59)"));
   schedule.time = QTime::fromString(time, u"HH:mm");
   schedule.enabled = object.value("enabled").toBool(true);
   schedule.catch_up = object.value("catch_up").toBool(false);
   return schedule;
 }
 
-Read<SignInBody> read_sign_in(const QByteArray& body) {
-  const Read<QJsonObject> object = read_object(body, {{"token", QJsonValue::String, true}});
-  if (!object.value) return Bad{object.error};
-  const QString token = object.value->value("token").toString();
+Result<SignInBody> read_sign_in(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, sign_in_fields());
+  if (!object) return object.error();
+  const QString token = object->value("token").toString();
   if (token.isEmpty() || token.size() > kMaxSignInToken)
-    return Bad{QStringLiteral("\"token\" has 1 to %1 characters").arg(kMaxSignInToken)};
+    return bad(QStringLiteral("\"token\" has 1 to %1 characters").arg(kMaxSignInToken));
   return SignInBody{token};
+}
+
+QJsonObject body_schemas() {
+  return {{"AddUnit", schema_of(add_unit_fields())},  {"Settings", schema_of(settings_fields())},
+          {"Send", schema_of(send_fields())},         {"Wall", schema_of(wall_fields())},
+          {"Restore", schema_of(restore_fields())},   {"Alerts", schema_of(alerts_fields())},
+          {"Schedule", schema_of(schedule_fields())}, {"SignIn", schema_of(sign_in_fields())}};
 }
 
 }  // namespace server

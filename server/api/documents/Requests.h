@@ -10,29 +10,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "server/store/RecordLimits.h"
 #include "server/store/Records.h"
+#include "server/store/Result.h"
 
 namespace server {
 
-// What was wrong with a request, for its 400 answer.
-struct Bad {
-  QString error;
-};
-
-// The value, or nothing with the message for a 400 answer.
-template <typename T>
-struct Read {
-  Read(T read) : value(std::move(read)) {}
-  Read(Bad bad) : error(std::move(bad.error)) {}
-  std::optional<T> value;
-  QString error;
-};
+// Each reader gives the value, or a BadRequest error (400) naming what is wrong.
 
 struct AddUnitBody {
   QString address;
@@ -68,23 +55,28 @@ inline constexpr qsizetype kMaxLine = 256;
 inline constexpr qsizetype kMaxSignInToken = 256;
 
 // A wall's name: as the store keeps it, 1..64 printable characters.
-Read<QString> read_wall_name(const QString& text);
+Result<QString> read_wall_name(const QString& text);
 
-Read<AddUnitBody> read_add_unit(const QByteArray& body);
-Read<SettingsBody> read_settings(const QByteArray& body);
-Read<SendBody> read_send(const QByteArray& body);
-Read<WallBody> read_wall(const QByteArray& body);
-Read<RestoreBody> read_restore(const QByteArray& body);
-Read<AlertsBody> read_alerts(const QByteArray& body);
-Read<EventsQuery> read_events_query(const QUrlQuery& query);
+Result<AddUnitBody> read_add_unit(const QByteArray& body);
+Result<SettingsBody> read_settings(const QByteArray& body);
+Result<SendBody> read_send(const QByteArray& body);
+Result<WallBody> read_wall(const QByteArray& body);
+Result<RestoreBody> read_restore(const QByteArray& body);
+Result<AlertsBody> read_alerts(const QByteArray& body);
+Result<EventsQuery> read_events_query(const QUrlQuery& query);
 // The sign-in's body: {"token": "..."}.
-Read<SignInBody> read_sign_in(const QByteArray& body);
+Result<SignInBody> read_sign_in(const QByteArray& body);
+
+// The JSON schema of each body the readers take, by its name in the OpenAPI document
+// ("AddUnit", "Settings", "Send", "Wall", "Restore", "Alerts", "Schedule", "SignIn"): made
+// from the same description of its fields that its reader checks a body against.
+QJsonObject body_schemas();
 
 // A schedule's name: as the store keeps it, 1..64 printable characters.
-Read<QString> read_schedule_name(const QString& text);
+Result<QString> read_schedule_name(const QString& text);
 // A schedule's body: "target" ({"unit": MAC} or {"wall": name}), "settings", "days"
 // ("mon".."sun", each once), "time" ("HH:MM"), "enabled" (default true), "catch_up"
 // (default false). The schedule without its name.
-Read<Schedule> read_schedule(const QByteArray& body);
+Result<Schedule> read_schedule(const QByteArray& body);
 
 }  // namespace server

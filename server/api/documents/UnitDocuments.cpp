@@ -42,7 +42,8 @@ void UnitDocuments::walls_changed() {
 }
 
 const std::vector<Wall>& UnitDocuments::walls() {
-  if (!walls_) walls_ = store_.walls();
+  // Unread, the documents name no walls until the walls change and are read again.
+  if (!walls_) walls_ = store_.walls().value_or({});
   return *walls_;
 }
 

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 
+#include "server/api/http/ApiError.h"
 #include "server/api/http/BodyGuard.h"
 
 namespace server {
@@ -29,8 +30,8 @@ void Reply::json(int status, const QJsonValue& body) {
 
 void Reply::json_text(int status, const QByteArray& text) { send(status, text, "application/json"); }
 
-void Reply::error(int status, const QString& message) {
-  json(status, QJsonObject{{"error", message}});
+void Reply::fail(const Error& error) {
+  json(status_of(error.kind), QJsonObject{{"error", error.message}});
 }
 
 void Reply::not_allowed(const QByteArray& allow) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/Result.h"
+
 namespace server {
 
 // Every answer's headers, the guard's raw answers included.
@@ -28,8 +30,8 @@ class Reply {
   void json(int status, const QJsonValue& body);
   // A compact JSON text made beforehand.
   void json_text(int status, const QByteArray& text);
-  // {"error": message}
-  void error(int status, const QString& message);
+  // {"error": message}, with the status of its kind (ApiError.h): every error answer.
+  void fail(const Error& error);
   // 405 with the methods the path takes.
   void not_allowed(const QByteArray& allow);
   void text(int status, const QByteArray& body, const QByteArray& type);

@@ -14,14 +14,16 @@
 
 namespace server {
 
+// Each member has its default, so that a row names only what it sets (`.method =`, ...).
 struct Route {
-  QByteArray method;  // "GET", "POST", "PUT", "DELETE"
-  QString pattern;
+  QByteArray method = {};  // "GET", "POST", "PUT", "DELETE"
+  QString pattern = {};
   bool open = false;  // answered without a token
-  QString summary;
-  QString body;         // the request body's schema name; empty when none
-  QList<int> statuses;  // the answers it gives besides the checks' errors
-  std::function<void(Call)> handler;
+  QString summary = {};
+  QString body = {};         // the request body's schema name; empty when none
+  QList<int> statuses = {};  // the answers it gives besides the checks' errors
+  // Answers the call, now or once it has awaited a unit; or gives the error to answer.
+  std::function<Result<void>(const Call&)> handler = {};
   bool documented = true;  // in the OpenAPI document (the panel's files are not)
 };
 

@@ -1,7 +1,8 @@
 // Every route that writes to the store, with the store taking the write, refusing it
 // (a full disk: 500) and busy (another process holds the database: 503): a refused
 // write is answered as not done, naming why, records no event, and leaves the unit's
-// link as it was.
+// link as it was. And every route that reads the store, and the token check, with the
+// store failing the read: 500 or 503 naming why, never an empty answer nor a 401.
 #include <gtest/gtest.h>
 
 #include "ApiFixture.h"
@@ -85,6 +86,85 @@ INSTANTIATE_TEST_SUITE_P(Api, StoreRefusal,
                                             ::testing::Values(StoreMode::Takes, StoreMode::Full,
                                                               StoreMode::Busy)),
                          case_name);
+
+struct ReadRoute {
+  const char* name;
+  QString path;
+};
+
+void PrintTo(const ReadRoute& route, std::ostream* os) { *os << route.name; }
+
+using ReadCase = std::tuple<ReadRoute, StoreMode>;
+
+class StoreReadFailure : public ApiTest, public ::testing::WithParamInterface<ReadCase> {
+ protected:
+  void SetUp() override {
+    ApiTest::SetUp();
+    ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
+    ASSERT_TRUE(store.put_schedule(
+        {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
+  }
+};
+
+// The error's end for a read the store failed in `mode`.
+QString unread_end(StoreMode mode) {
+  return mode == StoreMode::Busy
+             ? " could not be read (the database is busy; try again): database is locked"
+             : " could not be read: database or disk is full";
+}
+
+TEST_P(StoreReadFailure, AFailedReadIsAnErrorNotAnEmptyAnswer) {
+  const auto& [route, mode] = GetParam();
+  store.refuse_reads = mode != StoreMode::Takes;
+  store.busy = mode == StoreMode::Busy;
+  const Answer answer = call("GET", route.path);
+  if (mode == StoreMode::Takes) {
+    EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+    return;
+  }
+  EXPECT_EQ(answer.status, mode == StoreMode::Busy ? 503 : 500) << answer.body.toStdString();
+  EXPECT_TRUE(answer.error().endsWith(unread_end(mode))) << answer.error().toStdString();
+}
+
+const ReadRoute kReadRoutes[] = {
+    {"Walls", "/api/v1/walls"},
+    {"WallBackup", "/api/v1/walls/lobby/backup"},
+    {"Schedules", "/api/v1/schedules"},
+    {"Schedule", "/api/v1/schedules/night"},
+    {"Alerts", "/api/v1/alerts"},
+    {"Events", "/api/v1/events"},
+    {"EventsOfAWall", "/api/v1/events?wall=lobby"},
+};
+
+std::string read_case_name(const ::testing::TestParamInfo<ReadCase>& info) {
+  static const char* const kModes[] = {"Read", "Full", "Busy"};
+  return std::string(std::get<0>(info.param).name) + "When" + kModes[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Api, StoreReadFailure,
+                         ::testing::Combine(::testing::ValuesIn(kReadRoutes),
+                                            ::testing::Values(StoreMode::Takes, StoreMode::Full,
+                                                              StoreMode::Busy)),
+                         read_case_name);
+
+// A token the store could not look up is neither let in nor counted as a guess: once the
+// store answers again, the same address is not refused.
+TEST_F(StoreReadFailure, ATokenThatCannotBeLookedUpIsNotUnknown) {
+  store.refuse_token_reads = true;
+  for (StoreMode mode : {StoreMode::Full, StoreMode::Busy}) {
+    store.busy = mode == StoreMode::Busy;
+    for (int i = 0; i < 12; ++i) {
+      const Answer answer = call("GET", "/api/v1/units");
+      ASSERT_EQ(answer.status, mode == StoreMode::Busy ? 503 : 500) << answer.body.toStdString();
+      ASSERT_EQ(answer.error(), "the token" + unread_end(mode));
+    }
+    const Answer sign_in =
+        call("POST", "/api/v1/session", R"({"token": "admin-token-0123456789"})", {});
+    EXPECT_EQ(sign_in.status, mode == StoreMode::Busy ? 503 : 500) << sign_in.body.toStdString();
+  }
+  store.refuse_token_reads = false;
+  EXPECT_EQ(call("GET", "/api/v1/units").status, 200);
+}
 
 }  // namespace
 }  // namespace server_test

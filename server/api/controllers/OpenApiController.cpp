@@ -91,7 +91,7 @@ QString status_text(int status) {
     case 429:
       return QStringLiteral("Too many failed token attempts from this address");
     case 500:
-      return QStringLiteral("The store refused the write, named in the error");
+      return QStringLiteral("The store refused the write or failed the read, named in the error");
     case 503:
       return QStringLiteral("Busy: the database (try again), or too many sessions live");
     default:
@@ -132,6 +132,10 @@ QJsonObject OpenApiController::openapi(const std::vector<Route>& routes) {
                                     "lacking X-Requested-With"}});
       responses.insert(
           "429", QJsonObject{{"description", "Too many failed token attempts from this address"}});
+      // The token is looked up in the store, which may fail the read.
+      for (int status : {500, 503})
+        responses.insert(QString::number(status),
+                         QJsonObject{{"description", status_text(status)}});
     }
     QJsonObject operation{{"summary", route.summary}, {"responses", responses}};
     if (route.open) operation.insert("security", QJsonArray{});

@@ -36,6 +36,12 @@ void fill(QSqlDatabase& db, int count, const std::vector<QString>& macs) {
   if (!done || !insert.execBatch() || !db.commit())
     throw std::runtime_error("cannot store the event history: " +
                              insert.lastError().text().toStdString());
+  // Into the database file itself, as an import leaves it: the service's first writes
+  // would otherwise copy the whole history out of the write-ahead log.
+  QSqlQuery checkpoint(db);
+  if (!checkpoint.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
+    throw std::runtime_error("cannot checkpoint the event history: " +
+                             checkpoint.lastError().text().toStdString());
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 //      (the same 31 queries) at once: at most 1.3 times;
 //  (f) the service's CPU and memory over 60 s at 255 units, every unit connected and
 //      polled at the defaults: under 1 % of a core and under 100 MB.
-// "quick" measures 255 and 1,000 units once, with fewer requests and without (f).
+// The rows (a) to (d) wait for the service to settle after its start (under a tenth of a
+// core over a second). "quick" measures 255 and 1,000 units once, with fewer requests
+// and without (f).
 // Run inside the private LAN with every unit's address:
 //   NETNS_UNITS=1000 tests/netns-run build/bin/server_bench [RUNS] [quick]
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +64,8 @@ constexpr int kEvents = 100'000;
 constexpr int kEventRequests = 40;
 constexpr double kEventsTarget = 3.0;
 constexpr double kStartTarget = 1.3;
+constexpr double kSettledCores = 0.1;
+constexpr int kSettleLimitS = 30;
 constexpr int kIdleSeconds = 60;
 constexpr double kCpuTargetPercent = 1.0;
 constexpr double kMemoryTargetMib = 100;
@@ -75,25 +80,24 @@ struct Load {
 constexpr Load kLoads[] = {{1, 100}, {10, 20}, {50, 6}};
 
 struct Plan {
-  int runs = 3;
+  int runs = 0;
   bool quick = false;
   std::vector<int> sizes{10, 100, 255, 1000};
 };
 
-// "[RUNS] [quick]", in either order.
+// "[RUNS] [quick]", in either order; quick runs once unless RUNS says otherwise.
 Plan plan_of(int argc, char** argv) {
   Plan plan;
+  std::optional<int> runs;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "quick")
       plan.quick = true;
     else
-      plan.runs = std::max(1, std::atoi(argument.c_str()));
+      runs = std::max(1, std::atoi(argument.c_str()));
   }
-  if (plan.quick) {
-    plan.sizes = {255, 1000};
-    if (argc == 2) plan.runs = 1;
-  }
+  if (plan.quick) plan.sizes = {255, 1000};
+  plan.runs = runs.value_or(plan.quick ? 1 : 3);
   return plan;
 }
 
@@ -114,6 +118,7 @@ std::string runs_text(const Plan& plan) {
   return "median of " + std::to_string(plan.runs) + (plan.runs == 1 ? " run" : " runs");
 }
 
+// The answer to one request; throws unless the service took it (2xx).
 bench::Answer answered(std::uint16_t port, const std::string& method, const std::string& path,
                        const std::string& token, const std::string& body = {}) {
   bench::Answer answer = bench::http_request(port, method, path, token, body);
@@ -285,6 +290,19 @@ long process_kib(qint64 pid, const std::string& name) {
   return -1;
 }
 
+// Lets the service finish what follows its start (a burst of work for some seconds at
+// 1,000 units) before it is measured: until it takes under a tenth of a core over a
+// second, at most kSettleLimitS seconds; the seconds it took.
+int settle(const bench::Service& service) {
+  int seconds = 0;
+  for (double busy = 1; busy >= kSettledCores && seconds < kSettleLimitS; ++seconds) {
+    const double cpu0 = process_cpu(service.pid());
+    bench::pump_for(1000);
+    busy = process_cpu(service.pid()) - cpu0;
+  }
+  return seconds;
+}
+
 // (f) The idle service's CPU share and memory.
 void idle_minute(const bench::Service& service, int units) {
   const double cpu0 = process_cpu(service.pid()), t0 = bench::now_seconds();
@@ -319,6 +337,7 @@ std::map<int, double> measure_size(const Plan& plan, int units, int lifetime_s) 
   if (service.start_to_online(units, kOnlineLimitS) < 0)
     throw std::runtime_error("not every unit came online in time; the service said:\n" +
                              service.log_tail());
+  std::printf("(settled %d s after every unit came online)\n", settle(service));
   const std::string token = service.token().toStdString();
   const std::map<int, double> ratios = compare_gets(
       plan, "get_units", "/api/v1/units", token, kGetP50Target, kGetP99Target, units_text(units));

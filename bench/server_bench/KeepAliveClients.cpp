@@ -34,6 +34,7 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
+// One HTTP/1.1 request to 127.0.0.1:`port`, with a bearer token and a JSON body when given.
 std::string request_text(const std::string& method, const std::string& path, std::uint16_t port,
                          const std::string& token, const std::string& body) {
   std::string request =

@@ -167,7 +167,7 @@ describe('another site', () => {
             headers: { 'X-Requested-With': 'mosaicore-panel', 'Content-Type': 'application/json' },
           });
           return `answered ${response.status}`;
-        } catch (error) {
+        } catch {
           return 'refused';
         }
       }, target);

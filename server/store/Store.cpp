@@ -64,6 +64,7 @@ Store::Store(qint64 event_limit) : event_limit_(std::max<qint64>(1, event_limit)
 }
 
 Store::~Store() {
+  kept_.clear();
   db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connection_);
@@ -161,10 +162,10 @@ bool Store::write(const std::function<bool(QSqlQuery&)>& body) {
   query.setForwardOnly(true);
   // IMMEDIATE takes the write lock at once, so that another process's commit between a
   // read and a write of this transaction cannot fail it half-way.
-  if (!run(query, "BEGIN IMMEDIATE")) return false;
+  if (!run_kept("BEGIN IMMEDIATE")) return false;
   if (body(query)) {
     query.finish();
-    if (run(query, "COMMIT")) return true;
+    if (run_kept("COMMIT")) return true;
   }
   const QString why = error_;
   const bool busy = busy_;
@@ -182,6 +183,26 @@ bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values
   return true;
 }
 
+QSqlQuery* Store::run_kept(const QString& sql, const QVariantList& values) const {
+  const auto [kept, added] = kept_.try_emplace(sql, db_);
+  QSqlQuery& query = kept->second;
+  if (added) {
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+      const QSqlError error = query.lastError();
+      kept_.erase(kept);  // prepared again next time
+      refuse(error.text(), is_busy(error));
+      return nullptr;
+    }
+  }
+  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(int(i), values[i]);
+  if (!query.exec()) {
+    refuse(query.lastError().text(), is_busy(query.lastError()));
+    return nullptr;
+  }
+  return &query;
+}
+
 bool Store::refuse(const QString& why, bool busy) const {
   qCWarning(store_log).noquote() << "refused:" << why;
   error_ = why;
@@ -191,10 +212,9 @@ bool Store::refuse(const QString& why, bool busy) const {
 
 std::vector<StoredUnit> Store::units() const {
   std::vector<StoredUnit> units;
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  if (!run(query, "SELECT mac, address FROM units ORDER BY mac")) return units;
-  while (query.next()) units.push_back({query.value(0).toString(), query.value(1).toString()});
+  QSqlQuery* query = run_kept("SELECT mac, address FROM units ORDER BY mac");
+  if (!query) return units;
+  while (query->next()) units.push_back({query->value(0).toString(), query->value(1).toString()});
   return units;
 }
 
@@ -229,20 +249,17 @@ bool Store::remove_unit(const QString& mac_text) {
 
 std::vector<Wall> Store::walls() const {
   std::vector<Wall> walls;
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
   // One statement, so one consistent reading of both tables.
-  if (!run(query,
-           "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
-           " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position")) {
-    return walls;
-  }
-  while (query.next()) {
-    const QString name = query.value(0).toString();
+  QSqlQuery* query = run_kept(
+      "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
+      " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position");
+  if (!query) return walls;
+  while (query->next()) {
+    const QString name = query->value(0).toString();
     if (walls.empty() || walls.back().name != name) walls.push_back({name, {}});
-    if (query.value(1).isNull()) continue;  // a wall without members
+    if (query->value(1).isNull()) continue;  // a wall without members
     walls.back().members.push_back(
-        {query.value(1).toString(), int_or_none(query.value(2)), int_or_none(query.value(3))});
+        {query->value(1).toString(), int_or_none(query->value(2)), int_or_none(query->value(3))});
   }
   return walls;
 }
@@ -401,13 +418,12 @@ std::vector<Event> Store::events(const EventFilter& filter) const {
   }
   sql += filter.newest_first ? " ORDER BY id DESC LIMIT ?" : " ORDER BY id LIMIT ?";
   values << filter.limit;
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  if (!run(query, sql, values)) return events;
-  while (query.next()) {
-    events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()),
-                      query.value(2).toString(), query.value(3).toString(),
-                      query.value(4).toString(), query.value(5).toString()});
+  QSqlQuery* query = run_kept(sql, values);
+  if (!query) return events;
+  while (query->next()) {
+    events.push_back({query->value(0).toLongLong(), utc(query->value(1).toLongLong()),
+                      query->value(2).toString(), query->value(3).toString(),
+                      query->value(4).toString(), query->value(5).toString()});
   }
   return events;
 }

@@ -4,21 +4,21 @@
 // committed before it returns, so that whatever the service answered after a call survives the
 // process being killed at any moment (a power cut may lose the last few commits). The
 // WAL journal lets `mosaicore-server token ...` use the same file while the service runs
-// (neither caches what the other may change).
+// (neither caches what the other may change); the hot statements are prepared once and kept.
 // A Store belongs to the thread that opened it, as its Qt SQL connection does; each
 // Store has a connection of its own, so several may be open at once.
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "server/store/Records.h"
-
-class QSqlQuery;
 
 namespace server {
 
@@ -80,6 +80,10 @@ class Store {
   bool write(const std::function<bool(QSqlQuery&)>& body);
   // Prepares, binds and runs one statement; false with last_error() set when it fails.
   bool run(QSqlQuery& query, const QString& sql, const QVariantList& values = {}) const;
+  // Binds and runs the statement kept for `sql`, prepared on its first use; nothing, with
+  // last_error() set, when it fails. A caller that does not read every row finish()es it,
+  // so that it holds no read of the file.
+  QSqlQuery* run_kept(const QString& sql, const QVariantList& values = {}) const;
   bool refuse(const QString& why, bool busy = false) const;
 
   QString connection_;
@@ -87,6 +91,7 @@ class Store {
   qint64 event_limit_;
   mutable QString error_;
   mutable bool busy_ = false;
+  mutable std::unordered_map<QString, QSqlQuery> kept_;  // by SQL text
 };
 
 }  // namespace server

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <set>
 
+#include "server/store/EventQuery.h"
 #include "server/store/Log.h"
 #include "server/store/Migrations.h"
 #include "server/store/RecordLimits.h"
@@ -401,24 +402,8 @@ Event Store::add_event(const QString& kind, const QString& mac, const QString& t
 std::vector<Event> Store::events(const EventFilter& filter) const {
   std::vector<Event> events;
   if (filter.limit <= 0) return events;
-  // Fixed clauses, each value bound: nothing of the caller's becomes SQL.
-  QString sql = "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? AND id < ?";
-  QVariantList values = {filter.after, filter.before};
-  if (!filter.mac.isEmpty()) {
-    sql += " AND mac = ?";
-    values << filter.mac;
-  }
-  if (!filter.wall.isEmpty()) {
-    sql += " AND mac IN (SELECT mac FROM wall_members WHERE wall = ?)";
-    values << filter.wall;
-  }
-  if (!filter.kind.isEmpty()) {
-    sql += " AND kind = ?";
-    values << filter.kind;
-  }
-  sql += filter.newest_first ? " ORDER BY id DESC LIMIT ?" : " ORDER BY id LIMIT ?";
-  values << filter.limit;
-  QSqlQuery* query = run_kept(sql, values);
+  const EventQuery read = event_query(filter);
+  QSqlQuery* query = run_kept(read.sql, read.values);
   if (!query) return events;
   while (query->next()) {
     events.push_back({query->value(0).toLongLong(), utc(query->value(1).toLongLong()),

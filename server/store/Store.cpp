@@ -211,6 +211,18 @@ bool Store::refuse(const QString& why, bool busy) const {
   return false;
 }
 
+bool Store::remove_row(const QStringList& deletes, const QString& key, const QString& none) {
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    for (const QString& sql : deletes)
+      if (!run(query, sql, {key})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed) return refuse(none);
+  return done;
+}
+
 std::vector<StoredUnit> Store::units() const {
   std::vector<StoredUnit> units;
   QSqlQuery* query = run_kept("SELECT mac, address FROM units ORDER BY mac");
@@ -237,15 +249,8 @@ bool Store::put_unit(const StoredUnit& unit) {
 bool Store::remove_unit(const QString& mac_text) {
   const std::optional<QString> mac = normal_mac(mac_text);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {*mac})) return false;
-    if (!run(query, "DELETE FROM units WHERE mac = ?", {*mac})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(*mac));
-  return done;
+  return remove_row({"DELETE FROM wall_members WHERE mac = ?", "DELETE FROM units WHERE mac = ?"},
+                    *mac, QStringLiteral("no unit %1").arg(*mac));
 }
 
 std::vector<Wall> Store::walls() const {
@@ -300,15 +305,8 @@ bool Store::put_wall(const Wall& wall) {
 }
 
 bool Store::remove_wall(const QString& name) {
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {name})) return false;
-    if (!run(query, "DELETE FROM walls WHERE name = ?", {name})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no wall %1").arg(quoted(name)));
-  return done;
+  return remove_row({"DELETE FROM wall_members WHERE wall = ?", "DELETE FROM walls WHERE name = ?"},
+                    name, QStringLiteral("no wall %1").arg(quoted(name)));
 }
 
 std::optional<QString> Store::add_token(const QString& name, bool read_only, QString& error) {
@@ -332,14 +330,8 @@ std::optional<QString> Store::add_token(const QString& name, bool read_only, QSt
 }
 
 bool Store::remove_token(const QString& name) {
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM tokens WHERE name = ?", {name})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no token %1").arg(quoted(name)));
-  return done;
+  return remove_row({"DELETE FROM tokens WHERE name = ?"}, name,
+                    QStringLiteral("no token %1").arg(quoted(name)));
 }
 
 std::vector<TokenInfo> Store::tokens() const {
@@ -484,14 +476,8 @@ bool Store::put_schedule(const Schedule& schedule) {
 }
 
 bool Store::remove_schedule(const QString& name) {
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM schedules WHERE name = ?", {name})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)));
-  return done;
+  return remove_row({"DELETE FROM schedules WHERE name = ?"}, name,
+                    QStringLiteral("no schedule %1").arg(quoted(name)));
 }
 
 bool Store::mark_schedule_run(const QString& name, const QDateTime& time,

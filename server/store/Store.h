@@ -11,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -85,6 +86,9 @@ class Store {
   // so that it holds no read of the file.
   QSqlQuery* run_kept(const QString& sql, const QVariantList& values = {}) const;
   bool refuse(const QString& why, bool busy = false) const;
+  // Runs `deletes` with `key` in one transaction, the last deleting the row itself (those
+  // before, what refers to it); refused with `none` when there was no such row.
+  bool remove_row(const QStringList& deletes, const QString& key, const QString& none);
 
   QString connection_;
   QSqlDatabase db_;

@@ -315,6 +315,7 @@ std::optional<QString> Store::add_token(const QString& name, bool read_only, QSt
     return std::nullopt;
   }
   const QString token = new_token();
+  tokens_version_.reset();
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "SELECT 1 FROM tokens WHERE name = ?", {name})) return false;
     if (query.next()) return refuse(QStringLiteral("a token named %1 exists").arg(quoted(name)));
@@ -330,6 +331,7 @@ std::optional<QString> Store::add_token(const QString& name, bool read_only, QSt
 }
 
 bool Store::remove_token(const QString& name) {
+  tokens_version_.reset();
   return remove_row({"DELETE FROM tokens WHERE name = ?"}, name,
                     QStringLiteral("no token %1").arg(quoted(name)));
 }
@@ -347,19 +349,35 @@ std::vector<TokenInfo> Store::tokens() const {
 }
 
 std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
+  if (!keep_tokens_current()) return std::nullopt;
   const QByteArray hash = token_hash(presented);
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  if (!run(query, "SELECT name, hash, read_only, created_ms FROM tokens")) return std::nullopt;
-  // Every stored hash is compared, the match or not, with no early exit.
+  // Every kept hash is compared, the match or not, with no early exit.
   std::optional<TokenInfo> match;
-  while (query.next()) {
-    if (same_hash(query.value(1).toString().toLatin1(), hash)) {
-      match = TokenInfo{query.value(0).toString(), query.value(2).toBool(),
-                        utc(query.value(3).toLongLong())};
-    }
-  }
+  for (const KeptToken& token : tokens_)
+    if (same_hash(token.hash, hash)) match = token.info;
   return match;
+}
+
+bool Store::keep_tokens_current() const {
+  // PRAGMA data_version moves when another connection (a `token` command) commits; this
+  // Store's own changes reset tokens_version_ instead.
+  QSqlQuery* version = run_kept("PRAGMA data_version");
+  if (!version || !version->next()) return false;
+  const qint64 now = version->value(0).toLongLong();
+  version->finish();
+  if (tokens_version_ == now) return true;
+  tokens_version_.reset();
+  tokens_.clear();
+  QSqlQuery* rows = run_kept("SELECT name, hash, read_only, created_ms FROM tokens");
+  if (!rows) return false;
+  while (rows->next()) {
+    tokens_.push_back(
+        {rows->value(1).toString().toLatin1(),
+         {rows->value(0).toString(), rows->value(2).toBool(), utc(rows->value(3).toLongLong())}});
+  }
+  // A commit between the two reads moves the version again: read once more at the next check.
+  tokens_version_ = now;
+  return true;
 }
 
 Event Store::add_event(const QString& kind, const QString& mac, const QString& text,

@@ -3,8 +3,10 @@
 // SQLite file, <data folder>/mosaicore.sqlite, through Qt SQL. Each call is one transaction,
 // committed before it returns, so that whatever the service answered after a call survives the
 // process being killed at any moment (a power cut may lose the last few commits). The
-// WAL journal lets `mosaicore-server token ...` use the same file while the service runs
-// (neither caches what the other may change); the hot statements are prepared once and kept.
+// WAL journal lets `mosaicore-server token ...` use the same file while the service runs.
+// The token hashes are kept in memory, read again when the file's PRAGMA data_version says
+// that another connection has committed since (or this Store changed the tokens); the hot
+// statements are prepared once and kept.
 // A Store belongs to the thread that opened it, as its Qt SQL connection does; each
 // Store has a connection of its own, so several may be open at once.
 #include <QByteArrayView>
@@ -89,6 +91,9 @@ class Store {
   // Runs `deletes` with `key` in one transaction, the last deleting the row itself (those
   // before, what refers to it); refused with `none` when there was no such row.
   bool remove_row(const QStringList& deletes, const QString& key, const QString& none);
+  // Reads the token rows again when they may have changed since they were kept; false when
+  // the file cannot be read.
+  bool keep_tokens_current() const;
 
   QString connection_;
   QSqlDatabase db_;
@@ -96,6 +101,13 @@ class Store {
   mutable QString error_;
   mutable bool busy_ = false;
   mutable std::unordered_map<QString, QSqlQuery> kept_;  // by SQL text
+  struct KeptToken {
+    QByteArray hash;
+    TokenInfo info;
+  };
+  mutable std::vector<KeptToken> tokens_;
+  // The file's data_version when tokens_ was read; none: read them at the next check.
+  mutable std::optional<qint64> tokens_version_;
 };
 
 }  // namespace server

@@ -382,31 +382,41 @@ bool Store::keep_tokens_current() const {
 
 Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
                        const QString& token) {
-  if (!is_event_kind(kind)) {
-    refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
-    return {};
-  }
+  const std::vector<Event> stored = add_events({{kind, mac, text, token}});
+  return stored.empty() ? Event{} : stored.front();
+}
+
+std::vector<Event> Store::add_events(const std::vector<NewEvent>& added) {
   const auto kept = [](const QString& field, int max_chars) {
     return not_null(clipped(field, max_chars));
   };
-  Event event{0,
-              QDateTime::currentDateTimeUtc(),
-              kind,
-              kept(mac, kMaxEventFieldChars),
-              kept(text, kMaxEventText),
-              kept(token, kMaxEventFieldChars)};
-  qint64 id = 0;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
-             {event.time.toMSecsSinceEpoch(), event.kind, event.mac, event.text, event.token})) {
-      return false;
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  std::vector<Event> events;
+  events.reserve(added.size());
+  for (const NewEvent& event : added) {
+    if (!is_event_kind(event.kind)) {
+      refuse(QStringLiteral("not an event kind: %1").arg(quoted(event.kind)));
+      return {};
     }
-    id = query.lastInsertId().toLongLong();
-    // Through the id's index: in the steady state this removes the one oldest event.
-    return run(query, "DELETE FROM events WHERE id <= ?", {id - event_limit_});
+    events.push_back({0, now, event.kind, kept(event.mac, kMaxEventFieldChars),
+                      kept(event.text, kMaxEventText), kept(event.token, kMaxEventFieldChars)});
+  }
+  if (events.empty()) return events;
+  const bool done = write([&](QSqlQuery&) {
+    for (Event& event : events) {
+      QSqlQuery* insert = run_kept(
+          "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
+          {event.time.toMSecsSinceEpoch(), event.kind, event.mac, event.text, event.token});
+      if (!insert) return false;
+      event.id = insert->lastInsertId().toLongLong();
+    }
+    // Through the id's index: in the steady state this removes as many of the oldest events
+    // as were added.
+    return run_kept("DELETE FROM events WHERE id <= ?", {events.back().id - event_limit_}) !=
+           nullptr;
   });
-  if (done) event.id = id;
-  return done ? event : Event{};
+  if (!done) return {};
+  return events;
 }
 
 std::vector<Event> Store::events(const EventFilter& filter) const {

@@ -56,6 +56,9 @@ class Store {
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
   [[nodiscard]] Event add_event(const QString& kind, const QString& mac, const QString& text,
                                 const QString& token);
+  // The events stored in one transaction, in order, ids growing by one: all of them, or
+  // none (empty, last_error() set) when one has an unknown kind or the file refused them.
+  [[nodiscard]] std::vector<Event> add_events(const std::vector<NewEvent>& events);
   std::vector<Event> events(const EventFilter&) const;  // as the filter says
   AlertSettings alerts() const;  // the default (no URL, 60 s) until one is put
   [[nodiscard]] bool put_alerts(const AlertSettings&);      // replaces the one setting; none: off

@@ -30,6 +30,9 @@ class StoreAdapter : public StoreAccess, public TokenStore {
                   const QString& token) override {
     return store_->add_event(kind, mac, text, token);
   }
+  std::vector<Event> add_events(const std::vector<NewEvent>& events) override {
+    return store_->add_events(events);
+  }
   std::vector<Event> events(const EventFilter& filter) const override {
     return store_->events(filter);
   }

@@ -22,9 +22,7 @@ class StoreAdapter : public StoreAccess, public TokenStore {
     return store_->check_token(presented);
   }
   std::optional<TokenInfo> token_named(const QString& name) const override {
-    for (const TokenInfo& token : store_->tokens())
-      if (token.name == name) return token;
-    return std::nullopt;
+    return store_->token_named(name);
   }
   Event add_event(const QString& kind, const QString& mac, const QString& text,
                   const QString& token) override {

@@ -358,6 +358,13 @@ std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
   return match;
 }
 
+std::optional<TokenInfo> Store::token_named(const QString& name) const {
+  if (!keep_tokens_current()) return std::nullopt;
+  for (const KeptToken& token : tokens_)
+    if (token.info.name == name) return token.info;
+  return std::nullopt;
+}
+
 bool Store::keep_tokens_current() const {
   // PRAGMA data_version moves when another connection (a `token` command) commits; this
   // Store's own changes reset tokens_version_ instead.

@@ -52,6 +52,7 @@ class Store {
   [[nodiscard]] bool remove_token(const QString& name);  // false when none
   std::vector<TokenInfo> tokens() const;                 // sorted by name
   std::optional<TokenInfo> check_token(QByteArrayView presented) const;  // constant-time compare of hashes
+  std::optional<TokenInfo> token_named(const QString& name) const;       // none when no such token
   // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
   [[nodiscard]] Event add_event(const QString& kind, const QString& mac, const QString& text,

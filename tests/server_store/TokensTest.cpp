@@ -119,14 +119,17 @@ TEST_F(StoreTokens, TheNextCheckSeesTokensChangedThroughAnotherConnectionOrThisS
   ASSERT_TRUE(command->remove_token("panel"));
 
   EXPECT_FALSE(store_->check_token(panel));
+  EXPECT_FALSE(store_->token_named("panel"));
   const std::optional<TokenInfo> added = store_->check_token(script->toLatin1());
   ASSERT_TRUE(added);
   EXPECT_EQ(added->name, "script");
   EXPECT_TRUE(added->read_only);
+  EXPECT_EQ(store_->token_named("script")->created, added->created);
   EXPECT_TRUE(store_->check_token(own));
 
   ASSERT_TRUE(store_->remove_token("own"));
   EXPECT_FALSE(store_->check_token(own));
+  EXPECT_FALSE(store_->token_named("own"));
   EXPECT_FALSE(command->check_token(own));
   const QByteArray again = add("own", false).toLatin1();
   EXPECT_TRUE(store_->check_token(again));

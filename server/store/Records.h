@@ -17,6 +17,8 @@ struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
 //  kind: "link", "address", "write", "discovery", "access", "alert", "schedule"; mac/token
 //  empty when none
+// An event to be stored: the store gives it its id and time.
+struct NewEvent { QString kind; QString mac; QString text; QString token; };
 // Which events a read gives: ids above `after` and below `before`; of one unit (a normal
 // MAC), of a wall's members and of one kind, each empty for any; at most `limit`, newest
 // or oldest first.

@@ -65,6 +65,40 @@ TEST_F(StoreEvents, OnlyTheNewestAreKeptAndIdsGoOnGrowing) {
   EXPECT_EQ(ids(), (std::vector<qint64>{9, 10, 11, 12, 13}));
 }
 
+TEST_F(StoreEvents, ABatchIsStoredWholeInItsOrderOrNotAtAll) {
+  auto store = open(4);
+  ASSERT_NE(store->add_event("link", "", "before", "").id, 0);
+  const std::vector<Event> stored =
+      store->add_events({{"write", "02:00:00:00:00:01", "a", "panel"},
+                         {"write", "02:00:00:00:00:02", "b", "panel"},
+                         {"write", "02:00:00:00:00:03", "c", "panel"}});
+  EXPECT_EQ(shown(stored), (Lines{"2 write 02:00:00:00:00:01 [a] by panel",
+                                  "3 write 02:00:00:00:00:02 [b] by panel",
+                                  "4 write 02:00:00:00:00:03 [c] by panel"}));
+  EXPECT_EQ(shown(store->events({.after = 1})), shown(stored));
+
+  const struct {
+    const char* what;
+    std::vector<NewEvent> batch;
+  } refused[] = {
+      {"an unknown kind last", {{"write", "", "d", ""}, {"reboot", "", "e", ""}}},
+      {"an unknown kind first", {{"", "", "d", ""}, {"write", "", "e", ""}}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(store->add_events(c.batch).empty());
+    EXPECT_FALSE(store->last_error().isEmpty());
+    EXPECT_EQ(store->events({.newest_first = true, .limit = 1})[0].id, 4);
+  }
+  EXPECT_TRUE(store->add_events({}).empty());
+
+  // Over the bound, the oldest go: the batch's own too, when it alone is larger.
+  ASSERT_EQ(store->add_events(std::vector<NewEvent>(6, {"link", "", "x", ""})).size(), 6u);
+  std::vector<qint64> ids;
+  for (const Event& event : store->events({})) ids.push_back(event.id);
+  EXPECT_EQ(ids, (std::vector<qint64>{7, 8, 9, 10}));
+}
+
 TEST_F(StoreEvents, WhatAnEventKeepsIsBoundedAndAnUnknownKindRefused) {
   const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
   const struct {

@@ -34,9 +34,9 @@ std::vector<UnitRead> read_units(const QString& command, const std::vector<Targe
 }
 
 bool report_unreadable(const QString& command, const QString& label,
-                       const std::vector<Value>& values) {
-  const std::vector<Value> unreadable = unreadable_values(values);
-  for (const Value& value : unreadable) {
+                       const std::vector<settings::Value>& values) {
+  const std::vector<settings::Value> unreadable = settings::unreadable_values(values);
+  for (const settings::Value& value : unreadable) {
     report(command, QStringLiteral("%1: %2 is unreadable: the reply held \"%3\"")
                         .arg(label, links::text_of(value.name), shown(value.text)));
   }
@@ -71,7 +71,7 @@ int run_status(const QStringList& arguments) {
   QJsonArray list;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& target = targets[i];
-    const std::vector<Value>& values = reads[i].values;
+    const std::vector<settings::Value>& values = reads[i].values;
     QJsonObject entry{{"unit", target.given}};
     if (values.empty()) {
       report(command, target.given + QStringLiteral(": ") + reads[i].error);
@@ -81,14 +81,14 @@ int run_status(const QStringList& arguments) {
       entry.insert("values", links::json_of(values));
       // The fields as the unit sent them, for the values shown as null.
       QJsonObject unreadable;
-      for (const Value& value : unreadable_values(values))
+      for (const settings::Value& value : settings::unreadable_values(values))
         unreadable.insert(links::text_of(value.name), links::text_of(value.text));
       if (!unreadable.isEmpty()) entry.insert("unreadable", unreadable);
       if (report_unreadable(command, target.given, values)) code = kUnitFailed;
     }
     list.append(entry);
     QStringList column = {target.given};
-    for (const Value& value : values) column << cell_of(value);
+    for (const settings::Value& value : values) column << cell_of(value);
     columns.append(column);
   }
   if (parser.isSet(common.json)) {
@@ -97,7 +97,7 @@ int run_status(const QStringList& arguments) {
   }
   // One row per value, one column per unit; a unit that failed shows "-".
   QList<QStringList> rows = {{"VALUE"}};
-  for (const StatusRead& read : status_reads())
+  for (const settings::StatusRead& read : settings::status_reads())
     for (const std::string& name : read.names) rows.append({links::text_of(name)});
   for (const QStringList& column : columns)
     for (qsizetype r = 0; r < rows.size(); ++r) rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));

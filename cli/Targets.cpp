@@ -47,7 +47,7 @@ QString broadcast_network(const QString& address) {
 // Why no unit can have this address, as a phrase; empty for a unit's address. A
 // broadcast address reaches every host of its network, no single unit.
 QString refusal(const QString& address) {
-  if (const auto kind = not_a_unit_address(address.toStdString()))
+  if (const auto kind = settings::not_a_unit_address(address.toStdString()))
     return QStringLiteral("it is ") + QString::fromStdString(*kind);
   if (const QString network = broadcast_network(address); !network.isEmpty())
     return QStringLiteral("it is the broadcast address of ") + network;

@@ -38,7 +38,7 @@ struct UnitOptions {
   std::vector<Target> targets;
 
   // The limit for a connection and for a reply other than a long operation's.
-  int reply_ms() const { return timeout_ms.value_or(kReplyLimitMs); }
+  int reply_ms() const { return timeout_ms.value_or(settings::kReplyLimitMs); }
 };
 
 // Reads --timeout and --seconds and parses the unit texts. False, with the usage error

@@ -169,12 +169,12 @@ std::map<int, double> compare_gets(const Plan& plan, const std::string& name,
 // The lines a unit link sends for `setting`: each command, answered where it has an
 // answer, then its read-back query.
 std::vector<bench::Exchange> write_exchanges(const std::string& setting) {
-  const cli::SettingsPlan plan = cli::plan_settings({setting});
+  const settings::SettingsPlan plan = settings::plan_settings({setting});
   if (!plan.error.empty()) throw std::runtime_error(plan.error);
   std::vector<bench::Exchange> exchanges;
-  for (const cli::SettingCommand& command : plan.commands) {
+  for (const settings::SettingCommand& command : plan.commands) {
     exchanges.push_back({command.text, command.ack != nullptr});
-    if (const cli::StatusRead* read = cli::confirming_read(command))
+    if (const settings::StatusRead* read = settings::confirming_read(command))
       exchanges.push_back({read->query, true});
   }
   return exchanges;
@@ -246,7 +246,7 @@ void compare_events(const Plan& plan, int units, const std::string& token) {
 // (e) A fresh service each run, then the epoll client reading every unit's status.
 void compare_start(const Plan& plan, const bench::UnitFarm& farm) {
   std::vector<bench::Exchange> queries;
-  for (const cli::StatusRead& read : cli::status_reads()) queries.push_back({read.query, true});
+  for (const settings::StatusRead& read : settings::status_reads()) queries.push_back({read.query, true});
   const auto plain_read = [&] {
     bench::UnitsAtOnce units(farm.addresses());
     units.run(queries);

@@ -31,7 +31,7 @@ QByteArray bytes_of(const halvex::Bytes& bytes) {
 QString unit_address(const std::string& dotted) {
   if (!mosaic::is_dotted_address(dotted)) return {};
   const QString plain = links::plain_address(dotted);
-  return cli::not_a_unit_address(plain.toStdString()) ? QString() : plain;
+  return settings::not_a_unit_address(plain.toStdString()) ? QString() : plain;
 }
 
 }  // namespace

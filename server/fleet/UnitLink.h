@@ -86,10 +86,10 @@ class UnitLink : public QObject {
   void full_read();
   // Reads the given status reads and takes their values (a read of every value marks
   // read_at); false when the link was lost.
-  links::Task<bool> read_into_state(std::vector<const cli::StatusRead*> reads);
-  void take_values(std::vector<cli::Value> values);
+  links::Task<bool> read_into_state(std::vector<const settings::StatusRead*> reads);
+  void take_values(std::vector<settings::Value> values);
   // The values that the steps' read-backs gave.
-  void take_read_backs(const std::vector<cli::Step>& steps);
+  void take_read_backs(const std::vector<settings::Step>& steps);
   // The link is down for `reason`: offline, the session dropped, the next attempt planned.
   void lose_link(const QString& reason);
   void set_online(bool online, const QString& error);

@@ -127,7 +127,7 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
   }
   std::vector<std::string> settings;
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings);
   const std::optional<QStringList> macs = targets_of(schedule);
   QString why = QString::fromStdString(plan.error);
   if (!macs && why.isEmpty()) why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);

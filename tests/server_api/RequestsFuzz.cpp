@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       if (const auto read = server::read_settings(body); read.value)
         require(!read.value->settings.empty() &&
-                cli::plan_settings(read.value->settings).error.empty());
+                settings::plan_settings(read.value->settings).error.empty());
       break;
     case 1:
       if (const auto read = server::read_send(body); read.value)
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           settings.push_back(setting.toStdString());
         require(read.value->unit.isEmpty() != read.value->wall.isEmpty() &&
                 read.value->time.isValid() && read.value->days >= 0 && read.value->days <= 0x7f &&
-                cli::plan_settings(settings).error.empty());
+                settings::plan_settings(settings).error.empty());
       }
       break;
     case 8:

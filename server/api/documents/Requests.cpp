@@ -91,7 +91,7 @@ Read<SettingsBody> settings_of(const QJsonArray& list) {
   if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
   SettingsBody settings;
   for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings.settings);
   if (!plan.error.empty())
     return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
   return settings;
@@ -114,7 +114,7 @@ Read<AddUnitBody> read_add_unit(const QByteArray& body) {
   for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
   if (!in_range)
     return Bad{QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40))};
-  if (const auto kind = cli::not_a_unit_address(address.toStdString()))
+  if (const auto kind = settings::not_a_unit_address(address.toStdString()))
     return Bad{QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind))};
   return AddUnitBody{address};
 }

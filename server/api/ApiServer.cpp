@@ -53,7 +53,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       services_{store,
                 fleet,
                 documents_,
-                [this](const QString& kind, const QString& mac, const QString& text,
+                [this](EventKind kind, const QString& mac, const QString& text,
                        const QString& token) { record(kind, mac, text, token); },
                 [this] { emit schedules_changed(); },
                 options.clock},
@@ -152,7 +152,7 @@ void ApiServer::answered(int status, const QByteArray& method, const QString& pa
   if (--unanswered_ == 0 && stopping_) emit all_answered();
 }
 
-void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
+void ApiServer::record(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
   // An event the store refused is not shown either: the stream tells what the history holds.
   const Event event = services_.store.add_event(kind, mac, text, token);

@@ -60,7 +60,7 @@ class ApiServer : public QAbstractHttpServer {
 
   // Stores an event and, once stored, sends it to every stream; fleet events come in here
   // too.
-  void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
+  void record(EventKind kind, const QString& mac, const QString& text, const QString& token);
 
   // Takes no more requests: the listener closes, and a request that still comes on a
   // connection open before is answered 503.

@@ -17,7 +17,7 @@ struct Services {
   FleetAccess& fleet;
   UnitDocuments& documents;  // the units' JSON as the API shows them
   // kind, mac (empty when none), text, token name (empty when none)
-  std::function<void(const QString&, const QString&, const QString&, const QString&)> record;
+  std::function<void(EventKind, const QString&, const QString&, const QString&)> record;
   std::function<void()> schedules_changed;  // a schedule was stored or removed
   Clock now;                                // the service's clock, which tests may shift
 };

@@ -26,7 +26,7 @@ class StoreAdapter : public StoreAccess, public TokenStore {
       if (token.name == name) return token;
     return std::nullopt;
   }
-  Event add_event(const QString& kind, const QString& mac, const QString& text,
+  Event add_event(EventKind kind, const QString& mac, const QString& text,
                   const QString& token) override {
     return store_->add_event(kind, mac, text, token);
   }

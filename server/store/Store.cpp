@@ -12,6 +12,7 @@
 #include <set>
 
 #include "server/store/Log.h"
+#include "server/store/Mac.h"
 #include "server/store/Migrations.h"
 #include "server/store/RecordLimits.h"
 #include "server/store/TokenSecret.h"
@@ -199,7 +200,7 @@ std::vector<StoredUnit> Store::units() const {
 }
 
 bool Store::put_unit(const StoredUnit& unit) {
-  const std::optional<QString> mac = normal_mac(unit.mac);
+  const std::optional<Mac> mac = Mac::parse(unit.mac);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)));
   if (!is_printable_name(unit.address, kMaxAddressChars)) {
     return refuse(
@@ -209,21 +210,21 @@ bool Store::put_unit(const StoredUnit& unit) {
     return run(query,
                "INSERT INTO units (mac, address) VALUES (?, ?)"
                " ON CONFLICT (mac) DO UPDATE SET address = excluded.address",
-               {*mac, unit.address});
+               {mac->text(), unit.address});
   });
 }
 
 bool Store::remove_unit(const QString& mac_text) {
-  const std::optional<QString> mac = normal_mac(mac_text);
+  const std::optional<Mac> mac = Mac::parse(mac_text);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
   bool removed = false;
   const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {*mac})) return false;
-    if (!run(query, "DELETE FROM units WHERE mac = ?", {*mac})) return false;
+    if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {mac->text()})) return false;
+    if (!run(query, "DELETE FROM units WHERE mac = ?", {mac->text()})) return false;
     removed = query.numRowsAffected() > 0;
     return true;
   });
-  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(*mac));
+  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(mac->text()));
   return done;
 }
 
@@ -255,14 +256,14 @@ bool Store::put_wall(const Wall& wall) {
     return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
   }
   std::vector<QString> macs;
-  std::set<QString> seen;
+  std::set<Mac> seen;
   for (const WallMember& member : wall.members) {
-    const std::optional<QString> mac = normal_mac(member.mac);
+    const std::optional<Mac> mac = Mac::parse(member.mac);
     if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)));
     if (!seen.insert(*mac).second) {
-      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+      return refuse(QStringLiteral("%1 is twice in the wall").arg(mac->text()));
     }
-    macs.push_back(*mac);
+    macs.push_back(mac->text());
   }
   return write([&](QSqlQuery& query) {
     if (!run(query, "INSERT OR IGNORE INTO walls (name) VALUES (?)", {wall.name})) return false;
@@ -352,12 +353,8 @@ std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
   return match;
 }
 
-Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
+Event Store::add_event(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
-  if (!is_event_kind(kind)) {
-    refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
-    return {};
-  }
   const auto kept = [](const QString& field, int max_chars) {
     return not_null(clipped(field, max_chars));
   };
@@ -370,7 +367,8 @@ Event Store::add_event(const QString& kind, const QString& mac, const QString& t
   qint64 id = 0;
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
-             {event.time.toMSecsSinceEpoch(), event.kind, event.mac, event.text, event.token})) {
+             {event.time.toMSecsSinceEpoch(), event_kind_name(event.kind), event.mac, event.text,
+              event.token})) {
       return false;
     }
     id = query.lastInsertId().toLongLong();
@@ -395,9 +393,9 @@ std::vector<Event> Store::events(const EventFilter& filter) const {
     sql += " AND mac IN (SELECT mac FROM wall_members WHERE wall = ?)";
     values << filter.wall;
   }
-  if (!filter.kind.isEmpty()) {
+  if (filter.kind) {
     sql += " AND kind = ?";
-    values << filter.kind;
+    values << event_kind_name(*filter.kind);
   }
   sql += filter.newest_first ? " ORDER BY id DESC LIMIT ?" : " ORDER BY id LIMIT ?";
   values << filter.limit;
@@ -405,9 +403,13 @@ std::vector<Event> Store::events(const EventFilter& filter) const {
   query.setForwardOnly(true);
   if (!run(query, sql, values)) return events;
   while (query.next()) {
-    events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()),
-                      query.value(2).toString(), query.value(3).toString(),
-                      query.value(4).toString(), query.value(5).toString()});
+    // Only add_event writes events, each of a known kind: a row of another was written by
+    // a newer program, which this one cannot show.
+    const std::optional<EventKind> kind = event_kind_named(query.value(2).toString());
+    if (!kind) continue;
+    events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()), *kind,
+                      query.value(3).toString(), query.value(4).toString(),
+                      query.value(5).toString()});
   }
   return events;
 }
@@ -460,7 +462,7 @@ std::vector<Schedule> Store::schedules() const {
 
 bool Store::put_schedule(const Schedule& schedule) {
   if (!is_printable_name(schedule.name, kMaxNameChars)) return refuse(name_rule("schedule"));
-  const std::optional<QString> mac = normal_mac(schedule.unit);
+  const std::optional<Mac> mac = Mac::parse(schedule.unit);
   if (schedule.unit.isEmpty() == schedule.wall.isEmpty() || (!schedule.unit.isEmpty() && !mac) ||
       (!schedule.wall.isEmpty() && !is_printable_name(schedule.wall, kMaxNameChars))) {
     return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"));
@@ -476,7 +478,7 @@ bool Store::put_schedule(const Schedule& schedule) {
                " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
                " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
                " catch_up = excluded.catch_up",
-               {schedule.name, mac.value_or(QStringLiteral("")), not_null(schedule.wall),
+               {schedule.name, mac ? mac->text() : QStringLiteral(""), not_null(schedule.wall),
                 QString::fromUtf8(settings), schedule.days, schedule.time.toString(u"HH:mm"),
                 schedule.enabled, schedule.catch_up});
   });

@@ -49,9 +49,9 @@ class Store {
   [[nodiscard]] bool remove_token(const QString& name);  // false when none
   std::vector<TokenInfo> tokens() const;                 // sorted by name
   std::optional<TokenInfo> check_token(QByteArrayView presented) const;  // constant-time compare of hashes
-  // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
+  // The stored event; id 0 when it was not stored (the file refused it).
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
-  [[nodiscard]] Event add_event(const QString& kind, const QString& mac, const QString& text,
+  [[nodiscard]] Event add_event(EventKind kind, const QString& mac, const QString& text,
                                 const QString& token);
   std::vector<Event> events(const EventFilter&) const;  // as the filter says
   AlertSettings alerts() const;  // the default (no URL, 60 s) until one is put

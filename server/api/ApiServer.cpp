@@ -56,6 +56,10 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                 [this](EventKind kind, const QString& mac, const QString& text,
                        const QString& token) { record(kind, mac, text, token); },
                 [this] { emit schedules_changed(); },
+                [this] {
+                  documents_.walls_changed();
+                  stream_.publish_walls_changed();
+                },
                 options.clock},
       token_check_(services_),
       metrics_(services_, *connections_),

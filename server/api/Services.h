@@ -19,6 +19,9 @@ struct Services {
   // kind, mac (empty when none), text, token name (empty when none)
   std::function<void(EventKind, const QString&, const QString&, const QString&)> record;
   std::function<void()> schedules_changed;  // a schedule was stored or removed
+  // A wall was stored or removed, or a unit left its walls: the units' documents and the
+  // streams learn of it.
+  std::function<void()> walls_changed;
   Clock now;                                // the service's clock, which tests may shift
 };
 

@@ -133,7 +133,7 @@ void UnitsController::remove(const Call& call) {
     return answer_unstored(*call.reply, services_.store,
                            QStringLiteral("the removal of unit %1").arg(*mac));
   services_.fleet.remove(*mac);
-  services_.documents.walls_changed();
+  services_.walls_changed();
   services_.record(EventKind::Write, *mac, QStringLiteral("unit removed"), call.token);
   call.reply->no_content();
 }

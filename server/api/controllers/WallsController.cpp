@@ -89,7 +89,7 @@ void WallsController::put(const Call& call) {
   if (!services_.store.put_wall(wall))
     return answer_unstored(*call.reply, services_.store,
                            QStringLiteral("the wall \"%1\"").arg(wall.name));
-  services_.documents.walls_changed();
+  services_.walls_changed();
   services_.record(EventKind::Write, {},
                    QStringLiteral("wall %1: %2").arg(wall.name, macs.join(' ')), call.token);
   call.reply->json(200, wall_json(wall));
@@ -101,7 +101,7 @@ void WallsController::remove(const Call& call) {
   if (!services_.store.remove_wall(wall->name))
     return answer_unstored(*call.reply, services_.store,
                            QStringLiteral("the removal of the wall \"%1\"").arg(wall->name));
-  services_.documents.walls_changed();
+  services_.walls_changed();
   services_.record(EventKind::Write, {}, QStringLiteral("wall %1 removed").arg(wall->name),
                    call.token);
   call.reply->no_content();

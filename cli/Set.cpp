@@ -76,24 +76,22 @@ int run_set(const QStringList& arguments) {
 
   const SettingsPlan plan = plan_settings(settings);
   if (!plan.error.empty()) return usage_error(command, links::text_of(plan.error));
-  UnitOptions units;
-  if (!read_unit_options(command, parser, common, unit_texts, units)) return kUsage;
-  QString error;
-  const auto at_once = units_at_once(parser, common.parallel, error);
-  if (!at_once) return usage_error(command, error);
-  complete_targets(command, units.targets, units.search_ms, false);
+  int code = kOk;
+  const auto resolved = resolve_units(command, parser, common, unit_texts, /*all_found=*/false,
+                                      /*want_macs=*/false, code);
+  if (!resolved) return code;
 
+  const UnitOptions& units = resolved->units;
   const std::vector<Target>& targets = units.targets;
   std::vector<SetOutcome> outcomes;
   {
     Progress progress(command, int(targets.size()));
     outcomes = run_tasks<SetOutcome>(
-        targets.size(), *at_once,
+        targets.size(), resolved->at_once,
         [&](std::size_t i) { return set_unit(targets[i], plan.commands, units); },
         [&](std::size_t i) { progress.unit_done(targets[i].given); });
   }
 
-  int code = kOk;
   QList<QStringList> rows = {{"UNIT", "RESULT"}};
   QJsonArray list;
   for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -58,21 +58,15 @@ int run_status(const QStringList& arguments) {
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (parser.isSet(all_found) == !operands.isEmpty())
     return usage_error(command, QStringLiteral("name the units, or give --all-found"));
-  UnitOptions units;
-  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
-  QString error;
-  const auto at_once = units_at_once(parser, common.parallel, error);
-  if (!at_once) return usage_error(command, error);
-  if (parser.isSet(all_found)) {
-    if (!take_found_targets(command, units)) return kUnitFailed;
-  } else {
-    complete_targets(command, units.targets, units.search_ms, false);
-  }
-
-  const std::vector<Target>& targets = units.targets;
-  std::vector<UnitRead> reads = read_units(command, targets, *at_once, units.reply_ms());
-
   int code = kOk;
+  const auto resolved = resolve_units(command, parser, common, operands, parser.isSet(all_found),
+                                      /*want_macs=*/false, code);
+  if (!resolved) return code;
+
+  const std::vector<Target>& targets = resolved->units.targets;
+  std::vector<UnitRead> reads =
+      read_units(command, targets, resolved->at_once, resolved->units.reply_ms());
+
   QList<QStringList> columns;  // one per unit, the heading first
   QJsonArray list;
   for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -124,6 +124,29 @@ bool read_unit_options(const QString& command, const QCommandLineParser& parser,
   return true;
 }
 
+std::optional<ResolvedUnits> resolve_units(const QString& command, const QCommandLineParser& parser,
+                                           const CommonOptions& common, const QStringList& operands,
+                                           bool all_found, bool want_macs, int& exit_code) {
+  ResolvedUnits resolved;
+  exit_code = kUsage;
+  if (!read_unit_options(command, parser, common, operands, resolved.units)) return std::nullopt;
+  QString error;
+  const auto at_once = units_at_once(parser, common.parallel, error);
+  if (!at_once) {
+    usage_error(command, error);
+    return std::nullopt;
+  }
+  resolved.at_once = *at_once;
+  if (all_found) {
+    exit_code = kUnitFailed;
+    if (!take_found_targets(command, resolved.units)) return std::nullopt;
+  } else {
+    complete_targets(command, resolved.units.targets, resolved.units.search_ms, want_macs);
+  }
+  exit_code = kOk;
+  return resolved;
+}
+
 QString no_address_reason(const Target& target) {
   return target.refused.isEmpty() ? kNotFound : target.refused;
 }

@@ -55,6 +55,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                 documents_,
                 [this](EventKind kind, const QString& mac, const QString& text,
                        const QString& token) { record(kind, mac, text, token); },
+                [this](const std::vector<NewEvent>& events) { record_batch(events); },
                 [this] { emit schedules_changed(); },
                 [this] {
                   documents_.walls_changed();
@@ -161,6 +162,10 @@ void ApiServer::record(EventKind kind, const QString& mac, const QString& text,
   // An event the store refused is not shown either: the stream tells what the history holds.
   const Event event = services_.store.add_event(kind, mac, text, token);
   if (event.id != 0) stream_.publish_event(event);
+}
+
+void ApiServer::record_batch(const std::vector<NewEvent>& events) {
+  for (const Event& event : services_.store.add_events(events)) stream_.publish_event(event);
 }
 
 bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,

@@ -18,6 +18,8 @@ struct Wall { QString name; std::vector<WallMember> members; };
 struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
 struct Event { qint64 id = 0; QDateTime time; EventKind kind = {}; QString mac; QString text; QString token; };
 //  mac/token empty when none
+// An event to be stored: the store gives it its id and time.
+struct NewEvent { EventKind kind = {}; QString mac; QString text; QString token; };
 // Which events a read gives: ids above `after` and below `before`; of one unit (a normal
 // MAC), of a wall's members and of one kind, each empty (or no kind) for any; at most
 // `limit`, newest or oldest first.

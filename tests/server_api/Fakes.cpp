@@ -94,6 +94,13 @@ Event FakeStore::add_event(EventKind kind, const QString& mac, const QString& te
   return history.back();
 }
 
+std::vector<Event> FakeStore::add_events(const std::vector<NewEvent>& events) {
+  std::vector<Event> stored;
+  for (const NewEvent& event : events)
+    stored.push_back(add_event(event.kind, event.mac, event.text, event.token));
+  return stored;
+}
+
 std::vector<Event> FakeStore::events(const EventFilter& filter) const {
   QStringList members;
   for (const Wall& wall : wall_list)

@@ -102,6 +102,26 @@ TEST_F(Stream, SaysWhenTheWallsChangedBeforeTheWriteEvent) {
   EXPECT_EQ(messages.back()["event"]["text"].toString(), "unit removed");
 }
 
+TEST_F(Stream, AWallWriteSendsItsMembersEventsAsStoredInTheirOrder) {
+  store.wall_list.push_back(
+      {"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}});
+  open(QNetworkRequest(url("?token=" + kAdmin)));
+  ASSERT_TRUE(pump_until([&] { return messages.size() == 1; }));
+  EXPECT_EQ(call("POST", "/api/v1/walls/lobby/settings", R"({"settings": ["bezel=on"]})").status,
+            200);
+  ASSERT_TRUE(pump_until([&] { return messages.size() == 3; }));
+  ASSERT_EQ(store.history.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QJsonValue event = messages[1 + i]["event"];
+    EXPECT_EQ(event["id"].toInteger(), store.history[i].id);
+    EXPECT_EQ(event["mac"].toString(), store.history[i].mac);
+    EXPECT_EQ(event["text"].toString(), "wall lobby settings bezel=on: ok");
+  }
+  EXPECT_EQ(store.history[0].mac, "02:00:00:00:00:01");
+  EXPECT_EQ(store.history[1].mac, "02:00:00:00:00:02");
+}
+
 TEST_F(Stream, TakesTheTokenInTheAuthorizationHeader) {
   QNetworkRequest request(url());
   request.setRawHeader("Authorization", "Bearer " + kReader);

@@ -67,6 +67,44 @@ TEST_F(StoreEvents, OnlyTheNewestAreKeptAndIdsGoOnGrowing) {
   EXPECT_EQ(ids(), (std::vector<qint64>{9, 10, 11, 12, 13}));
 }
 
+TEST_F(StoreEvents, ABatchIsStoredWholeInItsOrderOrNotAtAll) {
+  auto store = open(4);
+  ASSERT_NE(store->add_event(EventKind::Link, "", "before", "").id, 0);
+  const std::vector<Event> stored =
+      store->add_events({{EventKind::Write, "02:00:00:00:00:01", "a", "panel"},
+                         {EventKind::Write, "02:00:00:00:00:02", "b", "panel"},
+                         {EventKind::Write, "02:00:00:00:00:03", "c", "panel"}});
+  EXPECT_EQ(shown(stored), (Lines{"2 write 02:00:00:00:00:01 [a] by panel",
+                                  "3 write 02:00:00:00:00:02 [b] by panel",
+                                  "4 write 02:00:00:00:00:03 [c] by panel"}));
+  EXPECT_EQ(shown(store->events({.after = 1})), shown(stored));
+
+  // The file refuses an event whose text is "e", as a full disk would refuse any.
+  RawDatabase(file()).exec(
+      "CREATE TRIGGER refuse_e BEFORE INSERT ON events WHEN NEW.text = 'e'"
+      " BEGIN SELECT RAISE(ABORT, 'no room'); END");
+  const struct {
+    const char* what;
+    std::vector<NewEvent> batch;
+  } refused[] = {
+      {"the last refused", {{EventKind::Write, "", "d", ""}, {EventKind::Write, "", "e", ""}}},
+      {"the first refused", {{EventKind::Write, "", "e", ""}, {EventKind::Write, "", "d", ""}}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(store->add_events(c.batch).empty());
+    EXPECT_FALSE(store->last_error().isEmpty());
+    EXPECT_EQ(store->events({.newest_first = true, .limit = 1})[0].id, 4);
+  }
+  EXPECT_TRUE(store->add_events({}).empty());
+
+  // Over the bound, the oldest go: the batch's own too, when it alone is larger.
+  ASSERT_EQ(store->add_events(std::vector<NewEvent>(6, {EventKind::Link, "", "x", ""})).size(), 6u);
+  std::vector<qint64> ids;
+  for (const Event& event : store->events({})) ids.push_back(event.id);
+  EXPECT_EQ(ids, (std::vector<qint64>{7, 8, 9, 10}));
+}
+
 TEST_F(StoreEvents, WhatAnEventKeepsIsBounded) {
   const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
   const struct {

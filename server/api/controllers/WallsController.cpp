@@ -111,14 +111,16 @@ void WallsController::answer_results(const Call& call, const QString& what,
                                      const std::vector<WriteResult>& results) {
   QJsonArray list;
   bool all_ok = true;
+  std::vector<NewEvent> events;
   for (const WriteResult& result : results) {
     list.append(result_json(result));
     all_ok = all_ok && result.ok;
-    services_.record(EventKind::Write, result.mac,
-                     QStringLiteral("%1: %2").arg(
-                         what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
-                     call.token);
+    events.push_back({EventKind::Write, result.mac,
+                      QStringLiteral("%1: %2").arg(
+                          what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
+                      call.token});
   }
+  services_.record_batch(events);
   call.reply->json(all_ok ? 200 : 502, QJsonObject{{"results", list}});
 }
 

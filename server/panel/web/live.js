@@ -3,7 +3,7 @@
 // drops and the operator is signed in.
 
 const units = new Map();
-const told = new Map();  // when the stream last told each unit (performance.now())
+const told = new Map(); // when the stream last told each unit (performance.now())
 const listeners = new Set();
 let socket = null;
 let wanted = false;

@@ -27,16 +27,21 @@ describe('the units page', () => {
     const { units } = lab();
     for (const { mac } of units) await rowOf(mac, true).waitFor();
     const headers = await table().locator('thead th').allTextContents();
-    assert.deepEqual(headers.map((h) => h.trim()),
-      ['MAC', 'Address', 'Online', 'Power', 'Firmware', 'Walls', 'Last seen']);
+    assert.deepEqual(
+      headers.map((h) => h.trim()),
+      ['MAC', 'Address', 'Online', 'Power', 'Firmware', 'Walls', 'Last seen'],
+    );
     assert.equal(await table().locator('tbody tr').count(), units.length);
 
     const known = (await api('GET', '/api/v1/units')).json;
     for (const unit of known) {
       const row = rowOf(unit.mac, true);
       const cells = (await row.locator('td').allTextContents()).map((c) => c.trim());
-      assert.deepEqual(cells.slice(0, 6),
-        [unit.mac, unit.address, 'yes', unit.values.power, String(unit.values.firmware), ''], unit.mac);
+      assert.deepEqual(
+        cells.slice(0, 6),
+        [unit.mac, unit.address, 'yes', unit.values.power, String(unit.values.firmware), ''],
+        unit.mac,
+      );
       assert.notEqual(cells[6], '', `${unit.mac} has a last seen time`);
       const href = await row.getByRole('link', { name: unit.mac, exact: true }).getAttribute('href');
       assert.equal(decodeURIComponent(href), `#/unit/${unit.mac}`);
@@ -47,7 +52,9 @@ describe('the units page', () => {
     const down = 3;
     const mac = unitMac(down);
     await rowOf(mac, true).waitFor();
-    await page.evaluate(() => { window.sameDocument = true; });
+    await page.evaluate(() => {
+      window.sameDocument = true;
+    });
 
     await stopUnit(down);
     await rowOf(mac, false).waitFor();
@@ -63,7 +70,9 @@ describe('the units page', () => {
   });
 
   test('a wall stored or removed elsewhere shows in the rows and the filter, without a reload', limit, async () => {
-    await page.evaluate(() => { window.sameDocument = true; });
+    await page.evaluate(() => {
+      window.sameDocument = true;
+    });
     const members = [unitMac(1), unitMac(2)];
     const wallsCell = (mac) => table().locator(`tbody tr[data-mac="${mac}"] td:nth-child(6)`);
     const offered = () => page.getByLabel('Wall', { exact: true }).locator('option[value="annex"]');

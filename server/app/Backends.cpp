@@ -24,7 +24,7 @@ class StoreAdapter : public StoreAccess, public TokenStore {
   std::optional<TokenInfo> token_named(const QString& name) const override {
     return store_->token_named(name);
   }
-  Event add_event(const QString& kind, const QString& mac, const QString& text,
+  Event add_event(EventKind kind, const QString& mac, const QString& text,
                   const QString& token) override {
     return store_->add_event(kind, mac, text, token);
   }

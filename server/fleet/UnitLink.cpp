@@ -284,8 +284,7 @@ void UnitLink::set_online(bool online, const QString& error) {
     qCInfo(fleet_log).noquote() << state_.mac << "at" << state_.address << "link up";
   else
     qCWarning(fleet_log).noquote() << state_.mac << "at" << state_.address << "link down:" << error;
-  emit happened(QStringLiteral("link"),
-                online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
+  emit happened(EventKind::Link, online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
 }
 
 void UnitLink::schedule_reopen() {

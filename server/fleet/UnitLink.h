@@ -22,6 +22,7 @@
 #include "protocol/settings/UnitValues.h"
 #include "server/fleet/FleetOptions.h"
 #include "server/fleet/UnitState.h"
+#include "server/store/EventKind.h"
 
 namespace links {
 class UnitSession;
@@ -65,8 +66,8 @@ class UnitLink : public QObject {
 
  signals:
   void changed(const server::UnitState& state);
-  // "link": up or down.
-  void happened(const QString& kind, const QString& text);
+  // Link: up or down.
+  void happened(server::EventKind kind, const QString& text);
 
  private:
   class Turn;

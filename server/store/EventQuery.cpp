@@ -19,9 +19,9 @@ EventQuery event_query(const EventFilter& filter) {
     query.sql += " AND e.mac = ?";
     query.values << filter.mac;
   }
-  if (!filter.kind.isEmpty()) {
+  if (filter.kind) {
     query.sql += " AND e.kind = ?";
-    query.values << filter.kind;
+    query.values << event_kind_name(*filter.kind);
   }
   query.sql += filter.newest_first ? " ORDER BY e.id DESC LIMIT ?" : " ORDER BY e.id LIMIT ?";
   query.values << filter.limit;

@@ -13,6 +13,7 @@
 
 #include "server/store/EventQuery.h"
 #include "server/store/Log.h"
+#include "server/store/Mac.h"
 #include "server/store/Migrations.h"
 #include "server/store/RecordLimits.h"
 #include "server/store/TokenSecret.h"
@@ -232,7 +233,7 @@ std::vector<StoredUnit> Store::units() const {
 }
 
 bool Store::put_unit(const StoredUnit& unit) {
-  const std::optional<QString> mac = normal_mac(unit.mac);
+  const std::optional<Mac> mac = Mac::parse(unit.mac);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)));
   if (!is_printable_name(unit.address, kMaxAddressChars)) {
     return refuse(
@@ -242,15 +243,15 @@ bool Store::put_unit(const StoredUnit& unit) {
     return run(query,
                "INSERT INTO units (mac, address) VALUES (?, ?)"
                " ON CONFLICT (mac) DO UPDATE SET address = excluded.address",
-               {*mac, unit.address});
+               {mac->text(), unit.address});
   });
 }
 
 bool Store::remove_unit(const QString& mac_text) {
-  const std::optional<QString> mac = normal_mac(mac_text);
+  const std::optional<Mac> mac = Mac::parse(mac_text);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
   return remove_row({"DELETE FROM wall_members WHERE mac = ?", "DELETE FROM units WHERE mac = ?"},
-                    *mac, QStringLiteral("no unit %1").arg(*mac));
+                    mac->text(), QStringLiteral("no unit %1").arg(mac->text()));
 }
 
 std::vector<Wall> Store::walls() const {
@@ -278,14 +279,14 @@ bool Store::put_wall(const Wall& wall) {
     return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
   }
   std::vector<QString> macs;
-  std::set<QString> seen;
+  std::set<Mac> seen;
   for (const WallMember& member : wall.members) {
-    const std::optional<QString> mac = normal_mac(member.mac);
+    const std::optional<Mac> mac = Mac::parse(member.mac);
     if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)));
     if (!seen.insert(*mac).second) {
-      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+      return refuse(QStringLiteral("%1 is twice in the wall").arg(mac->text()));
     }
-    macs.push_back(*mac);
+    macs.push_back(mac->text());
   }
   return write([&](QSqlQuery& query) {
     if (!run(query, "INSERT OR IGNORE INTO walls (name) VALUES (?)", {wall.name})) return false;
@@ -387,7 +388,7 @@ bool Store::keep_tokens_current() const {
   return true;
 }
 
-Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
+Event Store::add_event(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
   const std::vector<Event> stored = add_events({{kind, mac, text, token}});
   return stored.empty() ? Event{} : stored.front();
@@ -401,19 +402,16 @@ std::vector<Event> Store::add_events(const std::vector<NewEvent>& added) {
   std::vector<Event> events;
   events.reserve(added.size());
   for (const NewEvent& event : added) {
-    if (!is_event_kind(event.kind)) {
-      refuse(QStringLiteral("not an event kind: %1").arg(quoted(event.kind)));
-      return {};
-    }
     events.push_back({0, now, event.kind, kept(event.mac, kMaxEventFieldChars),
                       kept(event.text, kMaxEventText), kept(event.token, kMaxEventFieldChars)});
   }
   if (events.empty()) return events;
   const bool done = write([&](QSqlQuery&) {
     for (Event& event : events) {
-      QSqlQuery* insert = run_kept(
-          "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
-          {event.time.toMSecsSinceEpoch(), event.kind, event.mac, event.text, event.token});
+      QSqlQuery* insert =
+          run_kept("INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
+                   {event.time.toMSecsSinceEpoch(), event_kind_name(event.kind), event.mac,
+                    event.text, event.token});
       if (!insert) return false;
       event.id = insert->lastInsertId().toLongLong();
     }
@@ -433,9 +431,13 @@ std::vector<Event> Store::events(const EventFilter& filter) const {
   QSqlQuery* query = run_kept(read.sql, read.values);
   if (!query) return events;
   while (query->next()) {
-    events.push_back({query->value(0).toLongLong(), utc(query->value(1).toLongLong()),
-                      query->value(2).toString(), query->value(3).toString(),
-                      query->value(4).toString(), query->value(5).toString()});
+    // Only add_events writes events, each of a known kind: a row of another was written by
+    // a newer program, which this one cannot show.
+    const std::optional<EventKind> kind = event_kind_named(query->value(2).toString());
+    if (!kind) continue;
+    events.push_back({query->value(0).toLongLong(), utc(query->value(1).toLongLong()), *kind,
+                      query->value(3).toString(), query->value(4).toString(),
+                      query->value(5).toString()});
   }
   return events;
 }
@@ -488,7 +490,7 @@ std::vector<Schedule> Store::schedules() const {
 
 bool Store::put_schedule(const Schedule& schedule) {
   if (!is_printable_name(schedule.name, kMaxNameChars)) return refuse(name_rule("schedule"));
-  const std::optional<QString> mac = normal_mac(schedule.unit);
+  const std::optional<Mac> mac = Mac::parse(schedule.unit);
   if (schedule.unit.isEmpty() == schedule.wall.isEmpty() || (!schedule.unit.isEmpty() && !mac) ||
       (!schedule.wall.isEmpty() && !is_printable_name(schedule.wall, kMaxNameChars))) {
     return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"));
@@ -504,7 +506,7 @@ bool Store::put_schedule(const Schedule& schedule) {
                " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
                " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
                " catch_up = excluded.catch_up",
-               {schedule.name, mac.value_or(QStringLiteral("")), not_null(schedule.wall),
+               {schedule.name, mac ? mac->text() : QStringLiteral(""), not_null(schedule.wall),
                 QString::fromUtf8(settings), schedule.days, schedule.time.toString(u"HH:mm"),
                 schedule.enabled, schedule.catch_up});
   });

@@ -53,12 +53,12 @@ class Store {
   std::vector<TokenInfo> tokens() const;                 // sorted by name
   std::optional<TokenInfo> check_token(QByteArrayView presented) const;  // constant-time compare of hashes
   std::optional<TokenInfo> token_named(const QString& name) const;       // none when no such token
-  // The stored event; id 0 when it was not stored (an unknown kind, or the file refused it).
+  // The stored event; id 0 when it was not stored (the file refused it).
   // The text is kept to its first kMaxEventText characters, the mac and token to 64.
-  [[nodiscard]] Event add_event(const QString& kind, const QString& mac, const QString& text,
+  [[nodiscard]] Event add_event(EventKind kind, const QString& mac, const QString& text,
                                 const QString& token);
   // The events stored in one transaction, in order, ids growing by one: all of them, or
-  // none (empty, last_error() set) when one has an unknown kind or the file refused them.
+  // none (empty, last_error() set) when the file refused them.
   [[nodiscard]] std::vector<Event> add_events(const std::vector<NewEvent>& events);
   std::vector<Event> events(const EventFilter&) const;  // as the filter says
   AlertSettings alerts() const;  // the default (no URL, 60 s) until one is put

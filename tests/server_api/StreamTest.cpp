@@ -1,5 +1,5 @@
-// The WebSocket stream: the snapshot first, then a unit's change and each event; and the
-// dispatcher's checks on the upgrade request.
+// The WebSocket stream: the snapshot first, then a unit's change and each event, and a
+// word when the walls changed; and the dispatcher's checks on the upgrade request.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -62,6 +62,44 @@ TEST_F(Stream, GivesTheSnapshotThenEachChangeAndEvent) {
   EXPECT_EQ(messages[2]["event"]["kind"].toString(), "write");
   EXPECT_EQ(messages[2]["event"]["token"].toString(), "admin");
   EXPECT_EQ(messages[2]["event"]["mac"].toString(), "02:00:00:00:00:01");
+}
+
+TEST_F(Stream, SaysWhenTheWallsChangedBeforeTheWriteEvent) {
+  open(QNetworkRequest(url("?token=" + kAdmin)));
+  ASSERT_TRUE(pump_until([&] { return messages.size() == 1; }));
+  const struct {
+    QByteArray method;
+    QString path;
+    QByteArray body;
+    int status;
+    QStringList types;  // the messages it brings
+  } cases[] = {
+      {"PUT",
+       "/api/v1/walls/lobby",
+       R"({"units": ["02:00:00:00:00:01"]})",
+       200,
+       {"walls", "event"}},
+      {"PUT", "/api/v1/walls/lobby", R"({"units": ["02:00:00:00:00:09"]})", 400, {}},
+      {"POST",
+       "/api/v1/units/02:00:00:00:00:01/settings",
+       R"({"settings": ["bezel=on"]})",
+       200,
+       {"event"}},
+      {"DELETE", "/api/v1/walls/lobby", {}, 204, {"walls", "event"}},
+      {"DELETE", "/api/v1/units/02:00:00:00:00:02", {}, 204, {"walls", "event"}},
+  };
+  QStringList expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(c.method, c.path, c.body).status, c.status)
+        << c.method.data() << ' ' << c.path.toStdString();
+    expected << c.types;
+  }
+  // A message that a case should not have brought shows among the later ones.
+  ASSERT_TRUE(pump_until([&] { return messages.size() == std::size_t(1 + expected.size()); }));
+  QStringList types;
+  for (std::size_t i = 1; i < messages.size(); ++i) types << messages[i]["type"].toString();
+  EXPECT_EQ(types, expected);
+  EXPECT_EQ(messages.back()["event"]["text"].toString(), "unit removed");
 }
 
 TEST_F(Stream, AWallWriteSendsItsMembersEventsAsStoredInTheirOrder) {

@@ -43,8 +43,8 @@ class FleetTest : public ::testing::Test {
     QObject::connect(fleet.get(), &server::Fleet::unit_changed,
                      [this](const server::UnitState& state) { changes.push_back(state); });
     QObject::connect(fleet.get(), &server::Fleet::event,
-                     [this](const QString& kind, const QString& mac, const QString& text) {
-                       events.push_back({kind, mac, text});
+                     [this](server::EventKind kind, const QString& mac, const QString& text) {
+                       events.push_back({server::event_kind_name(kind), mac, text});
                      });
     QObject::connect(fleet.get(), &server::Fleet::unit_moved,
                      [this](const server::StoredUnit& unit) { moves.push_back(unit); });

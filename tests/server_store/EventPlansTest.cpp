@@ -39,26 +39,29 @@ TEST_F(StoreEventPlans, EachFilterReadsThroughItsIndex) {
        {.after = 10, .before = 90, .mac = unit, .newest_first = true},
        kByMac,
        false},
-      {"one kind", {.kind = "write"}, kByKind, false},
+      {"one kind", {.kind = EventKind::Write}, kByKind, false},
       {"one kind after an id, newest first",
-       {.after = 10, .kind = "write", .newest_first = true},
+       {.after = 10, .kind = EventKind::Write, .newest_first = true},
        kByKind,
        false},
-      {"one unit and one kind", {.mac = unit, .kind = "write"}, kByMacKind, false},
+      {"one unit and one kind", {.mac = unit, .kind = EventKind::Write}, kByMacKind, false},
       {"one unit and one kind below an id, newest first",
-       {.before = 90, .mac = unit, .kind = "write", .newest_first = true},
+       {.before = 90, .mac = unit, .kind = EventKind::Write, .newest_first = true},
        kByMacKind,
        false},
       {"a wall's members", {.wall = "lobby"}, kByMac, true},
       {"a wall's members, newest first", {.wall = "lobby", .newest_first = true}, kByMac, true},
-      {"a wall's members and one kind", {.wall = "lobby", .kind = "write"}, kByMacKind, true},
+      {"a wall's members and one kind",
+       {.wall = "lobby", .kind = EventKind::Write},
+       kByMacKind,
+       true},
       {"a wall's members and one kind after an id, newest first",
-       {.after = 10, .wall = "lobby", .kind = "link", .newest_first = true},
+       {.after = 10, .wall = "lobby", .kind = EventKind::Link, .newest_first = true},
        kByMacKind,
        true},
       {"one unit of a wall", {.mac = unit, .wall = "lobby"}, kByMac, false},
       {"one unit of a wall and one kind",
-       {.mac = unit, .wall = "lobby", .kind = "write"},
+       {.mac = unit, .wall = "lobby", .kind = EventKind::Write},
        kByMacKind,
        false},
   };
@@ -76,7 +79,7 @@ TEST_F(StoreEventPlans, EachFilterReadsThroughItsIndex) {
     EXPECT_TRUE(has(c.events_read)) << testing::PrintToString(plan);
     EXPECT_FALSE(has("SCAN ")) << testing::PrintToString(plan);
     EXPECT_EQ(has("USE TEMP B-TREE FOR ORDER BY"), c.sorted_after) << testing::PrintToString(plan);
-    if (!c.filter.kind.isEmpty() && !(c.filter.mac.isEmpty() && c.filter.wall.isEmpty()))
+    if (c.filter.kind && !(c.filter.mac.isEmpty() && c.filter.wall.isEmpty()))
       EXPECT_FALSE(has("events_by_kind")) << testing::PrintToString(plan);
     if (!c.filter.wall.isEmpty()) {
       EXPECT_TRUE(has("SEARCH m USING COVERING INDEX sqlite_autoindex_wall_members_1 (wall=?"))

@@ -63,9 +63,12 @@ QJsonObject result_json(const WriteResult& result) {
 }
 
 QJsonObject event_json(const Event& event) {
-  return {{"id", event.id},     {"time", json_time(event.time)},
-          {"kind", event.kind}, {"mac", text_or_null(event.mac)},
-          {"text", event.text}, {"token", text_or_null(event.token)}};
+  return {{"id", event.id},
+          {"time", json_time(event.time)},
+          {"kind", event_kind_name(event.kind)},
+          {"mac", text_or_null(event.mac)},
+          {"text", event.text},
+          {"token", text_or_null(event.token)}};
 }
 
 QJsonObject wall_json(const Wall& wall) {

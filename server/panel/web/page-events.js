@@ -8,13 +8,12 @@ import {field, select} from './form.js';
 import {listen, liveUnits} from './live.js';
 import {emptyRow, row, table} from './table.js';
 
-const KINDS = ['link', 'address', 'write', 'discovery', 'access', 'alert', 'schedule'];
 const COLUMNS = ['Time', 'Kind', 'Unit', 'Text', 'Token'];
 
 export function eventsPage(root) {
   const unitFilter = select([['', 'Any unit']]);
   const wallFilter = select([['', 'Any wall']]);
-  const kindFilter = select([['', 'Any kind'], ...KINDS.map((k) => [k, k])]);
+  const kindFilter = select([['', 'Any kind']]);
   const t = table(
     'Events',
     COLUMNS.map((title) => ({title})),
@@ -102,6 +101,9 @@ export function eventsPage(root) {
     try {
       walls = await api('GET', '/api/v1/walls');
       const units = liveUnits().size ? [...liveUnits().values()] : await api('GET', '/api/v1/units');
+      // The kinds as the server names them, from its API document.
+      const openapi = await api('GET', '/api/v1/openapi.json');
+      const kinds = openapi.components.schemas.Event.properties.kind.enum;
       unitFilter.append(
         ...units
           .map((u) => u.mac)
@@ -109,6 +111,7 @@ export function eventsPage(root) {
           .map((mac) => el('option', {value: mac}, mac)),
       );
       wallFilter.append(...walls.map((w) => el('option', {value: w.name}, w.name)));
+      kindFilter.append(...kinds.map((kind) => el('option', {value: kind}, kind)));
     } catch (error) {
       announce(`Filters could not be filled: ${error.message}`);
     }

@@ -158,7 +158,7 @@ export function unitsPage(root) {
   }
 
   // At the start (the stream's snapshot may be older than the last change of a wall) and
-  // when walls change: the stream tells only units.
+  // when the stream says the walls changed: it sends no unit for that.
   async function loadUnits() {
     const asked = performance.now();
     try {
@@ -183,7 +183,7 @@ export function unitsPage(root) {
   loadWalls();
   return listen((message) => {
     if (message.type === 'snapshot' || message.type === 'unit') render();
-    if (message.type === 'event' && message.event.kind === 'write' && /^wall /.test(message.event.text)) {
+    if (message.type === 'walls') {
       loadWalls();
       loadUnits();
     }

@@ -138,20 +138,20 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
   // A run not stored might be made again after a restart: it is not made at all.
   if (const Result<void> marked = store_.mark_schedule_run(schedule.name, clock_(), occurrence);
       !marked) {
-    record_("schedule", schedule.unit,
+    record_(EventKind::Schedule, schedule.unit,
             QStringLiteral("%1: not run: its run could not be stored: %2")
                 .arg(what, marked.error().message));
     co_return false;
   }
   std::vector<std::string> settings;
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings);
   const Result<QStringList> macs = targets_of(schedule);
   QString why = QString::fromStdString(plan.error);
   if (!macs && why.isEmpty()) why = macs.error().message;
   if (!why.isEmpty()) {
     qCWarning(schedules_log).noquote() << what << "not run:" << why;
-    record_("schedule", schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
+    record_(EventKind::Schedule, schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
     co_return false;
   }
   const std::vector<WriteResult> results = co_await send_settings(fleet_, *macs, settings);
@@ -169,7 +169,7 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
     qCInfo(schedules_log).noquote() << text;
   else
     qCWarning(schedules_log).noquote() << text;
-  record_("schedule", schedule.unit, text);
+  record_(EventKind::Schedule, schedule.unit, text);
   co_return all_ok;
 }
 

@@ -3,25 +3,28 @@
 // SQLite file, <data folder>/mosaicore.sqlite, through Qt SQL. Each call is one transaction,
 // committed before it returns, so that whatever the service answered after a call survives the
 // process being killed at any moment (a power cut may lose the last few commits). The
-// WAL journal lets `mosaicore-server token ...` use the same file while the service runs
-// (neither caches what the other may change).
+// WAL journal lets `mosaicore-server token ...` use the same file while the service runs.
+// The token hashes are kept in memory, read again when the file's PRAGMA data_version says
+// that another connection has committed since (or this Store changed the tokens); the hot
+// statements are prepared once and kept.
 // A Store belongs to the thread that opened it, as its Qt SQL connection does; each
 // Store has a connection of its own, so several may be open at once.
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "server/store/Records.h"
 #include "server/store/Result.h"
 #include "server/store/StoreAccess.h"
 #include "server/store/TokenStore.h"
-
-class QSqlQuery;
 
 namespace server {
 
@@ -53,13 +56,16 @@ class Store : public StoreAccess, public TokenStore {
   Result<QString> add_token(const QString& name, bool read_only) override;  // the token, once
   Result<void> remove_token(const QString& name) override;
   Result<std::vector<TokenInfo>> tokens() const override;  // sorted by name
-  // Constant-time compare of hashes; nothing when no token matches.
+  // Constant-time compare of the kept hashes; nothing when no token matches.
   Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const override;
   Result<std::optional<TokenInfo>> token_named(const QString& name) const override;
-  // The stored event. Refused for an unknown kind. The text is kept to its first
-  // kMaxEventText characters, the mac and token to 64.
-  Result<Event> add_event(const QString& kind, const QString& mac, const QString& text,
+  // The stored event. The text is kept to its first kMaxEventText characters, the mac and
+  // token to 64.
+  Result<Event> add_event(EventKind kind, const QString& mac, const QString& text,
                           const QString& token) override;
+  // The events stored in one transaction, in order, ids growing by one: all of them, or
+  // none (the error) when the file refused them.
+  Result<std::vector<Event>> add_events(const std::vector<NewEvent>& events) override;
   Result<std::vector<Event>> events(const EventFilter&) const override;  // as the filter says
   Result<AlertSettings> alerts() const override;  // the default (no URL, 60 s) until one is put
   Result<void> put_alerts(const AlertSettings&) override;    // replaces the one setting; none: off
@@ -85,11 +91,29 @@ class Store : public StoreAccess, public TokenStore {
   Error refuse(const QString& why, Error::Kind kind = Error::Kind::Refused) const;
   // Done, or error_ when `done` is false.
   Result<void> outcome(bool done) const;
+  // Binds and runs the statement kept for `sql`, prepared on its first use; nothing, with
+  // error_ set, when it fails. A caller that does not read every row finish()es it, so that
+  // it holds no read of the file.
+  QSqlQuery* run_kept(const QString& sql, const QVariantList& values = {}) const;
+  // Runs `deletes` with `key` in one transaction, the last deleting the row itself (those
+  // before, what refers to it); NotFound with `none` when there was no such row.
+  Result<void> remove_row(const QStringList& deletes, const QString& key, const QString& none);
+  // Reads the token rows again when they may have changed since they were kept; false, with
+  // error_ set, when the file cannot be read.
+  bool keep_tokens_current() const;
 
   QString connection_;
   QSqlDatabase db_;
   qint64 event_limit_;
   mutable Error error_{Error::Kind::Refused, {}};  // why the last call that failed did so
+  mutable std::unordered_map<QString, QSqlQuery> kept_;  // by SQL text
+  struct KeptToken {
+    QByteArray hash;
+    TokenInfo info;
+  };
+  mutable std::vector<KeptToken> tokens_;
+  // The file's data_version when tokens_ was read; none: read them at the next check.
+  mutable std::optional<qint64> tokens_version_;
 };
 
 }  // namespace server

@@ -28,8 +28,10 @@ class StoreAccess {
   // Nothing when the token is unknown.
   virtual Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const = 0;
   virtual Result<std::optional<TokenInfo>> token_named(const QString& name) const = 0;
-  virtual Result<Event> add_event(const QString& kind, const QString& mac, const QString& text,
+  virtual Result<Event> add_event(EventKind kind, const QString& mac, const QString& text,
                                   const QString& token) = 0;
+  // All stored in one transaction, in order, or none (the error).
+  virtual Result<std::vector<Event>> add_events(const std::vector<NewEvent>& events) = 0;
   virtual Result<std::vector<Event>> events(const EventFilter& filter) const = 0;
   virtual Result<AlertSettings> alerts() const = 0;
   virtual Result<void> put_alerts(const AlertSettings& settings) = 0;

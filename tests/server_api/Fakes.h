@@ -40,8 +40,9 @@ class FakeStore : public StoreAccess {
   Result<void> remove_wall(const QString& name) override;
   Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const override;
   Result<std::optional<TokenInfo>> token_named(const QString& name) const override;
-  Result<Event> add_event(const QString& kind, const QString& mac, const QString& text,
+  Result<Event> add_event(EventKind kind, const QString& mac, const QString& text,
                           const QString& token) override;
+  Result<std::vector<Event>> add_events(const std::vector<NewEvent>& events) override;
   Result<std::vector<Event>> events(const EventFilter& filter) const override;
   Result<AlertSettings> alerts() const override { return read(alert_settings); }
   Result<void> put_alerts(const AlertSettings& settings) override;

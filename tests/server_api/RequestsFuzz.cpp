@@ -6,19 +6,27 @@
 #include <QUrlQuery>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/settings/SettingKeys.h"
-#include "server/api/http/RequestHead.h"
 #include "server/api/documents/Requests.h"
+#include "server/api/http/RequestHead.h"
+#include "server/store/Mac.h"
 #include "server/store/RecordLimits.h"
 
 namespace {
 
 void require(bool condition) {
   if (!condition) std::abort();
+}
+
+// A MAC as the store keeps it: upper case, split by colons.
+bool is_normal_mac(const QString& text) {
+  const std::optional<server::Mac> mac = server::Mac::parse(text);
+  return mac && mac->text() == text;
 }
 
 }  // namespace
@@ -31,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] % 16) {
     case 0:
       if (const auto read = server::read_settings(body); read)
-        require(!read->settings.empty() && cli::plan_settings(read->settings).error.empty());
+        require(!read->settings.empty() && settings::plan_settings(read->settings).error.empty());
       break;
     case 1:
       if (const auto read = server::read_send(body); read)
@@ -39,12 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 2:
       if (const auto read = server::read_wall(body); read)
-        for (const QString& mac : read->units) require(server::normal_mac(mac) == mac);
+        require(std::set<server::Mac>(read->units.begin(), read->units.end()).size() ==
+                read->units.size());
       break;
     case 3:
       if (const auto read = server::read_restore(body); read)
         for (const QJsonObject& unit : read->units)
-          require(server::normal_mac(unit.value("mac").toString()).has_value());
+          require(server::Mac::parse(unit.value("mac").toString()).has_value());
       break;
     case 4:
       if (const auto read = server::read_add_unit(body); read)
@@ -53,10 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
       if (const auto read = server::read_events_query(QUrlQuery(QString::fromUtf8(body))); read)
         require(read->limit >= 1 && read->limit <= server::kMaxEventsLimit && read->after >= 0 &&
-                read->before >= 0 &&
-                (read->mac.isEmpty() || server::normal_mac(read->mac) == read->mac) &&
-                (read->wall.isEmpty() || bool(server::read_wall_name(read->wall))) &&
-                (read->kind.isEmpty() || server::is_event_kind(read->kind)));
+                read->before >= 0 && (read->mac.isEmpty() || is_normal_mac(read->mac)) &&
+                (read->wall.isEmpty() || bool(server::read_wall_name(read->wall))));
       break;
     case 7:
       if (const auto read = server::read_schedule(body); read) {
@@ -64,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& setting : read->settings) settings.push_back(setting.toStdString());
         require(read->unit.isEmpty() != read->wall.isEmpty() && read->time.isValid() &&
                 read->days >= 0 && read->days <= 0x7f &&
-                cli::plan_settings(settings).error.empty());
+                settings::plan_settings(settings).error.empty());
       }
       break;
     case 8:

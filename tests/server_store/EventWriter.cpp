@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (long i = 0; i < count; ++i) {
-    const server::Result<server::Event> event = store->add_event(
-        "write", "02:00:00:00:00:01", QStringLiteral("bezel=on #%1").arg(i), "writer");
+    const server::Result<server::Event> event =
+        store->add_event(server::EventKind::Write, "02:00:00:00:00:01",
+                         QStringLiteral("bezel=on #%1").arg(i), "writer");
     if (!event) {
       std::fprintf(stderr, "%s\n", qPrintable(event.error().message));
       return 1;

@@ -50,7 +50,7 @@ Result<void> AlertsController::put(const Call& call) {
   if (!body) return body.error();
   if (const Result<void> stored = services_.store.put_alerts(*body); !stored)
     return unstored(QStringLiteral("the alerts"), stored.error());
-  services_.record("alert", {},
+  services_.record(EventKind::Alert, {},
                    QStringLiteral("webhooks set: %1 URL(s), offline delay %2 s")
                        .arg(body->urls.size())
                        .arg(body->offline_delay_s),

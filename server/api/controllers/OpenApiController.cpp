@@ -6,12 +6,20 @@
 #include "server/api/access/Credentials.h"
 #include "server/api/documents/Requests.h"
 #include "server/api/documents/Schema.h"
+#include "server/store/EventKind.h"
 
 namespace server {
 
 namespace {
 
 QJsonObject ref(const QString& schema) { return {{"$ref", "#/components/schemas/" + schema}}; }
+
+// Every event kind's name, from the one table of them.
+QJsonArray event_kind_names() {
+  QJsonArray names;
+  for (const EventKindName& known : kEventKinds) names.append(known.name.toString());
+  return names;
+}
 
 // The answers of the API table, and the request bodies as their readers describe them.
 QJsonObject schemas() {
@@ -52,16 +60,13 @@ QJsonObject schemas() {
       {"Results", object_schema({{"results", list_schema(ref("Result"))}}, {"results"})},
       {"Event",
        QJsonObject{{"type", "object"},
-                   {"properties",
-                    QJsonObject{{"id", QJsonObject{{"type", "integer"}}},
-                                {"time", time},
-                                {"kind", QJsonObject{{"type", "string"},
-                                                     {"enum", QJsonArray{"link", "address", "write",
-                                                                         "discovery", "access",
-                                                                         "alert", "schedule"}}}},
-                                {"mac", nullable_text},
-                                {"text", text_schema()},
-                                {"token", nullable_text}}}}},
+                   {"properties", QJsonObject{{"id", QJsonObject{{"type", "integer"}}},
+                                              {"time", time},
+                                              {"kind", QJsonObject{{"type", "string"},
+                                                                   {"enum", event_kind_names()}}},
+                                              {"mac", nullable_text},
+                                              {"text", text_schema()},
+                                              {"token", nullable_text}}}}},
   };
   const QJsonObject bodies = body_schemas();
   for (auto it = bodies.begin(); it != bodies.end(); ++it) schemas.insert(it.key(), it.value());

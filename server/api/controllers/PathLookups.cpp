@@ -2,19 +2,20 @@
 
 #include "server/api/documents/Requests.h"
 #include "server/api/http/ApiError.h"
+#include "server/store/Mac.h"
 
 namespace server {
 
 Result<QString> unit_in_path(const Call& call, const FleetAccess& fleet) {
-  const std::optional<QString> mac = normal_mac(call.captures.value(0));
+  const std::optional<Mac> mac = Mac::parse(call.captures.value(0));
   if (!mac) {
     return Error{
         Error::Kind::BadRequest,
         QStringLiteral("\"%1\" is not a MAC address").arg(call.captures.value(0).left(40))};
   }
-  if (!fleet.unit(*mac))
-    return Error{Error::Kind::NotFound, QStringLiteral("no unit %1").arg(*mac)};
-  return *mac;
+  if (!fleet.unit(mac->text()))
+    return Error{Error::Kind::NotFound, QStringLiteral("no unit %1").arg(mac->text())};
+  return mac->text();
 }
 
 Result<Wall> stored_wall(const StoreAccess& store, const QString& name) {

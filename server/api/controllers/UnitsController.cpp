@@ -94,7 +94,8 @@ links::Task<Result<void>> UnitsController::add(Call call) {
   // finds does; the next start does not know it.
   if (const Result<void> stored = services_.store.put_unit({unit.mac, unit.address}); !stored)
     co_return unstored(QStringLiteral("unit %1").arg(unit.mac), stored.error());
-  services_.record("write", unit.mac, QStringLiteral("unit added at %1").arg(address), call.token);
+  services_.record(EventKind::Write, unit.mac, QStringLiteral("unit added at %1").arg(address),
+                   call.token);
   call.reply->json_text(201, services_.documents.document(unit));
   co_return Result<void>();
 }
@@ -107,8 +108,8 @@ Result<void> UnitsController::remove(const Call& call) {
   if (!removed && removed.error().kind != Error::Kind::NotFound)
     return unstored(QStringLiteral("the removal of unit %1").arg(*mac), removed.error());
   services_.fleet.remove(*mac);
-  services_.documents.walls_changed();
-  services_.record("write", *mac, QStringLiteral("unit removed"), call.token);
+  services_.walls_changed();
+  services_.record(EventKind::Write, *mac, QStringLiteral("unit removed"), call.token);
   call.reply->no_content();
   return {};
 }
@@ -120,7 +121,7 @@ links::Task<Result<void>> UnitsController::settings(Call call) {
   if (!body) co_return body.error();
   const std::vector<std::string> settings = body->settings;
   const WriteResult result = co_await services_.fleet.apply(*mac, settings);
-  services_.record("write", *mac, write_text(settings_text(settings), result), call.token);
+  services_.record(EventKind::Write, *mac, write_text(settings_text(settings), result), call.token);
   call.reply->json(200, QJsonObject{{"results", QJsonArray{result_json(result)}}});
   co_return Result<void>();
 }
@@ -144,7 +145,7 @@ links::Task<Result<void>> UnitsController::send(Call call) {
   const std::variant<QStringList, QString> replies = co_await services_.fleet.send_line(*mac, line);
   const QString* error = std::get_if<QString>(&replies);
   services_.record(
-      "write", *mac,
+      EventKind::Write, *mac,
       QStringLiteral("line %1: %2").arg(line, error ? QStringLiteral("failed: ") + *error : "ok"),
       call.token);
   if (error)

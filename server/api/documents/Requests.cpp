@@ -166,9 +166,9 @@ Result<QStringList> texts_of(const QJsonArray& list, const char* field) {
   return texts;
 }
 
-// A MAC field's value in normal form, or the message naming the field.
-Result<QString> mac_of(const QString& text, const QString& where) {
-  const std::optional<QString> mac = normal_mac(text);
+// A MAC field's value, or the message naming the field.
+Result<Mac> mac_of(const QString& text, const QString& where) {
+  const std::optional<Mac> mac = Mac::parse(text);
   if (!mac) return bad(QStringLiteral("%1 is not a MAC address: \"%2\"").arg(where, text.left(40)));
   return *mac;
 }
@@ -180,7 +180,7 @@ Result<SettingsBody> settings_of(const QJsonArray& list) {
   if (texts->isEmpty()) return bad(QStringLiteral("\"settings\" is empty"));
   SettingsBody settings;
   for (const QString& text : *texts) settings.settings.push_back(text.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings.settings);
   if (!plan.error.empty())
     return bad(QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error)));
   return settings;
@@ -203,7 +203,7 @@ Result<AddUnitBody> read_add_unit(const QByteArray& body) {
   for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
   if (!in_range)
     return bad(QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40)));
-  if (const auto kind = cli::not_a_unit_address(address.toStdString()))
+  if (const auto kind = settings::not_a_unit_address(address.toStdString()))
     return bad(QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind)));
   return AddUnitBody{address};
 }
@@ -234,10 +234,11 @@ Result<WallBody> read_wall(const QByteArray& body) {
     return bad(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
   WallBody wall;
   for (const QString& text : *texts) {
-    const Result<QString> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
+    const Result<Mac> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
     if (!mac) return mac.error();
-    if (wall.units.contains(*mac)) return bad(QStringLiteral("\"units\" names %1 twice").arg(*mac));
-    wall.units << *mac;
+    if (std::find(wall.units.begin(), wall.units.end(), *mac) != wall.units.end())
+      return bad(QStringLiteral("\"units\" names %1 twice").arg(mac->text()));
+    wall.units.push_back(*mac);
   }
   return wall;
 }
@@ -254,17 +255,17 @@ Result<RestoreBody> read_restore(const QByteArray& body) {
     if (!units[i].isObject()) return bad(QStringLiteral("%1 must be an object").arg(where));
     const QJsonValue mac = units[i].toObject().value("mac");
     if (!mac.isString()) return bad(QStringLiteral("%1 has no \"mac\" text").arg(where));
-    const Result<QString> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
+    const Result<Mac> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
     if (!normal) return normal.error();
     restore.units.push_back(units[i].toObject());
   }
   const QJsonObject replace = object.value("replace").toObject();
   for (auto it = replace.begin(); it != replace.end(); ++it) {
-    const Result<QString> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
+    const Result<Mac> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
     if (!from) return from.error();
     if (!it.value().isString())
       return bad(QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key()));
-    const Result<QString> to =
+    const Result<Mac> to =
         mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
     if (!to) return to.error();
     restore.replace.insert(*from, *to);
@@ -323,17 +324,17 @@ Result<EventsQuery> read_events_query(const QUrlQuery& query) {
             QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit));
       events.limit = value.toInt();
     } else if (key == QLatin1String("mac")) {
-      const Result<QString> mac = mac_of(value, QStringLiteral("\"mac\""));
+      const Result<Mac> mac = mac_of(value, QStringLiteral("\"mac\""));
       if (!mac) return mac.error();
-      events.mac = *mac;
+      events.mac = mac->text();
     } else if (key == QLatin1String("wall")) {
       const Result<QString> wall = read_wall_name(value);
       if (!wall) return bad(QStringLiteral("\"wall\": %1").arg(wall.error().message));
       events.wall = *wall;
     } else if (key == QLatin1String("kind")) {
-      if (!is_event_kind(value))
+      events.kind = event_kind_named(value);
+      if (!events.kind)
         return bad(QStringLiteral("\"kind\" is not an event kind: \"%1\"").arg(value.left(40)));
-      events.kind = value;
     } else if (key == QLatin1String("order")) {
       if (value != QLatin1String("newest") && value != QLatin1String("oldest"))
         return bad(QStringLiteral("\"order\" must be newest or oldest"));
@@ -365,9 +366,9 @@ Result<Schedule> read_schedule(const QByteArray& body) {
   if ((kind != u"unit" && kind != u"wall") || !named.isString())
     return bad(QStringLiteral("\"target\" must be {\"unit\": MAC} or {\"wall\": name}"));
   if (kind == u"unit") {
-    const Result<QString> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
+    const Result<Mac> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
     if (!mac) return mac.error();
-    schedule.unit = *mac;
+    schedule.unit = mac->text();
   } else {
     const Result<QString> wall = read_wall_name(named.toString());
     if (!wall) return wall.error();

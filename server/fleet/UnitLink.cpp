@@ -291,8 +291,8 @@ void UnitLink::set_online(bool online, const QString& error) {
 void UnitLink::schedule_reopen() {
   if (retired_ || stopped_) return;
   const double jitter = QRandomGenerator::global()->generateDouble() * 2 - 1;
-  reopen_.start(reconnect_delay_ms(failures_++, options_.reconnect_first_ms,
-                                   options_.reconnect_max_ms, jitter));
+  reopen_.start(
+      backoff_ms(failures_++, options_.reconnect_first_ms, options_.reconnect_max_ms, jitter));
 }
 
 void UnitLink::check_link() {

@@ -81,25 +81,19 @@ int run_backup(const QStringList& arguments) {
       QFileInfo(path).isDir() || operands.size() > 1 || parser.isSet(all_found);
   if (into_folder && !QFileInfo(path).isDir())
     return usage_error(command, QStringLiteral("several units need -o naming an existing folder"));
-  UnitOptions units;
-  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
-  QString error;
-  const auto at_once = units_at_once(parser, common.parallel, error);
-  if (!at_once) return usage_error(command, error);
-  if (parser.isSet(all_found)) {
-    if (!take_found_targets(command, units)) return kUnitFailed;
-  } else {
-    complete_targets(command, units.targets, units.search_ms, true);
-  }
-  const std::vector<Target>& targets = units.targets;
+  int code = kOk;
+  const auto resolved = resolve_units(command, parser, common, operands, parser.isSet(all_found),
+                                      /*want_macs=*/true, code);
+  if (!resolved) return code;
+  const std::vector<Target>& targets = resolved->units.targets;
   for (const Target& target : targets) {
     if (!target.address.isEmpty() && target.mac.isEmpty())
       report(command, target.given + QStringLiteral(": no discovery reply, the MAC stays empty"));
   }
 
-  std::vector<UnitRead> reads = read_units(command, targets, *at_once, units.reply_ms());
+  std::vector<UnitRead> reads =
+      read_units(command, targets, resolved->at_once, resolved->units.reply_ms());
 
-  int code = kOk;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const auto bytes = document_of(command, targets[i], std::move(reads[i]));
     bool written = bytes.has_value();

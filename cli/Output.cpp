@@ -9,7 +9,7 @@
 
 namespace cli {
 
-QString shown(std::string_view bytes) { return QString::fromStdString(escaped(bytes)); }
+QString shown(std::string_view bytes) { return QString::fromStdString(settings::escaped(bytes)); }
 
 QString shown(const QString& text) { return shown(text.toStdString()); }
 
@@ -45,7 +45,7 @@ void print_json(const QJsonValue& value) {
   std::fflush(stdout);
 }
 
-QString cell_of(const Value& value) {
+QString cell_of(const settings::Value& value) {
   if (value.readable) return shown(value.text);
   return QStringLiteral("unreadable \"%1\"").arg(shown(value.text));
 }

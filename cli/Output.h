@@ -29,6 +29,6 @@ void print_line(const QString& text);
 void print_json(const QJsonValue& value);
 
 // A value for a table: its text, or "unreadable" and the field as the unit sent it.
-QString cell_of(const Value& value);
+QString cell_of(const settings::Value& value);
 
 }  // namespace cli

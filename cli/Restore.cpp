@@ -73,7 +73,7 @@ void print_differences(const Target& target, const std::vector<links::Difference
 // standard output otherwise, under the unit's name when there are several) and its
 // exit code.
 int finish_unit(const QString& command, const Target& target, const links::RestoreRun& run,
-                const std::vector<Value>& saved, bool several, QJsonArray* reports) {
+                const std::vector<settings::Value>& saved, bool several, QJsonArray* reports) {
   if (!has_address(command, target)) {
     if (reports && several)
       reports->append(QJsonObject{{"unit", target.given}, {"error", no_address_reason(target)}});
@@ -138,13 +138,13 @@ int run_restore(const QStringList& arguments) {
   if (!read_input(parser, input, bytes, error)) return usage_error(command, error);
   const auto document = links::read_backup(bytes, error);
   if (!document) return usage_error(command, QStringLiteral("document refused: ") + error);
-  const RestorePlan plan = plan_restore(document->values, parser.isSet(network));
+  const settings::RestorePlan plan = settings::plan_restore(document->values, parser.isSet(network));
   if (!plan.error.empty())
     return usage_error(command, QStringLiteral("document refused: ") + links::text_of(plan.error));
 
   if (parser.isSet(dry_run)) {
     for (const auto* part : {&plan.settings, &plan.network})
-      for (const SettingCommand& c : *part) print_line(links::text_of(c.text));
+      for (const settings::SettingCommand& c : *part) print_line(links::text_of(c.text));
     return kOk;
   }
 

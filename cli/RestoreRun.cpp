@@ -20,15 +20,15 @@ QString read_back_name(links::ReadBack state) {
   return {};
 }
 
-void append_rows(QList<QStringList>& rows, const std::vector<Step>& steps) {
-  for (const Step& step : steps)
+void append_rows(QList<QStringList>& rows, const std::vector<settings::Step>& steps) {
+  for (const settings::Step& step : steps)
     rows.append({links::text_of(step.command.setting), links::text_of(step.command.text),
                  links::state_of(step)});
 }
 
 }  // namespace
 
-links::Task<links::RestoreRun> restore_unit(Target target, RestorePlan plan, UnitOptions units) {
+links::Task<links::RestoreRun> restore_unit(Target target, settings::RestorePlan plan, UnitOptions units) {
   links::RestoreRun run = links::restore_run_of(plan);
   if (target.address.isEmpty()) co_return run;  // nothing sent
   links::UnitSession session(target.address, units.reply_ms());
@@ -52,7 +52,7 @@ QJsonObject json_of(const links::RestoreRun& run) {
 QList<QStringList> table_of(const links::RestoreRun& run) {
   QList<QStringList> rows = {{"SETTING", "COMMAND", "STATE"}};
   append_rows(rows, run.settings);
-  const std::vector<StatusRead>& reads = status_reads();
+  const std::vector<settings::StatusRead>& reads = settings::status_reads();
   rows.append({QStringLiteral("read-back"),
                links::text_of(reads.front().query) + QStringLiteral(" .. ") +
                    links::text_of(reads.back().query),

@@ -19,14 +19,14 @@ namespace {
 
 // What became of one target's settings, and why they did not all go through.
 struct SetOutcome {
-  std::vector<Step> steps;
+  std::vector<settings::Step> steps;
   QString failure;  // empty when every setting was confirmed, acknowledged or is unconfirmable
 };
 
 // Sends the commands to the target one at a time, each read back where it can be.
-links::Task<SetOutcome> set_unit(Target target, std::vector<SettingCommand> commands,
+links::Task<SetOutcome> set_unit(Target target, std::vector<settings::SettingCommand> commands,
                                  UnitOptions units) {
-  SetOutcome outcome{steps_of(commands), {}};
+  SetOutcome outcome{settings::steps_of(commands), {}};
   if (target.address.isEmpty()) {
     outcome.failure = no_address_reason(target);
     co_return outcome;
@@ -55,7 +55,7 @@ int run_set(const QStringList& arguments) {
       "setting read back otherwise fails the unit. A bad value stops the call before anything is "
       "sent.\n\n"
       "Settings:");
-  for (const std::string& line : setting_key_help())
+  for (const std::string& line : settings::setting_key_help())
     description += QStringLiteral("\n  ") + links::text_of(line);
   parser.setApplicationDescription(description);
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
@@ -67,33 +67,31 @@ int run_set(const QStringList& arguments) {
 
   // The units come first, the settings after them.
   qsizetype first_setting = 0;
-  while (first_setting < operands.size() && !is_setting_argument(operands[first_setting].toStdString()))
+  while (first_setting < operands.size() && !settings::is_setting_argument(operands[first_setting].toStdString()))
     ++first_setting;
   const QStringList unit_texts = operands.mid(0, first_setting);
   std::vector<std::string> settings;
   for (const QString& setting : operands.mid(first_setting)) settings.push_back(setting.toStdString());
   if (unit_texts.isEmpty() || settings.empty()) return usage_error(command, QStringLiteral("name the units, then the settings"));
 
-  const SettingsPlan plan = plan_settings(settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings);
   if (!plan.error.empty()) return usage_error(command, links::text_of(plan.error));
-  UnitOptions units;
-  if (!read_unit_options(command, parser, common, unit_texts, units)) return kUsage;
-  QString error;
-  const auto at_once = units_at_once(parser, common.parallel, error);
-  if (!at_once) return usage_error(command, error);
-  complete_targets(command, units.targets, units.search_ms, false);
+  int code = kOk;
+  const auto resolved = resolve_units(command, parser, common, unit_texts, /*all_found=*/false,
+                                      /*want_macs=*/false, code);
+  if (!resolved) return code;
 
+  const UnitOptions& units = resolved->units;
   const std::vector<Target>& targets = units.targets;
   std::vector<SetOutcome> outcomes;
   {
     Progress progress(command, int(targets.size()));
     outcomes = run_tasks<SetOutcome>(
-        targets.size(), *at_once,
+        targets.size(), resolved->at_once,
         [&](std::size_t i) { return set_unit(targets[i], plan.commands, units); },
         [&](std::size_t i) { progress.unit_done(targets[i].given); });
   }
 
-  int code = kOk;
   QList<QStringList> rows = {{"UNIT", "RESULT"}};
   QJsonArray list;
   for (std::size_t i = 0; i < targets.size(); ++i) {

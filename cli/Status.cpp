@@ -34,9 +34,9 @@ std::vector<UnitRead> read_units(const QString& command, const std::vector<Targe
 }
 
 bool report_unreadable(const QString& command, const QString& label,
-                       const std::vector<Value>& values) {
-  const std::vector<Value> unreadable = unreadable_values(values);
-  for (const Value& value : unreadable) {
+                       const std::vector<settings::Value>& values) {
+  const std::vector<settings::Value> unreadable = settings::unreadable_values(values);
+  for (const settings::Value& value : unreadable) {
     report(command, QStringLiteral("%1: %2 is unreadable: the reply held \"%3\"")
                         .arg(label, links::text_of(value.name), shown(value.text)));
   }
@@ -58,26 +58,20 @@ int run_status(const QStringList& arguments) {
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
   if (parser.isSet(all_found) == !operands.isEmpty())
     return usage_error(command, QStringLiteral("name the units, or give --all-found"));
-  UnitOptions units;
-  if (!read_unit_options(command, parser, common, operands, units)) return kUsage;
-  QString error;
-  const auto at_once = units_at_once(parser, common.parallel, error);
-  if (!at_once) return usage_error(command, error);
-  if (parser.isSet(all_found)) {
-    if (!take_found_targets(command, units)) return kUnitFailed;
-  } else {
-    complete_targets(command, units.targets, units.search_ms, false);
-  }
-
-  const std::vector<Target>& targets = units.targets;
-  std::vector<UnitRead> reads = read_units(command, targets, *at_once, units.reply_ms());
-
   int code = kOk;
+  const auto resolved = resolve_units(command, parser, common, operands, parser.isSet(all_found),
+                                      /*want_macs=*/false, code);
+  if (!resolved) return code;
+
+  const std::vector<Target>& targets = resolved->units.targets;
+  std::vector<UnitRead> reads =
+      read_units(command, targets, resolved->at_once, resolved->units.reply_ms());
+
   QList<QStringList> columns;  // one per unit, the heading first
   QJsonArray list;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const Target& target = targets[i];
-    const std::vector<Value>& values = reads[i].values;
+    const std::vector<settings::Value>& values = reads[i].values;
     QJsonObject entry{{"unit", target.given}};
     if (values.empty()) {
       report(command, target.given + QStringLiteral(": ") + reads[i].error);
@@ -87,14 +81,14 @@ int run_status(const QStringList& arguments) {
       entry.insert("values", links::json_of(values));
       // The fields as the unit sent them, for the values shown as null.
       QJsonObject unreadable;
-      for (const Value& value : unreadable_values(values))
+      for (const settings::Value& value : settings::unreadable_values(values))
         unreadable.insert(links::text_of(value.name), links::text_of(value.text));
       if (!unreadable.isEmpty()) entry.insert("unreadable", unreadable);
       if (report_unreadable(command, target.given, values)) code = kUnitFailed;
     }
     list.append(entry);
     QStringList column = {target.given};
-    for (const Value& value : values) column << cell_of(value);
+    for (const settings::Value& value : values) column << cell_of(value);
     columns.append(column);
   }
   if (parser.isSet(common.json)) {
@@ -103,7 +97,7 @@ int run_status(const QStringList& arguments) {
   }
   // One row per value, one column per unit; a unit that failed shows "-".
   QList<QStringList> rows = {{"VALUE"}};
-  for (const StatusRead& read : status_reads())
+  for (const settings::StatusRead& read : settings::status_reads())
     for (const std::string& name : read.names) rows.append({links::text_of(name)});
   for (const QStringList& column : columns)
     for (qsizetype r = 0; r < rows.size(); ++r) rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));

@@ -11,7 +11,7 @@ namespace cli {
 
 // What reading a unit gave: its values, or why there are none.
 struct UnitRead {
-  std::vector<Value> values;
+  std::vector<settings::Value> values;
   QString error;  // empty on success
 };
 
@@ -27,7 +27,7 @@ std::vector<UnitRead> read_units(const QString& command, const std::vector<Targe
 // Reports each unreadable value of the unit under `label` ("10.77.0.11: ip is
 // unreadable: the reply held "1x0.077.000.011""). True when there was one.
 bool report_unreadable(const QString& command, const QString& label,
-                       const std::vector<Value>& values);
+                       const std::vector<settings::Value>& values);
 
 // status UNIT... | --all-found [--timeout S] [--parallel N] [--json]
 int run_status(const QStringList& arguments);

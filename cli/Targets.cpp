@@ -47,7 +47,7 @@ QString broadcast_network(const QString& address) {
 // Why no unit can have this address, as a phrase; empty for a unit's address. A
 // broadcast address reaches every host of its network, no single unit.
 QString refusal(const QString& address) {
-  if (const auto kind = not_a_unit_address(address.toStdString()))
+  if (const auto kind = settings::not_a_unit_address(address.toStdString()))
     return QStringLiteral("it is ") + QString::fromStdString(*kind);
   if (const QString network = broadcast_network(address); !network.isEmpty())
     return QStringLiteral("it is the broadcast address of ") + network;
@@ -122,6 +122,29 @@ bool read_unit_options(const QString& command, const QCommandLineParser& parser,
   }
   options = {timeout_ms, *search_ms, std::move(*targets)};
   return true;
+}
+
+std::optional<ResolvedUnits> resolve_units(const QString& command, const QCommandLineParser& parser,
+                                           const CommonOptions& common, const QStringList& operands,
+                                           bool all_found, bool want_macs, int& exit_code) {
+  ResolvedUnits resolved;
+  exit_code = kUsage;
+  if (!read_unit_options(command, parser, common, operands, resolved.units)) return std::nullopt;
+  QString error;
+  const auto at_once = units_at_once(parser, common.parallel, error);
+  if (!at_once) {
+    usage_error(command, error);
+    return std::nullopt;
+  }
+  resolved.at_once = *at_once;
+  if (all_found) {
+    exit_code = kUnitFailed;
+    if (!take_found_targets(command, resolved.units)) return std::nullopt;
+  } else {
+    complete_targets(command, resolved.units.targets, resolved.units.search_ms, want_macs);
+  }
+  exit_code = kOk;
+  return resolved;
 }
 
 QString no_address_reason(const Target& target) {

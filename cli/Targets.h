@@ -38,13 +38,28 @@ struct UnitOptions {
   std::vector<Target> targets;
 
   // The limit for a connection and for a reply other than a long operation's.
-  int reply_ms() const { return timeout_ms.value_or(kReplyLimitMs); }
+  int reply_ms() const { return timeout_ms.value_or(settings::kReplyLimitMs); }
 };
 
 // Reads --timeout and --seconds and parses the unit texts. False, with the usage error
 // reported, when one is bad.
 bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
                        const QStringList& units, UnitOptions& options);
+
+// The units a subcommand works on, and how many of them at once (--parallel).
+struct ResolvedUnits {
+  UnitOptions units;
+  int at_once = kDefaultAtOnce;
+};
+
+// Reads the unit options and --parallel, then finds the targets: with `all_found`
+// (--all-found), every unit that answers one discovery search (take_found_targets);
+// otherwise the units in `operands`, completed by one search (complete_targets). Nothing,
+// with the error reported and `exit_code` set, when an option or a unit text is bad
+// (kUsage) or the search found no unit (kUnitFailed).
+std::optional<ResolvedUnits> resolve_units(const QString& command, const QCommandLineParser& parser,
+                                           const CommonOptions& common, const QStringList& operands,
+                                           bool all_found, bool want_macs, int& exit_code);
 
 // Why a target named by MAC has no address.
 inline const QString kNotFound = QStringLiteral("not found by the discovery search");

@@ -12,25 +12,25 @@ namespace links {
 namespace {
 
 // A value as the plan reads it: whole numbers as digits, texts as they are.
-std::optional<cli::Value> value_from(const QString& name, const QJsonValue& json) {
-  if (json.isString()) return cli::Value{name.toStdString(), json.toString().toStdString(), false};
+std::optional<settings::Value> value_from(const QString& name, const QJsonValue& json) {
+  if (json.isString()) return settings::Value{name.toStdString(), json.toString().toStdString(), false};
   if (!json.isDouble()) return std::nullopt;
   const double d = json.toDouble();
   const bool whole = std::floor(d) == d && std::abs(d) < 1e15;
   const QString text = whole ? QString::number(static_cast<long long>(d)) : QString::number(d);
-  return cli::Value{name.toStdString(), text.toStdString(), true};
+  return settings::Value{name.toStdString(), text.toStdString(), true};
 }
 
 }  // namespace
 
-BackupDocument backup_of(std::vector<cli::Value> values, const QString& unit, const QString& mac) {
+BackupDocument backup_of(std::vector<settings::Value> values, const QString& unit, const QString& mac) {
   BackupDocument document;
   document.values = std::move(values);
   document.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
   document.unit = unit;
   document.mac = mac;
   const auto firmware = std::find_if(document.values.begin(), document.values.end(),
-                                     [](const cli::Value& v) { return v.name == "firmware"; });
+                                     [](const settings::Value& v) { return v.name == "firmware"; });
   if (firmware != document.values.end()) document.firmware = text_of(firmware->text);
   return document;
 }

@@ -19,11 +19,11 @@ struct BackupDocument {
   QString unit;  // the address it was read from
   QString mac;   // empty when the unit did not answer the discovery search
   QString firmware;
-  std::vector<cli::Value> values;
+  std::vector<settings::Value> values;
 };
 
 // The document of a unit's values read now: the time is now, the firmware its value's.
-BackupDocument backup_of(std::vector<cli::Value> values, const QString& unit, const QString& mac);
+BackupDocument backup_of(std::vector<settings::Value> values, const QString& unit, const QString& mac);
 
 QJsonObject json_of(const BackupDocument& document);
 QByteArray write_backup(const BackupDocument& document);

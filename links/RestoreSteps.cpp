@@ -22,9 +22,9 @@ Task<bool> read_back(UnitSession& session, RestoreRun& run) {
 
 }  // namespace
 
-RestoreRun restore_run_of(const cli::RestorePlan& plan) {
+RestoreRun restore_run_of(const settings::RestorePlan& plan) {
   return RestoreRun{
-      cli::steps_of(plan.settings), ReadBack::NotStarted, {}, cli::steps_of(plan.network), {}};
+      settings::steps_of(plan.settings), ReadBack::NotStarted, {}, settings::steps_of(plan.network), {}};
 }
 
 Task<bool> carry_out(UnitSession& session, RestoreRun& run, std::optional<int> timeout_ms) {
@@ -34,14 +34,14 @@ Task<bool> carry_out(UnitSession& session, RestoreRun& run, std::optional<int> t
   co_return done;
 }
 
-std::vector<Difference> differences(const std::vector<cli::Value>& saved,
-                                    const std::vector<cli::Value>& now) {
+std::vector<Difference> differences(const std::vector<settings::Value>& saved,
+                                    const std::vector<settings::Value>& now) {
   std::vector<Difference> list;
-  for (const cli::Value& value : saved) {
-    if (value.name == "firmware" || cli::is_network_value(value.name)) continue;
+  for (const settings::Value& value : saved) {
+    if (value.name == "firmware" || settings::is_network_value(value.name)) continue;
     const auto it = std::find_if(now.begin(), now.end(),
-                                 [&](const cli::Value& v) { return v.name == value.name; });
-    const cli::Value* read = it == now.end() ? nullptr : &*it;
+                                 [&](const settings::Value& v) { return v.name == value.name; });
+    const settings::Value* read = it == now.end() ? nullptr : &*it;
     if (!read || !read->readable || read->text != value.text)
       list.push_back({text_of(value.name), text_of(value.text), read});
   }

@@ -18,15 +18,15 @@ class UnitSession;
 enum class ReadBack { NotStarted, Cut, Done };
 
 struct RestoreRun {
-  std::vector<cli::Step> settings;
+  std::vector<settings::Step> settings;
   ReadBack read_back = ReadBack::NotStarted;
-  std::vector<cli::Value> now;  // what the read-back gave
-  std::vector<cli::Step> network;
+  std::vector<settings::Value> now;  // what the read-back gave
+  std::vector<settings::Step> network;
   QString error;  // empty when every step went through
 };
 
 // The plan's steps, none of them sent yet.
-RestoreRun restore_run_of(const cli::RestorePlan& plan);
+RestoreRun restore_run_of(const settings::RestorePlan& plan);
 
 // Carries out the run's steps, stopping at the first failure: false, with the session's
 // error, then. `timeout_ms` as for send_steps.
@@ -35,13 +35,13 @@ Task<bool> carry_out(UnitSession& session, RestoreRun& run, std::optional<int> t
 struct Difference {
   QString name;
   QString saved;
-  const cli::Value* read;  // nothing when the read-back lacks it
+  const settings::Value* read;  // nothing when the read-back lacks it
 };
 
 // The saved values that the unit does not show now, an unreadable one among them; the
 // network values are left out (they are not restored, or the unit takes them only after
 // its re-link).
-std::vector<Difference> differences(const std::vector<cli::Value>& saved,
-                                    const std::vector<cli::Value>& now);
+std::vector<Difference> differences(const std::vector<settings::Value>& saved,
+                                    const std::vector<settings::Value>& now);
 
 }  // namespace links

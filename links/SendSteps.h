@@ -13,12 +13,12 @@ namespace links {
 
 class UnitSession;
 
-// Carries out each step in order, waiting for its answer for cli::reply_limit_ms() with
+// Carries out each step in order, waiting for its answer for settings::reply_limit_ms() with
 // `timeout_ms` (the limit for every reply when given) and for its read-back; each step's
 // delivery and read tell what became of it. False, with the session's error, at the
 // first command that cannot be sent or whose answer or read-back does not come; for a
 // long operation the error adds that the command may still take effect.
-Task<bool> send_steps(UnitSession& session, std::vector<cli::Step>& steps,
+Task<bool> send_steps(UnitSession& session, std::vector<settings::Step>& steps,
                       std::optional<int> timeout_ms);
 
 }  // namespace links

@@ -12,10 +12,10 @@ class UnitSession;
 
 // Every status value of the unit, appended to `values`. False, with the session's error,
 // when a reply does not come.
-Task<bool> read_status(UnitSession& session, std::vector<cli::Value>& values);
+Task<bool> read_status(UnitSession& session, std::vector<settings::Value>& values);
 
-// The values of the given reads (entries of cli::status_reads()), in their order.
-Task<bool> read_values(UnitSession& session, std::vector<const cli::StatusRead*> reads,
-                       std::vector<cli::Value>& values);
+// The values of the given reads (entries of settings::status_reads()), in their order.
+Task<bool> read_values(UnitSession& session, std::vector<const settings::StatusRead*> reads,
+                       std::vector<settings::Value>& values);
 
 }  // namespace links

@@ -12,11 +12,11 @@
 namespace links {
 
 // "confirmed", "differs", ...
-QString state_of(const cli::Step& step);
+QString state_of(const settings::Step& step);
 
-QJsonArray json_of(const std::vector<cli::Step>& steps);
+QJsonArray json_of(const std::vector<settings::Step>& steps);
 
 // "mute=on reads back \"off\"; ..." for each step that differs; empty when none does.
-QString differing_text(const std::vector<cli::Step>& steps);
+QString differing_text(const std::vector<settings::Step>& steps);
 
 }  // namespace links

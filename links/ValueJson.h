@@ -15,7 +15,7 @@ namespace links {
 // A unit's 8-bit text as it is, one character per byte.
 QString text_of(const std::string& text);
 // A value for JSON: a number, a text, or null when it is unreadable.
-QJsonValue json_of(const cli::Value& value);
-QJsonObject json_of(const std::vector<cli::Value>& values);
+QJsonValue json_of(const settings::Value& value);
+QJsonObject json_of(const std::vector<settings::Value>& values);
 
 }  // namespace links

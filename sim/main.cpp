@@ -11,7 +11,7 @@
 #include "CommandServer.h"
 #include "DiscoveryResponder.h"
 #include "EventLog.h"
-#include "SignalQuit.h"
+#include "StopSignals.h"
 #include "Unit.h"
 #include "UnitConfig.h"
 
@@ -108,7 +108,9 @@ int main(int argc, char* argv[]) {
     units.emplace_back(static_cast<int>(i), options.units[i]);
   }
 
-  wallsim::SignalQuit signalQuit;
+  common::StopSignals stopSignals;
+  QObject::connect(&stopSignals, &common::StopSignals::stop_requested, &app,
+                   &QCoreApplication::quit);
   wallsim::CommandServer commands(units, log);
   wallsim::DiscoveryResponder discovery(units, log);
   QObject::connect(&discovery, &wallsim::DiscoveryResponder::settingsApplied, &commands,

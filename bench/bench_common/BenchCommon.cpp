@@ -41,11 +41,10 @@ void watchdog_fired(int) {
   _exit(3);
 }
 
-constexpr quint16 kUnitPort = 23;
-
 double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
-// Three significant digits or so, never in exponent form.
+}  // namespace
+
 std::string value_text(double value) {
   const double size = value < 0 ? -value : value;
   const char* format = size >= 100 ? "%.0f" : size >= 10 ? "%.1f" : size >= 1 ? "%.2f" : "%.3f";
@@ -53,8 +52,6 @@ std::string value_text(double value) {
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
-
-}  // namespace
 
 bool inside_private_lan(const char* program) {
   if (QNetworkInterface::allAddresses().contains(QHostAddress(QStringLiteral("10.77.0.1")))) return true;
@@ -109,11 +106,17 @@ void pump_for(int ms) {
   while (!over) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-QString sim_mac(int i) { return QStringLiteral("02:00:00:00:00:%1").arg(i + 1, 2, 16, QLatin1Char('0')).toUpper(); }
+QString sim_mac(int i) {
+  const int number = i + 1;
+  return QStringLiteral("02:00:00:00:%1:%2")
+      .arg(number >> 8, 2, 16, QLatin1Char('0'))
+      .arg(number & 0xff, 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
 
 QString sim_ip(int i) {
-  return i < 244 ? QStringLiteral("10.77.0.%1").arg(11 + i)
-                 : QStringLiteral("10.77.1.%1").arg(i - 243);
+  if (i < 244) return QStringLiteral("10.77.0.%1").arg(11 + i);
+  return QStringLiteral("10.77.%1.%2").arg(1 + (i - 244) / 254).arg(1 + (i - 244) % 254);
 }
 
 std::string fixed(double value, int decimals) {
@@ -143,7 +146,7 @@ PlainClient::PlainClient(const QString& address) {
   if (fd_ < 0) throw std::runtime_error("plain client: no socket");
   sockaddr_in unit{};
   unit.sin_family = AF_INET;
-  unit.sin_port = htons(kUnitPort);
+  unit.sin_port = htons(kUnitCommandPort);
   inet_pton(AF_INET, address.toLatin1().constData(), &unit.sin_addr);
   const int on = 1;
   setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -176,7 +179,7 @@ void PlainClient::round_trips(const std::vector<std::string>& queries) {
 
 EventLoopClient::EventLoopClient(const QString& address) : socket_(std::make_unique<QTcpSocket>()) {
   socket_->setProxy(QNetworkProxy::NoProxy);  // direct, as the console's links connect
-  socket_->connectToHost(QHostAddress(address), kUnitPort);
+  socket_->connectToHost(QHostAddress(address), kUnitCommandPort);
   while (socket_->state() != QAbstractSocket::ConnectedState) {
     if (socket_->state() == QAbstractSocket::UnconnectedState)
       throw std::runtime_error("event-loop client: cannot connect to the unit");
@@ -205,9 +208,9 @@ void EventLoopClient::round_trips(const std::vector<std::string>& queries) {
   }
 }
 
-std::string late_units_json(int count, int late_ms) {
+std::string late_units_json(int count, int late_ms, int first) {
   QJsonArray units;
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < first + count; ++i) {
     units.append(QJsonObject{
         {"mac", sim_mac(i)}, {"ip", sim_ip(i)}, {"faults", QJsonObject{{"reply_delay_ms_tcp", late_ms}}}});
   }

@@ -14,6 +14,9 @@ class QTcpSocket;
 
 namespace bench {
 
+// The TCP port of a unit's command link.
+inline constexpr quint16 kUnitCommandPort = 23;
+
 // False, with a message, unless this process runs inside tests/netns-run (the operator
 // PC's 10.77.0.1 is one of its addresses): wallsim and HALVEX must never reach a real LAN.
 bool inside_private_lan(const char* program);
@@ -37,9 +40,14 @@ double maximum(const std::vector<double>& values);
 void pump_for(int ms);
 
 // wallsim's default unit i: MAC 02:00:00:00:00:<i+1>, IP 10.77.0.(11+i), or 10.77.1.(i-243)
-// past the 244th.
+// past the 244th. Further units, as tests/netns-run gives their addresses (up to 1000) and
+// wallsim takes them from a unit file: MAC 02:00:00:00:<i+1 in two bytes>, IP going on
+// 254 to each /24 (10.77.1.254, then 10.77.2.1 ..).
 QString sim_mac(int i);
 QString sim_ip(int i);
+
+// Three significant digits or so, never in exponent form.
+std::string value_text(double value);
 
 // A number with `decimals` digits after the point.
 std::string fixed(double value, int decimals);
@@ -88,9 +96,9 @@ class EventLoopClient {
   QByteArray pending_;
 };
 
-// wallsim's unit file of `count` default units, each answering its commands `late_ms`
-// late.
-std::string late_units_json(int count, int late_ms);
+// wallsim's unit file of `count` default units from unit `first` on, each answering its
+// commands `late_ms` late.
+std::string late_units_json(int count, int late_ms, int first = 0);
 
 // PlainClient's round trips on units 0..count-1 all at once, one thread per unit; false,
 // with each failure said on stderr in `program`'s name, when a unit could not be read.

@@ -35,7 +35,7 @@ const char* const kProgram = "cli_status_bench";
 
 std::vector<std::string> status_queries() {
   std::vector<std::string> queries;
-  for (const cli::StatusRead& read : cli::status_reads()) queries.push_back(read.query);
+  for (const settings::StatusRead& read : settings::status_reads()) queries.push_back(read.query);
   return queries;
 }
 

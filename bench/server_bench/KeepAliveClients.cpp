@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -33,8 +34,21 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
+// One HTTP/1.1 request to 127.0.0.1:`port`, with a bearer token and a JSON body when given.
+std::string request_text(const std::string& method, const std::string& path, std::uint16_t port,
+                         const std::string& token, const std::string& body) {
+  std::string request =
+      method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
+  if (!body.empty())
+    request +=
+        "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+  return request + "\r\n" + body;
+}
+
 // Reads one whole answer (its head and a Content-Length body); the body's size, or -1.
-long read_answer(int fd, std::string& pending) {
+// The answer's status and body go to `answer` when given.
+long read_answer(int fd, std::string& pending, Answer* answer = nullptr) {
   char buffer[65536];
   for (;;) {
     const std::size_t head_end = pending.find("\r\n\r\n");
@@ -44,6 +58,10 @@ long read_answer(int fd, std::string& pending) {
       const std::size_t at = head.find("content-length:");
       const long length = at == std::string::npos ? 0 : std::stol(head.substr(at + 15));
       if (pending.size() >= head_end + 4 + static_cast<std::size_t>(length)) {
+        if (answer) {
+          answer->status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
+          answer->body = pending.substr(head_end + 4, static_cast<std::size_t>(length));
+        }
         pending.erase(0, head_end + 4 + static_cast<std::size_t>(length));
         return length;
       }
@@ -58,9 +76,7 @@ long read_answer(int fd, std::string& pending) {
 
 LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const std::string& token, int clients,
                            int requests) {
-  std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
-  if (!token.empty()) request += "Authorization: Bearer " + token + "\r\n";
-  request += "\r\n";
+  const std::string request = request_text("GET", path, port, token, {});
   LatencyRun run;
   std::mutex lock;
   std::vector<std::thread> threads;
@@ -90,6 +106,20 @@ LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const st
   }
   for (std::thread& thread : threads) thread.join();
   return run;
+}
+
+Answer http_request(std::uint16_t port, const std::string& method, const std::string& path,
+                    const std::string& token, const std::string& body) {
+  Answer answer;
+  const int fd = connect_to(port);
+  if (fd < 0) return answer;
+  const std::string request = request_text(method, path, port, token, body);
+  std::string pending;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+      static_cast<ssize_t>(request.size()))
+    read_answer(fd, pending, &answer);
+  ::close(fd);
+  return answer;
 }
 
 double percentile(std::vector<double> values, double fraction) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace settings {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool all_carried_out(const std::vector<Step>& steps) {
   });
 }
 
-}  // namespace cli
+}  // namespace settings

@@ -10,7 +10,7 @@
 #include "protocol/settings/SettingKeys.h"
 #include "protocol/settings/UnitValues.h"
 
-namespace cli {
+namespace settings {
 
 enum class Delivery {
   NotSent,       // never written
@@ -42,4 +42,4 @@ void take_read_back(Step& step, const StatusRead& read, std::string_view line);
 // True when every step went out and none reads back otherwise.
 bool all_carried_out(const std::vector<Step>& steps);
 
-}  // namespace cli
+}  // namespace settings

@@ -1,6 +1,6 @@
 #include "protocol/settings/Escape.h"
 
-namespace cli {
+namespace settings {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string escaped(std::string_view bytes) {
   return out;
 }
 
-}  // namespace cli
+}  // namespace settings

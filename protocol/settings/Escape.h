@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace settings {
 
 // The bytes as UTF-8 text with "\t", "\n", "\r" for those controls and "\xHH" for every
 // other control byte (C0, DEL, the two bytes of a C1 control), for each byte of a
@@ -14,4 +14,4 @@ namespace cli {
 // escaping it again leaves it as it is.
 std::string escaped(std::string_view bytes);
 
-}  // namespace cli
+}  // namespace settings

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace cli {
+namespace settings {
 
 namespace {
 
@@ -23,4 +23,4 @@ int reply_limit_ms(std::string_view command, std::optional<int> timeout_ms) {
   return is_long_operation(command) ? kLongOperationLimitMs : kReplyLimitMs;
 }
 
-}  // namespace cli
+}  // namespace settings

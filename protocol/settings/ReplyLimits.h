@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace cli {
+namespace settings {
 
 inline constexpr int kReplyLimitMs = 10000;
 inline constexpr int kLongOperationLimitMs = 60000;
@@ -17,4 +17,4 @@ bool is_long_operation(std::string_view command);
 // the usual limit.
 int reply_limit_ms(std::string_view command, std::optional<int> timeout_ms);
 
-}  // namespace cli
+}  // namespace settings

@@ -7,7 +7,7 @@
 #include "protocol/control/DottedAddress.h"
 #include "protocol/settings/Escape.h"
 
-namespace cli {
+namespace settings {
 
 namespace {
 
@@ -94,4 +94,4 @@ RestorePlan plan_restore(const std::vector<Value>& values, bool with_network) {
   return plan;
 }
 
-}  // namespace cli
+}  // namespace settings

@@ -7,7 +7,7 @@
 #include "protocol/settings/SettingKeys.h"
 #include "protocol/settings/UnitValues.h"
 
-namespace cli {
+namespace settings {
 
 struct RestorePlan {
   std::vector<SettingCommand> settings;  // read back afterwards
@@ -20,4 +20,4 @@ struct RestorePlan {
 // they say off, so that the other settings reach a unit that is on.
 RestorePlan plan_restore(const std::vector<Value>& values, bool with_network);
 
-}  // namespace cli
+}  // namespace settings

@@ -11,7 +11,7 @@
 #include "protocol/settings/Escape.h"
 #include "protocol/settings/UnitValues.h"
 
-namespace cli {
+namespace settings {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::vector<std::string> setting_key_help() {
   return lines;
 }
 
-}  // namespace cli
+}  // namespace settings

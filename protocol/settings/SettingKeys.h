@@ -8,7 +8,7 @@
 
 #include "protocol/control/ReplyFields.h"
 
-namespace cli {
+namespace settings {
 
 // One command line, the reply that acknowledges it (none for most settings), the
 // setting it carries out as the operator would name it ("bezel-h=20"), and the value that
@@ -40,4 +40,4 @@ bool is_setting_argument(std::string_view argument);
 // "key=values" lines for the help text, one per key.
 std::vector<std::string> setting_key_help();
 
-}  // namespace cli
+}  // namespace settings

@@ -4,7 +4,7 @@
 
 #include "protocol/discovery/SplitDotted.h"
 
-namespace cli {
+namespace settings {
 
 std::optional<std::string> not_a_unit_address(std::string_view dotted) {
   const std::vector<std::string> parts = halvex::SplitDotted(dotted);
@@ -24,4 +24,4 @@ std::optional<std::string> not_a_unit_address(std::string_view dotted) {
   return std::nullopt;
 }
 
-}  // namespace cli
+}  // namespace settings

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace settings {
 
 // What kind of address a dotted IPv4 text is, when it is one that a unit cannot have
 // ("a loopback address (127.0.0.0/8)"); nothing for any other address, and for a text
 // that is not four numbers 0..255 (the form is checked elsewhere).
 std::optional<std::string> not_a_unit_address(std::string_view dotted);
 
-}  // namespace cli
+}  // namespace settings

@@ -9,7 +9,7 @@
 #include "protocol/control/NumberText.h"
 #include "protocol/discovery/SplitDotted.h"
 
-namespace cli {
+namespace settings {
 
 namespace {
 
@@ -134,4 +134,4 @@ bool is_network_value(std::string_view name) {
 
 std::string output_letter(int output) { return std::string(1, static_cast<char>('A' + output - 1)); }
 
-}  // namespace cli
+}  // namespace settings

@@ -8,7 +8,7 @@
 
 #include "protocol/control/ReplyFields.h"
 
-namespace cli {
+namespace settings {
 
 // One named value as it is shown and stored: "on", "2.05", "10.77.0.11", "50". A value
 // whose reply field does not have the reply's form (three digits; in "IP00" twelve
@@ -57,4 +57,4 @@ bool is_network_value(std::string_view name);
 // "A".."D" for outputs 1..4.
 std::string output_letter(int output);
 
-}  // namespace cli
+}  // namespace settings

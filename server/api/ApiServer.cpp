@@ -53,9 +53,14 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       services_{store,
                 fleet,
                 documents_,
-                [this](const QString& kind, const QString& mac, const QString& text,
+                [this](EventKind kind, const QString& mac, const QString& text,
                        const QString& token) { record(kind, mac, text, token); },
+                [this](const std::vector<NewEvent>& events) { record_batch(events); },
                 [this] { emit schedules_changed(); },
+                [this] {
+                  documents_.walls_changed();
+                  stream_.publish_walls_changed();
+                },
                 options.clock},
       token_check_(services_),
       metrics_(services_, *connections_),
@@ -152,11 +157,15 @@ void ApiServer::answered(int status, const QByteArray& method, const QString& pa
   if (--unanswered_ == 0 && stopping_) emit all_answered();
 }
 
-void ApiServer::record(const QString& kind, const QString& mac, const QString& text,
+void ApiServer::record(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
   // An event the store refused is not shown either: the stream tells what the history holds.
   const Event event = services_.store.add_event(kind, mac, text, token);
   if (event.id != 0) stream_.publish_event(event);
+}
+
+void ApiServer::record_batch(const std::vector<NewEvent>& events) {
+  for (const Event& event : services_.store.add_events(events)) stream_.publish_event(event);
 }
 
 bool ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,

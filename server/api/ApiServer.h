@@ -60,7 +60,9 @@ class ApiServer : public QAbstractHttpServer {
 
   // Stores an event and, once stored, sends it to every stream; fleet events come in here
   // too.
-  void record(const QString& kind, const QString& mac, const QString& text, const QString& token);
+  void record(EventKind kind, const QString& mac, const QString& text, const QString& token);
+  // Stores several events in one transaction and, once all are stored, sends them in order.
+  void record_batch(const std::vector<NewEvent>& events);
 
   // Takes no more requests: the listener closes, and a request that still comes on a
   // connection open before is answered 503.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "server/fleet/FleetAccess.h"
 #include "server/store/StoreAccess.h"
@@ -17,8 +18,13 @@ struct Services {
   FleetAccess& fleet;
   UnitDocuments& documents;  // the units' JSON as the API shows them
   // kind, mac (empty when none), text, token name (empty when none)
-  std::function<void(const QString&, const QString&, const QString&, const QString&)> record;
+  std::function<void(EventKind, const QString&, const QString&, const QString&)> record;
+  // several events in one transaction: all stored, then sent in order, or none
+  std::function<void(const std::vector<NewEvent>&)> record_batch;
   std::function<void()> schedules_changed;  // a schedule was stored or removed
+  // A wall was stored or removed, or a unit left its walls: the units' documents and the
+  // streams learn of it.
+  std::function<void()> walls_changed;
   Clock now;                                // the service's clock, which tests may shift
 };
 

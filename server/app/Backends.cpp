@@ -22,13 +22,14 @@ class StoreAdapter : public StoreAccess, public TokenStore {
     return store_->check_token(presented);
   }
   std::optional<TokenInfo> token_named(const QString& name) const override {
-    for (const TokenInfo& token : store_->tokens())
-      if (token.name == name) return token;
-    return std::nullopt;
+    return store_->token_named(name);
   }
-  Event add_event(const QString& kind, const QString& mac, const QString& text,
+  Event add_event(EventKind kind, const QString& mac, const QString& text,
                   const QString& token) override {
     return store_->add_event(kind, mac, text, token);
+  }
+  std::vector<Event> add_events(const std::vector<NewEvent>& events) override {
+    return store_->add_events(events);
   }
   std::vector<Event> events(const EventFilter& filter) const override {
     return store_->events(filter);

@@ -10,22 +10,22 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
       alerter_([this] { return store_.alerts(); },
                [this](const UnitState& unit) { return unit_json(unit, store_.walls()); },
                [this](const QString& mac, const QString& text) {
-                 api_.record(QStringLiteral("alert"), mac, text, {});
+                 api_.record(EventKind::Alert, mac, text, {});
                }),
       schedules_(
           store, fleet,
-          [this](const QString& kind, const QString& mac, const QString& text) {
+          [this](EventKind kind, const QString& mac, const QString& text) {
             api_.record(kind, mac, text, {});
           },
           options.clock) {
   connect(&fleet, &FleetAccess::event, this,
-          [this](const QString& kind, const QString& mac, const QString& text) {
+          [this](EventKind kind, const QString& mac, const QString& text) {
             api_.record(kind, mac, text, {});
           });
   // A unit not stored is linked all the same, and found again by the next start's discovery.
   connect(&fleet, &FleetAccess::unit_moved, this, [this](const StoredUnit& unit) {
     if (!store_.put_unit(unit))
-      api_.record(QStringLiteral("address"), unit.mac,
+      api_.record(EventKind::Address, unit.mac,
                   QStringLiteral("at %1: not stored: %2").arg(unit.address, store_.last_error()),
                   {});
   });

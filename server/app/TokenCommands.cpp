@@ -11,7 +11,7 @@ namespace {
 
 // A name as the terminal may show it: control characters escaped.
 QString shown(const QString& text) {
-  return QString::fromStdString(cli::escaped(text.toStdString()));
+  return QString::fromStdString(settings::escaped(text.toStdString()));
 }
 
 }  // namespace

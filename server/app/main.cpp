@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <optional>
 
+#include "StopSignals.h"
 #include "server/app/Backends.h"
 #include "server/app/CleanStop.h"
 #include "server/app/CommandLine.h"
 #include "server/app/DataFolderLock.h"
 #include "server/app/Logging.h"
 #include "server/app/Service.h"
-#include "server/app/StopSignals.h"
 #include "server/app/TlsFiles.h"
 
 int main(int argc, char** argv) {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   }
   // Made before everything it must outlive: on Windows the console's close ends the
   // process as soon as this is gone, so the store and the lock must be closed by then.
-  std::optional<server::StopSignals> stop_signals;
+  std::optional<common::StopSignals> stop_signals;
   if (line.serve) stop_signals.emplace();
   // Only the serving process holds the folder: a token subcommand runs beside it.
   std::unique_ptr<server::DataFolderLock> lock;
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   // From the event loop, which answers /healthz from now on.
   QTimer::singleShot(0, &app, [&backends] { backends->start_fleet(); });
   server::CleanStop clean_stop(service, [&backends] { backends->stop_fleet(); });
-  QObject::connect(&*stop_signals, &server::StopSignals::stop_requested, &clean_stop,
+  QObject::connect(&*stop_signals, &common::StopSignals::stop_requested, &clean_stop,
                    &server::CleanStop::begin);
   return app.exec();
 }

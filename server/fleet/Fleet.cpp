@@ -31,7 +31,7 @@ QByteArray bytes_of(const halvex::Bytes& bytes) {
 QString unit_address(const std::string& dotted) {
   if (!mosaic::is_dotted_address(dotted)) return {};
   const QString plain = links::plain_address(dotted);
-  return cli::not_a_unit_address(plain.toStdString()) ? QString() : plain;
+  return settings::not_a_unit_address(plain.toStdString()) ? QString() : plain;
 }
 
 }  // namespace
@@ -195,7 +195,7 @@ UnitLink* Fleet::open_link(const QString& mac, const QString& address) {
   links_[mac] = link;
   connect(link, &UnitLink::changed, this, &Fleet::unit_changed);
   connect(link, &UnitLink::happened, this,
-          [this, mac](const QString& kind, const QString& text) { emit event(kind, mac, text); });
+          [this, mac](EventKind kind, const QString& text) { emit event(kind, mac, text); });
   emit unit_added(link->state());
   link->start();
   return link;
@@ -243,14 +243,14 @@ void Fleet::found(const QString& mac, const QString& address) {
   qCInfo(fleet_log).noquote() << mac << "found at" << address;
   open_link(mac, address);
   emit unit_moved(StoredUnit{mac, address});
-  emit event(QStringLiteral("discovery"), mac, QStringLiteral("found at %1").arg(address));
+  emit event(EventKind::Discovery, mac, QStringLiteral("found at %1").arg(address));
 }
 
 void Fleet::move(UnitLink& link, const QString& address) {
   const UnitState& state = link.state();
   qCInfo(fleet_log).noquote() << state.mac << "moved from" << state.address << "to" << address;
   emit unit_moved(StoredUnit{state.mac, address});
-  emit event(QStringLiteral("address"), state.mac,
+  emit event(EventKind::Address, state.mac,
              QStringLiteral("moved from %1 to %2").arg(state.address, address));
   link.move_to(address);
 }

@@ -70,8 +70,8 @@ class Fleet : public QObject {
   void unit_changed(const server::UnitState& state);  // every change of any field
   void unit_removed(const QString& mac);              // its link closed for good
   void unit_moved(const server::StoredUnit& unit);    // a new unit or a new address
-  // "link" (up, down), "address" (a known unit at a new address), "discovery" (a new unit).
-  void event(const QString& kind, const QString& mac, const QString& text);
+  // Link (up, down), Address (a known unit at a new address), Discovery (a new unit).
+  void event(server::EventKind kind, const QString& mac, const QString& text);
 
  private:
   class AddWait;

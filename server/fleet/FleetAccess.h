@@ -42,7 +42,7 @@ class FleetAccess : public QObject {
   void unit_changed(const server::UnitState& unit);
   void unit_removed(const QString& mac);
   void unit_moved(const server::StoredUnit& unit);
-  void event(const QString& kind, const QString& mac, const QString& text);
+  void event(server::EventKind kind, const QString& mac, const QString& text);
   // Settings go to a unit (before they are sent; the alerts learn of a switch-off here).
   void settings_written(const QString& mac, const std::vector<std::string>& settings);
   // A command and its reply took this long (for the metrics' histogram).

@@ -28,24 +28,24 @@ constexpr qsizetype kMaxReplyLines = 256;
 
 QDateTime now() { return QDateTime::currentDateTimeUtc(); }
 
-std::vector<const cli::StatusRead*> all_reads() {
-  std::vector<const cli::StatusRead*> reads;
-  for (const cli::StatusRead& read : cli::status_reads()) reads.push_back(&read);
+std::vector<const settings::StatusRead*> all_reads() {
+  std::vector<const settings::StatusRead*> reads;
+  for (const settings::StatusRead& read : settings::status_reads()) reads.push_back(&read);
   return reads;
 }
 
 // True when a step went out that no read of its own confirms (a preset, a reset): its
 // effect reaches values of other names, which only a full read shows.
-bool reaches_unread_values(const std::vector<cli::Step>& steps) {
-  return std::any_of(steps.begin(), steps.end(), [](const cli::Step& step) {
-    return step.delivery != cli::Delivery::NotSent && !cli::confirming_read(step.command);
+bool reaches_unread_values(const std::vector<settings::Step>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const settings::Step& step) {
+    return step.delivery != settings::Delivery::NotSent && !settings::confirming_read(step.command);
   });
 }
 
-QStringList sent_lines(const std::vector<cli::Step>& steps) {
+QStringList sent_lines(const std::vector<settings::Step>& steps) {
   QStringList lines;
-  for (const cli::Step& step : steps)
-    if (step.delivery != cli::Delivery::NotSent) lines << links::text_of(step.command.text);
+  for (const settings::Step& step : steps)
+    if (step.delivery != settings::Delivery::NotSent) lines << links::text_of(step.command.text);
   return lines;
 }
 
@@ -194,10 +194,10 @@ links::Task<bool> UnitLink::connect_job() {
   const Turn turn = co_await take_turn();
   if (retired_) co_return false;
   session_ = std::make_unique<links::UnitSession>(
-      state_.address, options_.reply_timeout_ms.value_or(cli::kReplyLimitMs));
+      state_.address, options_.reply_timeout_ms.value_or(settings::kReplyLimitMs));
   connect(session_.get(), &links::UnitSession::changed, this, &UnitLink::check_link);
   const QString address = state_.address;
-  std::vector<cli::Value> values;
+  std::vector<settings::Value> values;
   const bool opened = co_await session_->open();
   const bool read = opened && co_await links::read_status(*session_, values);
   if (!read) {
@@ -234,8 +234,8 @@ void UnitLink::poll() {
 links::Task<bool> UnitLink::poll_job() {
   const JobTurn job = co_await take_job();
   if (!job.why.isEmpty()) co_return false;
-  std::vector<const cli::StatusRead*> power;
-  for (const cli::StatusRead& read : cli::status_reads())
+  std::vector<const settings::StatusRead*> power;
+  for (const settings::StatusRead& read : settings::status_reads())
     if (read.names.front() == "power") power.push_back(&read);
   const bool read = co_await read_into_state(std::move(power));
   co_return read;
@@ -256,9 +256,9 @@ links::Task<bool> UnitLink::full_read_job() {
   co_return read;
 }
 
-links::Task<bool> UnitLink::read_into_state(std::vector<const cli::StatusRead*> reads) {
-  const bool every_value = reads.size() == cli::status_reads().size();
-  std::vector<cli::Value> values;
+links::Task<bool> UnitLink::read_into_state(std::vector<const settings::StatusRead*> reads) {
+  const bool every_value = reads.size() == settings::status_reads().size();
+  std::vector<settings::Value> values;
   const bool read = co_await links::read_values(*session_, std::move(reads), values);
   if (!read) {
     lose_link(session_->error());
@@ -269,10 +269,10 @@ links::Task<bool> UnitLink::read_into_state(std::vector<const cli::StatusRead*> 
   co_return true;
 }
 
-void UnitLink::take_values(std::vector<cli::Value> values) {
-  for (cli::Value& value : values) {
+void UnitLink::take_values(std::vector<settings::Value> values) {
+  for (settings::Value& value : values) {
     const auto known = std::find_if(state_.values.begin(), state_.values.end(),
-                                    [&](const cli::Value& v) { return v.name == value.name; });
+                                    [&](const settings::Value& v) { return v.name == value.name; });
     if (known == state_.values.end()) {
       state_.values.push_back(std::move(value));
     } else {
@@ -283,9 +283,9 @@ void UnitLink::take_values(std::vector<cli::Value> values) {
   publish();
 }
 
-void UnitLink::take_read_backs(const std::vector<cli::Step>& steps) {
-  std::vector<cli::Value> values;
-  for (const cli::Step& step : steps)
+void UnitLink::take_read_backs(const std::vector<settings::Step>& steps) {
+  std::vector<settings::Value> values;
+  for (const settings::Step& step : steps)
     if (step.read) values.push_back(*step.read);
   if (!values.empty()) take_values(std::move(values));
 }
@@ -312,8 +312,7 @@ void UnitLink::set_online(bool online, const QString& error) {
     qCInfo(fleet_log).noquote() << state_.mac << "at" << state_.address << "link up";
   else
     qCWarning(fleet_log).noquote() << state_.mac << "at" << state_.address << "link down:" << error;
-  emit happened(QStringLiteral("link"),
-                online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
+  emit happened(EventKind::Link, online ? QStringLiteral("up") : QStringLiteral("down: ") + error);
 }
 
 void UnitLink::schedule_reopen() {
@@ -345,13 +344,13 @@ links::Task<UnitState> UnitLink::settled() {
 
 links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {
   WriteResult result{state_.mac, false, {}, {}};
-  const cli::SettingsPlan plan = cli::plan_settings(settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings);
   result.error = links::text_of(plan.error);
   if (!result.error.isEmpty()) co_return result;
   const JobTurn job = co_await take_job();
   result.error = job.why;
   if (!result.error.isEmpty()) co_return result;
-  std::vector<cli::Step> steps = cli::steps_of(plan.commands);
+  std::vector<settings::Step> steps = settings::steps_of(plan.commands);
   const bool sent = co_await links::send_steps(*session_, steps, options_.reply_timeout_ms);
   result.sent = sent_lines(steps);
   take_read_backs(steps);
@@ -362,7 +361,7 @@ links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {
     co_return result;
   }
   result.error = links::differing_text(steps);
-  result.ok = cli::all_carried_out(steps);
+  result.ok = settings::all_carried_out(steps);
   if (!reaches_unread_values(steps)) co_return result;
   // What a preset or a reset made of the other values; unanswered, the write is not ok.
   const bool read = co_await read_into_state(all_reads());
@@ -410,7 +409,7 @@ links::Task<std::variant<QJsonObject, QString>> UnitLink::backup() {
   const bool read = co_await read_into_state(all_reads());
   if (!read) co_return state_.error;
   // A guess at a garbled value would be restored as if the unit had said it.
-  for (const cli::Value& value : cli::unreadable_values(state_.values)) {
+  for (const settings::Value& value : settings::unreadable_values(state_.values)) {
     co_return QStringLiteral("%1 is unreadable: the reply held \"%2\"")
         .arg(links::text_of(value.name), links::text_of(value.text));
   }
@@ -421,8 +420,8 @@ links::Task<WriteResult> UnitLink::restore(QJsonObject document, bool network) {
   WriteResult result{state_.mac, false, {}, {}};
   QString error;
   const auto backup = links::read_backup(document, error);
-  const cli::RestorePlan plan =
-      backup ? cli::plan_restore(backup->values, network) : cli::RestorePlan{};
+  const settings::RestorePlan plan =
+      backup ? settings::plan_restore(backup->values, network) : settings::RestorePlan{};
   if (!plan.error.empty()) error = links::text_of(plan.error);
   if (!error.isEmpty()) {
     result.error = QStringLiteral("document refused: ") + error;
@@ -447,7 +446,7 @@ links::Task<WriteResult> UnitLink::restore(QJsonObject document, bool network) {
   const std::vector<links::Difference> left = links::differences(backup->values, run.now);
   QStringList names;
   for (const links::Difference& difference : left) names << difference.name;
-  result.ok = left.empty() && cli::all_carried_out(run.settings);
+  result.ok = left.empty() && settings::all_carried_out(run.settings);
   if (!left.empty())
     result.error = QStringLiteral("%1 values differ after the restore: %2")
                        .arg(left.size())

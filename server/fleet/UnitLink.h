@@ -22,6 +22,7 @@
 #include "protocol/settings/UnitValues.h"
 #include "server/fleet/FleetOptions.h"
 #include "server/fleet/UnitState.h"
+#include "server/store/EventKind.h"
 
 namespace links {
 class UnitSession;
@@ -65,8 +66,8 @@ class UnitLink : public QObject {
 
  signals:
   void changed(const server::UnitState& state);
-  // "link": up or down.
-  void happened(const QString& kind, const QString& text);
+  // Link: up or down.
+  void happened(server::EventKind kind, const QString& text);
 
  private:
   class Turn;
@@ -92,10 +93,10 @@ class UnitLink : public QObject {
   void full_read();
   // Reads the given status reads and takes their values (a read of every value marks
   // read_at); false when the link was lost.
-  links::Task<bool> read_into_state(std::vector<const cli::StatusRead*> reads);
-  void take_values(std::vector<cli::Value> values);
+  links::Task<bool> read_into_state(std::vector<const settings::StatusRead*> reads);
+  void take_values(std::vector<settings::Value> values);
   // The values that the steps' read-backs gave.
-  void take_read_backs(const std::vector<cli::Step>& steps);
+  void take_read_backs(const std::vector<settings::Step>& steps);
   // The link is down for `reason`: offline, the session dropped, the next attempt planned.
   void lose_link(const QString& reason);
   void set_online(bool online, const QString& error);

@@ -18,7 +18,7 @@ struct UnitState {
   QDateTime last_seen;   // the last answer from the unit; invalid while none came
   QDateTime read_at;     // the end of the last complete status read; invalid while none ended
   QString error;         // why the link is down or the last operation failed; empty when none
-  std::vector<cli::Value> values;  // as `mosaicore-cli status --json` names them; kept offline
+  std::vector<settings::Value> values;  // as `mosaicore-cli status --json` names them; kept offline
 };
 
 struct WriteResult {
@@ -26,7 +26,7 @@ struct WriteResult {
   bool ok = false;
   QString error;                      // empty when ok
   QStringList sent;                   // each command line that went out, in order
-  std::vector<cli::Step> settings{};  // what became of each setting, in order
+  std::vector<settings::Step> settings{};  // what became of each setting, in order
 };
 
 }  // namespace server

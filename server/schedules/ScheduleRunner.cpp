@@ -120,20 +120,20 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
   const QString what = QStringLiteral("schedule %1").arg(schedule.name);
   // A run not stored might be made again after a restart: it is not made at all.
   if (!store_.mark_schedule_run(schedule.name, clock_(), occurrence)) {
-    record_("schedule", schedule.unit,
+    record_(EventKind::Schedule, schedule.unit,
             QStringLiteral("%1: not run: its run could not be stored: %2")
                 .arg(what, store_.last_error()));
     co_return false;
   }
   std::vector<std::string> settings;
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings);
   const std::optional<QStringList> macs = targets_of(schedule);
   QString why = QString::fromStdString(plan.error);
   if (!macs && why.isEmpty()) why = QStringLiteral("no wall \"%1\"").arg(schedule.wall);
   if (!why.isEmpty()) {
     qCWarning(schedules_log).noquote() << what << "not run:" << why;
-    record_("schedule", schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
+    record_(EventKind::Schedule, schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
     co_return false;
   }
   const std::vector<WriteResult> results = co_await send_settings(fleet_, *macs, settings);
@@ -151,7 +151,7 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
     qCInfo(schedules_log).noquote() << text;
   else
     qCWarning(schedules_log).noquote() << text;
-  record_("schedule", schedule.unit, text);
+  record_(EventKind::Schedule, schedule.unit, text);
   co_return all_ok;
 }
 

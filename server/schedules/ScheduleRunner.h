@@ -29,7 +29,7 @@ class ScheduleRunner : public QObject {
   Q_OBJECT
  public:
   // kind, mac (empty when none), text: an event to store and publish.
-  using Record = std::function<void(const QString&, const QString&, const QString&)>;
+  using Record = std::function<void(EventKind, const QString&, const QString&)>;
 
   ScheduleRunner(StoreAccess& store, FleetAccess& fleet, Record record,
                  Clock clock = &QDateTime::currentDateTimeUtc,

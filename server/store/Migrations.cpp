@@ -46,6 +46,11 @@ const std::vector<QStringList>& migrations() {
       {
           "ALTER TABLE schedules ADD COLUMN last_occurrence_ms INTEGER",
       },
+      // 7: the history of one unit (or of each member of a wall) and one kind read through
+      // one index, not by walking every event of that kind and testing its unit.
+      {
+          "CREATE INDEX events_by_mac_kind ON events (mac, kind, id)",
+      },
   };
   return steps;
 }

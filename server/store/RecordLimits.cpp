@@ -2,9 +2,7 @@
 
 #include <QChar>
 #include <QList>
-#include <QStringView>
 #include <QUrl>
-#include <array>
 
 namespace server {
 
@@ -18,32 +16,11 @@ bool is_printable_name(const QString& text, int max_chars) {
   return true;
 }
 
-std::optional<QString> normal_mac(const QString& text) {
-  constexpr int kMacChars = 17;  // six hex pairs and five colons
-  if (text.size() != kMacChars) return std::nullopt;
-  const QString upper = text.toUpper();
-  for (int i = 0; i < kMacChars; ++i) {
-    const QChar c = upper[i];
-    const bool ok = i % 3 == 2 ? c == u':' : (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-    if (!ok) return std::nullopt;
-  }
-  return upper;
-}
-
 QString clipped(const QString& text, int max_chars) {
   if (text.size() <= max_chars) return text;
   qsizetype end = max_chars;
   if (text[end - 1].isHighSurrogate()) --end;
   return text.first(end);
-}
-
-bool is_event_kind(const QString& kind) {
-  static constexpr std::array<QStringView, 7> kKinds = {
-      u"link", u"address", u"write", u"discovery", u"access", u"alert", u"schedule"};
-  for (QStringView known : kKinds) {
-    if (kind == known) return true;
-  }
-  return false;
 }
 
 QString alert_settings_error(const AlertSettings& settings) {

@@ -3,7 +3,6 @@
 // that a bad caller can neither store a record the API could not name nor grow the file
 // without limit. Qt Core only.
 #include <QString>
-#include <optional>
 
 #include "server/store/Records.h"
 
@@ -21,15 +20,8 @@ inline constexpr int kMaxOfflineDelay = 86400;  // seconds
 // 1..max_chars characters, every one printable (a space is; a control character is not).
 bool is_printable_name(const QString& text, int max_chars);
 
-// "02:00:00:00:00:01" in upper case, from any case; nothing when it is not a MAC.
-std::optional<QString> normal_mac(const QString& text);
-
 // At most max_chars UTF-16 units, never splitting a surrogate pair.
 QString clipped(const QString& text, int max_chars);
-
-// "link", "address", "write", "discovery", "access" (an address refused after failed tokens)
-// "alert" (a webhook's delivery or failure) or "schedule" (a schedule's run).
-bool is_event_kind(const QString& kind);
 
 // Why the alerts' setting cannot be stored (too many or too long URLs, one holding a line
 // break or a control character, a delay out of 0..kMaxOfflineDelay); empty when it can.

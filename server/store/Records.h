@@ -9,21 +9,25 @@
 #include <optional>
 #include <vector>
 
+#include "server/store/EventKind.h"
+
 namespace server {
 struct StoredUnit { QString mac; QString address; };                 // mac "02:00:00:00:00:01", upper case
 struct WallMember { QString mac; std::optional<int> row, column; };
 struct Wall { QString name; std::vector<WallMember> members; };
 struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
-struct Event { qint64 id = 0; QDateTime time; QString kind; QString mac; QString text; QString token; };
-//  kind: "link", "address", "write", "discovery", "access", "alert", "schedule"; mac/token
-//  empty when none
+struct Event { qint64 id = 0; QDateTime time; EventKind kind = {}; QString mac; QString text; QString token; };
+//  mac/token empty when none
+// An event to be stored: the store gives it its id and time.
+struct NewEvent { EventKind kind = {}; QString mac; QString text; QString token; };
 // Which events a read gives: ids above `after` and below `before`; of one unit (a normal
-// MAC), of a wall's members and of one kind, each empty for any; at most `limit`, newest
-// or oldest first.
+// MAC), of a wall's members and of one kind, each empty (or no kind) for any; at most
+// `limit`, newest or oldest first.
 struct EventFilter {
   qint64 after = 0;
   qint64 before = std::numeric_limits<qint64>::max();
-  QString mac, wall, kind;
+  QString mac, wall;
+  std::optional<EventKind> kind = {};
   bool newest_first = false;
   int limit = 100;
 };

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <set>
 
+#include "server/store/EventQuery.h"
 #include "server/store/Log.h"
+#include "server/store/Mac.h"
 #include "server/store/Migrations.h"
 #include "server/store/RecordLimits.h"
 #include "server/store/TokenSecret.h"
@@ -64,6 +66,7 @@ Store::Store(qint64 event_limit) : event_limit_(std::max<qint64>(1, event_limit)
 }
 
 Store::~Store() {
+  kept_.clear();
   db_.close();
   db_ = QSqlDatabase();
   QSqlDatabase::removeDatabase(connection_);
@@ -161,10 +164,10 @@ bool Store::write(const std::function<bool(QSqlQuery&)>& body) {
   query.setForwardOnly(true);
   // IMMEDIATE takes the write lock at once, so that another process's commit between a
   // read and a write of this transaction cannot fail it half-way.
-  if (!run(query, "BEGIN IMMEDIATE")) return false;
+  if (!run_kept("BEGIN IMMEDIATE")) return false;
   if (body(query)) {
     query.finish();
-    if (run(query, "COMMIT")) return true;
+    if (run_kept("COMMIT")) return true;
   }
   const QString why = error_;
   const bool busy = busy_;
@@ -182,6 +185,26 @@ bool Store::run(QSqlQuery& query, const QString& sql, const QVariantList& values
   return true;
 }
 
+QSqlQuery* Store::run_kept(const QString& sql, const QVariantList& values) const {
+  const auto [kept, added] = kept_.try_emplace(sql, db_);
+  QSqlQuery& query = kept->second;
+  if (added) {
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+      const QSqlError error = query.lastError();
+      kept_.erase(kept);  // prepared again next time
+      refuse(error.text(), is_busy(error));
+      return nullptr;
+    }
+  }
+  for (qsizetype i = 0; i < values.size(); ++i) query.bindValue(int(i), values[i]);
+  if (!query.exec()) {
+    refuse(query.lastError().text(), is_busy(query.lastError()));
+    return nullptr;
+  }
+  return &query;
+}
+
 bool Store::refuse(const QString& why, bool busy) const {
   qCWarning(store_log).noquote() << "refused:" << why;
   error_ = why;
@@ -189,17 +212,28 @@ bool Store::refuse(const QString& why, bool busy) const {
   return false;
 }
 
+bool Store::remove_row(const QStringList& deletes, const QString& key, const QString& none) {
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    for (const QString& sql : deletes)
+      if (!run(query, sql, {key})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed) return refuse(none);
+  return done;
+}
+
 std::vector<StoredUnit> Store::units() const {
   std::vector<StoredUnit> units;
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  if (!run(query, "SELECT mac, address FROM units ORDER BY mac")) return units;
-  while (query.next()) units.push_back({query.value(0).toString(), query.value(1).toString()});
+  QSqlQuery* query = run_kept("SELECT mac, address FROM units ORDER BY mac");
+  if (!query) return units;
+  while (query->next()) units.push_back({query->value(0).toString(), query->value(1).toString()});
   return units;
 }
 
 bool Store::put_unit(const StoredUnit& unit) {
-  const std::optional<QString> mac = normal_mac(unit.mac);
+  const std::optional<Mac> mac = Mac::parse(unit.mac);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)));
   if (!is_printable_name(unit.address, kMaxAddressChars)) {
     return refuse(
@@ -209,40 +243,30 @@ bool Store::put_unit(const StoredUnit& unit) {
     return run(query,
                "INSERT INTO units (mac, address) VALUES (?, ?)"
                " ON CONFLICT (mac) DO UPDATE SET address = excluded.address",
-               {*mac, unit.address});
+               {mac->text(), unit.address});
   });
 }
 
 bool Store::remove_unit(const QString& mac_text) {
-  const std::optional<QString> mac = normal_mac(mac_text);
+  const std::optional<Mac> mac = Mac::parse(mac_text);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)));
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM wall_members WHERE mac = ?", {*mac})) return false;
-    if (!run(query, "DELETE FROM units WHERE mac = ?", {*mac})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no unit %1").arg(*mac));
-  return done;
+  return remove_row({"DELETE FROM wall_members WHERE mac = ?", "DELETE FROM units WHERE mac = ?"},
+                    mac->text(), QStringLiteral("no unit %1").arg(mac->text()));
 }
 
 std::vector<Wall> Store::walls() const {
   std::vector<Wall> walls;
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
   // One statement, so one consistent reading of both tables.
-  if (!run(query,
-           "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
-           " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position")) {
-    return walls;
-  }
-  while (query.next()) {
-    const QString name = query.value(0).toString();
+  QSqlQuery* query = run_kept(
+      "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
+      " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position");
+  if (!query) return walls;
+  while (query->next()) {
+    const QString name = query->value(0).toString();
     if (walls.empty() || walls.back().name != name) walls.push_back({name, {}});
-    if (query.value(1).isNull()) continue;  // a wall without members
+    if (query->value(1).isNull()) continue;  // a wall without members
     walls.back().members.push_back(
-        {query.value(1).toString(), int_or_none(query.value(2)), int_or_none(query.value(3))});
+        {query->value(1).toString(), int_or_none(query->value(2)), int_or_none(query->value(3))});
   }
   return walls;
 }
@@ -255,14 +279,14 @@ bool Store::put_wall(const Wall& wall) {
     return refuse(QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers));
   }
   std::vector<QString> macs;
-  std::set<QString> seen;
+  std::set<Mac> seen;
   for (const WallMember& member : wall.members) {
-    const std::optional<QString> mac = normal_mac(member.mac);
+    const std::optional<Mac> mac = Mac::parse(member.mac);
     if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(member.mac)));
     if (!seen.insert(*mac).second) {
-      return refuse(QStringLiteral("%1 is twice in the wall").arg(*mac));
+      return refuse(QStringLiteral("%1 is twice in the wall").arg(mac->text()));
     }
-    macs.push_back(*mac);
+    macs.push_back(mac->text());
   }
   return write([&](QSqlQuery& query) {
     if (!run(query, "INSERT OR IGNORE INTO walls (name) VALUES (?)", {wall.name})) return false;
@@ -282,15 +306,8 @@ bool Store::put_wall(const Wall& wall) {
 }
 
 bool Store::remove_wall(const QString& name) {
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {name})) return false;
-    if (!run(query, "DELETE FROM walls WHERE name = ?", {name})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no wall %1").arg(quoted(name)));
-  return done;
+  return remove_row({"DELETE FROM wall_members WHERE wall = ?", "DELETE FROM walls WHERE name = ?"},
+                    name, QStringLiteral("no wall %1").arg(quoted(name)));
 }
 
 std::optional<QString> Store::add_token(const QString& name, bool read_only, QString& error) {
@@ -299,6 +316,7 @@ std::optional<QString> Store::add_token(const QString& name, bool read_only, QSt
     return std::nullopt;
   }
   const QString token = new_token();
+  tokens_version_.reset();
   const bool done = write([&](QSqlQuery& query) {
     if (!run(query, "SELECT 1 FROM tokens WHERE name = ?", {name})) return false;
     if (query.next()) return refuse(QStringLiteral("a token named %1 exists").arg(quoted(name)));
@@ -314,14 +332,9 @@ std::optional<QString> Store::add_token(const QString& name, bool read_only, QSt
 }
 
 bool Store::remove_token(const QString& name) {
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM tokens WHERE name = ?", {name})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no token %1").arg(quoted(name)));
-  return done;
+  tokens_version_.reset();
+  return remove_row({"DELETE FROM tokens WHERE name = ?"}, name,
+                    QStringLiteral("no token %1").arg(quoted(name)));
 }
 
 std::vector<TokenInfo> Store::tokens() const {
@@ -337,77 +350,94 @@ std::vector<TokenInfo> Store::tokens() const {
 }
 
 std::optional<TokenInfo> Store::check_token(QByteArrayView presented) const {
+  if (!keep_tokens_current()) return std::nullopt;
   const QByteArray hash = token_hash(presented);
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  if (!run(query, "SELECT name, hash, read_only, created_ms FROM tokens")) return std::nullopt;
-  // Every stored hash is compared, the match or not, with no early exit.
+  // Every kept hash is compared, the match or not, with no early exit.
   std::optional<TokenInfo> match;
-  while (query.next()) {
-    if (same_hash(query.value(1).toString().toLatin1(), hash)) {
-      match = TokenInfo{query.value(0).toString(), query.value(2).toBool(),
-                        utc(query.value(3).toLongLong())};
-    }
-  }
+  for (const KeptToken& token : tokens_)
+    if (same_hash(token.hash, hash)) match = token.info;
   return match;
 }
 
-Event Store::add_event(const QString& kind, const QString& mac, const QString& text,
-                       const QString& token) {
-  if (!is_event_kind(kind)) {
-    refuse(QStringLiteral("not an event kind: %1").arg(quoted(kind)));
-    return {};
+std::optional<TokenInfo> Store::token_named(const QString& name) const {
+  if (!keep_tokens_current()) return std::nullopt;
+  for (const KeptToken& token : tokens_)
+    if (token.info.name == name) return token.info;
+  return std::nullopt;
+}
+
+bool Store::keep_tokens_current() const {
+  // PRAGMA data_version moves when another connection (a `token` command) commits; this
+  // Store's own changes reset tokens_version_ instead.
+  QSqlQuery* version = run_kept("PRAGMA data_version");
+  if (!version || !version->next()) return false;
+  const qint64 now = version->value(0).toLongLong();
+  version->finish();
+  if (tokens_version_ == now) return true;
+  tokens_version_.reset();
+  tokens_.clear();
+  QSqlQuery* rows = run_kept("SELECT name, hash, read_only, created_ms FROM tokens");
+  if (!rows) return false;
+  while (rows->next()) {
+    tokens_.push_back(
+        {rows->value(1).toString().toLatin1(),
+         {rows->value(0).toString(), rows->value(2).toBool(), utc(rows->value(3).toLongLong())}});
   }
+  // A commit between the two reads moves the version again: read once more at the next check.
+  tokens_version_ = now;
+  return true;
+}
+
+Event Store::add_event(EventKind kind, const QString& mac, const QString& text,
+                       const QString& token) {
+  const std::vector<Event> stored = add_events({{kind, mac, text, token}});
+  return stored.empty() ? Event{} : stored.front();
+}
+
+std::vector<Event> Store::add_events(const std::vector<NewEvent>& added) {
   const auto kept = [](const QString& field, int max_chars) {
     return not_null(clipped(field, max_chars));
   };
-  Event event{0,
-              QDateTime::currentDateTimeUtc(),
-              kind,
-              kept(mac, kMaxEventFieldChars),
-              kept(text, kMaxEventText),
-              kept(token, kMaxEventFieldChars)};
-  qint64 id = 0;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
-             {event.time.toMSecsSinceEpoch(), event.kind, event.mac, event.text, event.token})) {
-      return false;
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  std::vector<Event> events;
+  events.reserve(added.size());
+  for (const NewEvent& event : added) {
+    events.push_back({0, now, event.kind, kept(event.mac, kMaxEventFieldChars),
+                      kept(event.text, kMaxEventText), kept(event.token, kMaxEventFieldChars)});
+  }
+  if (events.empty()) return events;
+  const bool done = write([&](QSqlQuery&) {
+    for (Event& event : events) {
+      QSqlQuery* insert =
+          run_kept("INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
+                   {event.time.toMSecsSinceEpoch(), event_kind_name(event.kind), event.mac,
+                    event.text, event.token});
+      if (!insert) return false;
+      event.id = insert->lastInsertId().toLongLong();
     }
-    id = query.lastInsertId().toLongLong();
-    // Through the id's index: in the steady state this removes the one oldest event.
-    return run(query, "DELETE FROM events WHERE id <= ?", {id - event_limit_});
+    // Through the id's index: in the steady state this removes as many of the oldest events
+    // as were added.
+    return run_kept("DELETE FROM events WHERE id <= ?", {events.back().id - event_limit_}) !=
+           nullptr;
   });
-  if (done) event.id = id;
-  return done ? event : Event{};
+  if (!done) return {};
+  return events;
 }
 
 std::vector<Event> Store::events(const EventFilter& filter) const {
   std::vector<Event> events;
   if (filter.limit <= 0) return events;
-  // Fixed clauses, each value bound: nothing of the caller's becomes SQL.
-  QString sql = "SELECT id, time_ms, kind, mac, text, token FROM events WHERE id > ? AND id < ?";
-  QVariantList values = {filter.after, filter.before};
-  if (!filter.mac.isEmpty()) {
-    sql += " AND mac = ?";
-    values << filter.mac;
-  }
-  if (!filter.wall.isEmpty()) {
-    sql += " AND mac IN (SELECT mac FROM wall_members WHERE wall = ?)";
-    values << filter.wall;
-  }
-  if (!filter.kind.isEmpty()) {
-    sql += " AND kind = ?";
-    values << filter.kind;
-  }
-  sql += filter.newest_first ? " ORDER BY id DESC LIMIT ?" : " ORDER BY id LIMIT ?";
-  values << filter.limit;
-  QSqlQuery query(db_);
-  query.setForwardOnly(true);
-  if (!run(query, sql, values)) return events;
-  while (query.next()) {
-    events.push_back({query.value(0).toLongLong(), utc(query.value(1).toLongLong()),
-                      query.value(2).toString(), query.value(3).toString(),
-                      query.value(4).toString(), query.value(5).toString()});
+  const EventQuery read = event_query(filter);
+  QSqlQuery* query = run_kept(read.sql, read.values);
+  if (!query) return events;
+  while (query->next()) {
+    // Only add_events writes events, each of a known kind: a row of another was written by
+    // a newer program, which this one cannot show.
+    const std::optional<EventKind> kind = event_kind_named(query->value(2).toString());
+    if (!kind) continue;
+    events.push_back({query->value(0).toLongLong(), utc(query->value(1).toLongLong()), *kind,
+                      query->value(3).toString(), query->value(4).toString(),
+                      query->value(5).toString()});
   }
   return events;
 }
@@ -460,7 +490,7 @@ std::vector<Schedule> Store::schedules() const {
 
 bool Store::put_schedule(const Schedule& schedule) {
   if (!is_printable_name(schedule.name, kMaxNameChars)) return refuse(name_rule("schedule"));
-  const std::optional<QString> mac = normal_mac(schedule.unit);
+  const std::optional<Mac> mac = Mac::parse(schedule.unit);
   if (schedule.unit.isEmpty() == schedule.wall.isEmpty() || (!schedule.unit.isEmpty() && !mac) ||
       (!schedule.wall.isEmpty() && !is_printable_name(schedule.wall, kMaxNameChars))) {
     return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"));
@@ -476,21 +506,15 @@ bool Store::put_schedule(const Schedule& schedule) {
                " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
                " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
                " catch_up = excluded.catch_up",
-               {schedule.name, mac.value_or(QStringLiteral("")), not_null(schedule.wall),
+               {schedule.name, mac ? mac->text() : QStringLiteral(""), not_null(schedule.wall),
                 QString::fromUtf8(settings), schedule.days, schedule.time.toString(u"HH:mm"),
                 schedule.enabled, schedule.catch_up});
   });
 }
 
 bool Store::remove_schedule(const QString& name) {
-  bool removed = false;
-  const bool done = write([&](QSqlQuery& query) {
-    if (!run(query, "DELETE FROM schedules WHERE name = ?", {name})) return false;
-    removed = query.numRowsAffected() > 0;
-    return true;
-  });
-  if (done && !removed) return refuse(QStringLiteral("no schedule %1").arg(quoted(name)));
-  return done;
+  return remove_row({"DELETE FROM schedules WHERE name = ?"}, name,
+                    QStringLiteral("no schedule %1").arg(quoted(name)));
 }
 
 bool Store::mark_schedule_run(const QString& name, const QDateTime& time,

@@ -26,8 +26,10 @@ class StoreAccess {
   [[nodiscard]] virtual bool remove_wall(const QString& name) = 0;  // false when none
   virtual std::optional<TokenInfo> check_token(QByteArrayView presented) const = 0;
   virtual std::optional<TokenInfo> token_named(const QString& name) const = 0;
-  [[nodiscard]] virtual Event add_event(const QString& kind, const QString& mac,
-                                        const QString& text, const QString& token) = 0;
+  [[nodiscard]] virtual Event add_event(EventKind kind, const QString& mac, const QString& text,
+                                        const QString& token) = 0;
+  // All stored in one transaction, in order, or none (empty).
+  [[nodiscard]] virtual std::vector<Event> add_events(const std::vector<NewEvent>& events) = 0;
   virtual std::vector<Event> events(const EventFilter& filter) const = 0;
   virtual AlertSettings alerts() const = 0;
   [[nodiscard]] virtual bool put_alerts(const AlertSettings& settings) = 0;

@@ -29,16 +29,24 @@ async function api(method, path, body) {
 
 // The server has just started: every unit found, linked and read first.
 const online = (units) => units.filter((unit) => unit.online && unit.values?.power);
-await eventually(async () => online(await api('GET', '/api/v1/units')).length >= macs.length,
-  { timeoutMs: 30000, what: `${macs.length} units online` });
+await eventually(async () => online(await api('GET', '/api/v1/units')).length >= macs.length, {
+  timeoutMs: 30000,
+  what: `${macs.length} units online`,
+});
 const weekdays = ['mon', 'tue', 'wed', 'thu', 'fri'];
 await api('PUT', '/api/v1/walls/lobby', { units: macs });
 await api('POST', '/api/v1/walls/lobby/settings', { settings: ['preset=2x2', 'bezel=on', 'bezel-h=12'] });
 await api('PUT', '/api/v1/schedules/night', {
-  target: { wall: 'lobby' }, settings: ['power=off'], days: weekdays, time: '22:30',
+  target: { wall: 'lobby' },
+  settings: ['power=off'],
+  days: weekdays,
+  time: '22:30',
 });
 await api('PUT', '/api/v1/schedules/morning', {
-  target: { wall: 'lobby' }, settings: ['power=on', 'preset=2x2'], days: weekdays, time: '07:00',
+  target: { wall: 'lobby' },
+  settings: ['power=on', 'preset=2x2'],
+  days: weekdays,
+  time: '07:00',
 });
 
 // [file, route, what shows that the page has its content]
@@ -50,7 +58,8 @@ const shots = [
   ['schedules', '#/schedules', (page) => page.getByText('night').first()],
 ];
 
-const width = 1280, height = 800;
+const width = 1280,
+  height = 800;
 
 // The window as tall as the page's content, for one capture; then back.
 async function capture(page, path) {
@@ -68,7 +77,9 @@ try {
   await capture(page, join(out, 'panel-sign-in.png'));
   await signIn(page, { token });
   for (const [name, route, ready] of shots) {
-    await page.evaluate((hash) => { window.location.hash = hash; }, route);
+    await page.evaluate((hash) => {
+      window.location.hash = hash;
+    }, route);
     await ready(page).waitFor();
     await page.waitForLoadState('networkidle');
     await capture(page, join(out, `panel-${name}.png`));

@@ -10,7 +10,8 @@ import { after, before, describe, test } from 'node:test';
 
 import { api, eventually, lab, launchBrowser, openPanel, serverUrl, texts, unitMac } from './support/index.mjs';
 
-const policy = "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; " +
+const policy =
+  "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; " +
   "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 const panelHeaders = {
   'content-security-policy': policy,
@@ -22,18 +23,25 @@ const panelHeaders = {
 
 // A request made by the page itself with fetch (so with its cookie, Origin and Referer).
 function pageFetch(page, method, path, { body, headers = { 'X-Requested-With': 'mosaicore-panel' } } = {}) {
-  return page.evaluate(async ({ method, path, body, headers }) => {
-    const response = await fetch(path, {
-      method,
-      credentials: 'same-origin',
-      headers: body === undefined ? headers : { ...headers, 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await response.text();
-    let json = null;
-    try { json = JSON.parse(text); } catch { /* not JSON */ }
-    return { status: response.status, json, text };
-  }, { method, path, body, headers });
+  return page.evaluate(
+    async ({ method, path, body, headers }) => {
+      const response = await fetch(path, {
+        method,
+        credentials: 'same-origin',
+        headers: body === undefined ? headers : { ...headers, 'Content-Type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+      const text = await response.text();
+      let json = null;
+      try {
+        json = JSON.parse(text);
+      } catch {
+        /* not JSON */
+      }
+      return { status: response.status, json, text };
+    },
+    { method, path, body, headers },
+  );
 }
 
 const signInByFetch = (page, token = lab().token) => pageFetch(page, 'POST', '/api/v1/session', { body: { token } });
@@ -41,21 +49,32 @@ const signInByFetch = (page, token = lab().token) => pageFetch(page, 'POST', '/a
 // Opens a WebSocket to the stream from the page; resolves with the first message's type,
 // with "closed" when the socket closes first, or "silent" when neither came in 5 s.
 function openStream(page, url = '/api/v1/stream') {
-  return page.evaluate((url) => new Promise((resolve) => {
-    const socket = new WebSocket(new URL(url, location.href.replace(/^http/, 'ws')));
-    window.stream = socket;
-    window.streamClosed = false;
-    socket.addEventListener('close', () => { window.streamClosed = true; resolve('closed'); });
-    socket.addEventListener('message', (event) => resolve(JSON.parse(event.data).type), { once: true });
-    setTimeout(() => resolve('silent'), 5000);
-  }), url);
+  return page.evaluate(
+    (url) =>
+      new Promise((resolve) => {
+        const socket = new WebSocket(new URL(url, location.href.replace(/^http/, 'ws')));
+        window.stream = socket;
+        window.streamClosed = false;
+        socket.addEventListener('close', () => {
+          window.streamClosed = true;
+          resolve('closed');
+        });
+        socket.addEventListener('message', (event) => resolve(JSON.parse(event.data).type), { once: true });
+        setTimeout(() => resolve('silent'), 5000);
+      }),
+    url,
+  );
 }
 
 // A test that hangs (a promise in the page that never settles) fails instead.
 const limit = { timeout: 60000 };
 let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser?.close(); });
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
 
 describe('the panel files', () => {
   test('the page and its script carry the security headers and their content types', limit, async () => {
@@ -77,13 +96,16 @@ describe('the panel files', () => {
   test('the browser runs no inline script on the page', limit, async () => {
     const { context, page } = await openPanel(browser, '/');
     try {
-      const directive = await page.evaluate(() => new Promise((resolve) => {
-        document.addEventListener('securitypolicyviolation', (e) => resolve(e.effectiveDirective), { once: true });
-        setTimeout(() => resolve('no violation'), 3000);
-        const script = document.createElement('script');
-        script.textContent = 'window.inlineRan = true;';
-        document.head.append(script);
-      }));
+      const directive = await page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            document.addEventListener('securitypolicyviolation', (e) => resolve(e.effectiveDirective), { once: true });
+            setTimeout(() => resolve('no violation'), 3000);
+            const script = document.createElement('script');
+            script.textContent = 'window.inlineRan = true;';
+            document.head.append(script);
+          }),
+      );
       assert.equal(directive, 'script-src-elem');
       assert.equal(await page.evaluate(() => window.inlineRan), undefined);
     } finally {
@@ -124,11 +146,22 @@ describe('another site', () => {
     try {
       // The browser sends this page's Origin with the post, and takes a cookie set by an
       // answer it may not read.
-      await page.evaluate(async ({ url, token }) => {
-        await fetch(url, { method: 'POST', mode: 'no-cors', credentials: 'include', body: JSON.stringify({ token }) });
-      }, { url: `${serverUrl()}/api/v1/session`, token: lab().token });
+      await page.evaluate(
+        async ({ url, token }) => {
+          await fetch(url, {
+            method: 'POST',
+            mode: 'no-cors',
+            credentials: 'include',
+            body: JSON.stringify({ token }),
+          });
+        },
+        { url: `${serverUrl()}/api/v1/session`, token: lab().token },
+      );
       const cookies = await context.cookies(serverUrl());
-      assert.deepEqual(cookies.filter((c) => c.name === 'mosaicore_session'), []);
+      assert.deepEqual(
+        cookies.filter((c) => c.name === 'mosaicore_session'),
+        [],
+      );
     } finally {
       await context.close();
     }
@@ -145,10 +178,18 @@ describe('another site', () => {
 
       // A form cannot send X-Requested-With, and its Origin is not the server's.
       await foreignPage.evaluate((target) => {
-        const form = Object.assign(document.createElement('form'),
-          { method: 'post', action: target, enctype: 'text/plain' });
-        form.append(Object.assign(document.createElement('input'),
-          { type: 'hidden', name: '{"settings": ["osd-display=off"], "x": "', value: '"}' }));
+        const form = Object.assign(document.createElement('form'), {
+          method: 'post',
+          action: target,
+          enctype: 'text/plain',
+        });
+        form.append(
+          Object.assign(document.createElement('input'), {
+            type: 'hidden',
+            name: '{"settings": ["osd-display=off"], "x": "',
+            value: '"}',
+          }),
+        );
         form.append(Object.assign(document.createElement('button'), { type: 'submit', textContent: 'Send' }));
         document.body.append(form);
       }, target);
@@ -163,17 +204,24 @@ describe('another site', () => {
       const fetched = await foreignPage.evaluate(async (target) => {
         try {
           const response = await fetch(target, {
-            method: 'POST', credentials: 'include', body: '{"settings": ["osd-display=off"]}',
+            method: 'POST',
+            credentials: 'include',
+            body: '{"settings": ["osd-display=off"]}',
             headers: { 'X-Requested-With': 'mosaicore-panel', 'Content-Type': 'application/json' },
           });
           return `answered ${response.status}`;
-        } catch (error) {
+        } catch {
           return 'refused';
         }
       }, target);
       assert.equal(fetched, 'refused');
       assert.equal(await openStream(foreignPage, `${serverUrl()}/api/v1/stream`), 'closed');
-      assert.deepEqual(texts(0).slice(before).filter((t) => t.startsWith('SOSD')), []);
+      assert.deepEqual(
+        texts(0)
+          .slice(before)
+          .filter((t) => t.startsWith('SOSD')),
+        [],
+      );
     } finally {
       await context.close();
     }

@@ -6,7 +6,7 @@
 
 #include "protocol/settings/Escape.h"
 
-using cli::escaped;
+using settings::escaped;
 
 TEST(CliEscape, ControlsAndBytesThatAreNotUtf8AreWrittenOut) {
   using namespace std::string_literals;

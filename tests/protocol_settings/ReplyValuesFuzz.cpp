@@ -37,22 +37,22 @@ bool dotted_address(std::string_view text) {
 }
 
 void check_values(std::string_view line) {
-  for (const cli::StatusRead& read : cli::status_reads()) {
-    for (const cli::Value& value : cli::decode_reply(read, line)) {
+  for (const settings::StatusRead& read : settings::status_reads()) {
+    for (const settings::Value& value : settings::decode_reply(read, line)) {
       if (!value.readable) continue;
-      if (read.decode == cli::Decode::Number) require(all_digits(value.text));
-      if (read.decode == cli::Decode::Addresses) require(dotted_address(value.text));
+      if (read.decode == settings::Decode::Number) require(all_digits(value.text));
+      if (read.decode == settings::Decode::Addresses) require(dotted_address(value.text));
     }
   }
 }
 
 void check_escaped(std::string_view bytes) {
-  const std::string shown = cli::escaped(bytes);
+  const std::string shown = settings::escaped(bytes);
   for (const char c : shown) {
     const auto byte = static_cast<unsigned char>(c);
     require(byte >= 0x20 && byte != 0x7F);
   }
-  require(cli::escaped(shown) == shown);
+  require(settings::escaped(shown) == shown);
 }
 
 void check_handoff(std::string_view bytes) {

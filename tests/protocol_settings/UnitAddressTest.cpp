@@ -26,7 +26,7 @@ TEST(CliUnitAddress, ThisNetworkLoopbackBroadcastMulticastAndReservedAreNoUnits)
   };
   for (const auto& [address, kind] : cases) {
     SCOPED_TRACE(address);
-    EXPECT_EQ(cli::not_a_unit_address(address),
+    EXPECT_EQ(settings::not_a_unit_address(address),
               kind ? std::optional<std::string>(kind) : std::nullopt);
   }
 }

@@ -11,17 +11,17 @@ namespace {
 
 using namespace std::string_literals;
 
-const cli::StatusRead& read_of(const std::string& name) {
-  const auto& reads = cli::status_reads();
-  return *std::find_if(reads.begin(), reads.end(), [&](const cli::StatusRead& r) {
+const settings::StatusRead& read_of(const std::string& name) {
+  const auto& reads = settings::status_reads();
+  return *std::find_if(reads.begin(), reads.end(), [&](const settings::StatusRead& r) {
     return std::find(r.names.begin(), r.names.end(), name) != r.names.end();
   });
 }
 
-cli::Value value_of(const std::string& name, const std::string& line) {
-  const std::vector<cli::Value> values = cli::decode_reply(read_of(name), line);
+settings::Value value_of(const std::string& name, const std::string& line) {
+  const std::vector<settings::Value> values = settings::decode_reply(read_of(name), line);
   return *std::find_if(values.begin(), values.end(),
-                       [&](const cli::Value& v) { return v.name == name; });
+                       [&](const settings::Value& v) { return v.name == name; });
 }
 
 struct Case {
@@ -63,19 +63,19 @@ TEST(CliUnitValues, OnlyFieldsOfTheReplysFormAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (": " + c.line));
-    const cli::Value value = value_of(c.name, c.line);
+    const settings::Value value = value_of(c.name, c.line);
     EXPECT_EQ(value.text, c.text);
     EXPECT_EQ(value.readable, c.readable);
   }
 }
 
 TEST(CliUnitValues, AGarbledAddressFieldLeavesTheOtherAddressesReadable) {
-  const std::vector<cli::Value> values = cli::decode_reply(
+  const std::vector<settings::Value> values = settings::decode_reply(
       read_of("ip"),
       "IP001x0 -- 077    000    011    255    255    255    000    010    077    000    001");
   ASSERT_EQ(values.size(), 3u);
   EXPECT_FALSE(values[0].readable);
-  EXPECT_EQ(values[1], (cli::Value{"mask", "255.255.255.0", false}));
-  EXPECT_EQ(values[2], (cli::Value{"gateway", "10.77.0.1", false}));
-  EXPECT_EQ(cli::unreadable_values(values), std::vector<cli::Value>{values[0]});
+  EXPECT_EQ(values[1], (settings::Value{"mask", "255.255.255.0", false}));
+  EXPECT_EQ(values[2], (settings::Value{"gateway", "10.77.0.1", false}));
+  EXPECT_EQ(settings::unreadable_values(values), std::vector<settings::Value>{values[0]});
 }

@@ -87,11 +87,18 @@ std::optional<TokenInfo> FakeStore::token_named(const QString& name) const {
   return std::nullopt;
 }
 
-Event FakeStore::add_event(const QString& kind, const QString& mac, const QString& text,
+Event FakeStore::add_event(EventKind kind, const QString& mac, const QString& text,
                            const QString& token) {
   history.push_back(
       {qint64(history.size()) + 1, QDateTime::currentDateTimeUtc(), kind, mac, text, token});
   return history.back();
+}
+
+std::vector<Event> FakeStore::add_events(const std::vector<NewEvent>& events) {
+  std::vector<Event> stored;
+  for (const NewEvent& event : events)
+    stored.push_back(add_event(event.kind, event.mac, event.text, event.token));
+  return stored;
 }
 
 std::vector<Event> FakeStore::events(const EventFilter& filter) const {
@@ -103,7 +110,7 @@ std::vector<Event> FakeStore::events(const EventFilter& filter) const {
     return event.id > filter.after && event.id < filter.before &&
            (filter.mac.isEmpty() || event.mac == filter.mac) &&
            (filter.wall.isEmpty() || members.contains(event.mac)) &&
-           (filter.kind.isEmpty() || event.kind == filter.kind);
+           (!filter.kind || event.kind == *filter.kind);
   };
   std::vector<Event> list;
   const auto take = [&](const Event& event) {

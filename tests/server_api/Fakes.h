@@ -37,8 +37,9 @@ class FakeStore : public StoreAccess {
   bool remove_wall(const QString& name) override;
   std::optional<TokenInfo> check_token(QByteArrayView presented) const override;
   std::optional<TokenInfo> token_named(const QString& name) const override;
-  Event add_event(const QString& kind, const QString& mac, const QString& text,
+  Event add_event(EventKind kind, const QString& mac, const QString& text,
                   const QString& token) override;
+  std::vector<Event> add_events(const std::vector<NewEvent>& events) override;
   std::vector<Event> events(const EventFilter& filter) const override;
   AlertSettings alerts() const override { return alert_settings; }
   bool put_alerts(const AlertSettings& settings) override;

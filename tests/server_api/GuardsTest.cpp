@@ -22,7 +22,7 @@ TEST_F(Guards, FiveFailedTokensRefuseTheAddressEvenWithAGoodToken) {
   EXPECT_EQ(refused.error(),
             "too many failed token attempts from 127.0.0.1: refused for 10 minutes");
   ASSERT_EQ(store.history.size(), 1u);
-  EXPECT_EQ(store.history[0].kind, "access");
+  EXPECT_EQ(store.history[0].kind, EventKind::Access);
   EXPECT_EQ(store.history[0].text,
             "127.0.0.1 refused for 10 minutes after 5 failed token attempts");
   // The open paths stay open.

@@ -6,19 +6,27 @@
 #include <QUrlQuery>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/settings/SettingKeys.h"
-#include "server/api/http/RequestHead.h"
 #include "server/api/documents/Requests.h"
+#include "server/api/http/RequestHead.h"
+#include "server/store/Mac.h"
 #include "server/store/RecordLimits.h"
 
 namespace {
 
 void require(bool condition) {
   if (!condition) std::abort();
+}
+
+// A MAC as the store keeps it: upper case, split by colons.
+bool is_normal_mac(const QString& text) {
+  const std::optional<server::Mac> mac = server::Mac::parse(text);
+  return mac && mac->text() == text;
 }
 
 }  // namespace
@@ -32,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0:
       if (const auto read = server::read_settings(body); read.value)
         require(!read.value->settings.empty() &&
-                cli::plan_settings(read.value->settings).error.empty());
+                settings::plan_settings(read.value->settings).error.empty());
       break;
     case 1:
       if (const auto read = server::read_send(body); read.value)
@@ -41,12 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 2:
       if (const auto read = server::read_wall(body); read.value)
-        for (const QString& mac : read.value->units) require(server::normal_mac(mac) == mac);
+        require(std::set<server::Mac>(read.value->units.begin(), read.value->units.end()).size() ==
+                read.value->units.size());
       break;
     case 3:
       if (const auto read = server::read_restore(body); read.value)
         for (const QJsonObject& unit : read.value->units)
-          require(server::normal_mac(unit.value("mac").toString()).has_value());
+          require(server::Mac::parse(unit.value("mac").toString()).has_value());
       break;
     case 4:
       if (const auto read = server::read_add_unit(body); read.value)
@@ -55,12 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5:
       if (const auto read = server::read_events_query(QUrlQuery(QString::fromUtf8(body)));
           read.value)
-        require(
-            read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
-            read.value->after >= 0 && read.value->before >= 0 &&
-            (read.value->mac.isEmpty() || server::normal_mac(read.value->mac) == read.value->mac) &&
-            (read.value->wall.isEmpty() || server::read_wall_name(read.value->wall).value) &&
-            (read.value->kind.isEmpty() || server::is_event_kind(read.value->kind)));
+        require(read.value->limit >= 1 && read.value->limit <= server::kMaxEventsLimit &&
+                read.value->after >= 0 && read.value->before >= 0 &&
+                (read.value->mac.isEmpty() || is_normal_mac(read.value->mac)) &&
+                (read.value->wall.isEmpty() || server::read_wall_name(read.value->wall).value));
       break;
     case 7:
       if (const auto read = server::read_schedule(body); read.value) {
@@ -69,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           settings.push_back(setting.toStdString());
         require(read.value->unit.isEmpty() != read.value->wall.isEmpty() &&
                 read.value->time.isValid() && read.value->days >= 0 && read.value->days <= 0x7f &&
-                cli::plan_settings(settings).error.empty());
+                settings::plan_settings(settings).error.empty());
       }
       break;
     case 8:

@@ -33,7 +33,8 @@ class Routes : public ApiTest, public ::testing::WithParamInterface<RouteCase> {
   void SetUp() override {
     ApiTest::SetUp();
     store.put_wall({"lobby", {{kUnit1, 0, 0}, {kUnit2, 0, 1}}});
-    for (int n = 1; n <= 3; ++n) store.add_event("link", unit_number(n).mac, "link up", {});
+    for (int n = 1; n <= 3; ++n)
+      store.add_event(EventKind::Link, unit_number(n).mac, "link up", {});
   }
 };
 
@@ -183,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                      {"sent", QJsonArray{"preset=4x2", "bezel=on",
                                                                          "bezel-h=12"}},
                                                      {"settings", QJsonArray{}}}}}}));
-                    EXPECT_EQ(s.history.back().kind, "write");
+                    EXPECT_EQ(s.history.back().kind, EventKind::Write);
                     EXPECT_EQ(s.history.back().token, "admin");
                     EXPECT_EQ(s.history.back().text, "settings preset=4x2 bezel=on bezel-h=12: ok");
                   }},
@@ -418,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(s.alert_settings.offline_delay_s, 5);
                     EXPECT_EQ(a.json(), QJsonObject({{"urls", QJsonArray::fromStringList(urls)},
                                                      {"offline_delay_s", 5}}));
-                    EXPECT_EQ(s.history.back().kind, "alert");
+                    EXPECT_EQ(s.history.back().kind, EventKind::Alert);
                     EXPECT_EQ(s.history.back().token, "admin");
                   }},
         RouteCase{"PutAlertsWithTheDefaultDelay",

@@ -29,8 +29,8 @@ class ScheduleRunnerTest : public ::testing::Test {
     clock_offset_ms = offset_ms;
     return std::make_unique<ScheduleRunner>(
         store, fleet,
-        [this](const QString& kind, const QString& mac, const QString& text) {
-          events << kind + ' ' + mac + ' ' + text;
+        [this](EventKind kind, const QString& mac, const QString& text) {
+          events << event_kind_name(kind) + ' ' + mac + ' ' + text;
         },
         [this] { return QDateTime::currentDateTimeUtc().addMSecs(clock_offset_ms); },
         QTimeZone::utc());

@@ -12,10 +12,10 @@ TEST(Service, StoresTheFleetsEventsAndMovedUnits) {
   FakeStore store;
   FakeFleet fleet;
   server::Service service(store, fleet, {QHostAddress::LocalHost, 0, {}});
-  emit fleet.event("address", "02:00:00:00:00:01", "moved from 10.77.0.11 to 10.77.0.31");
+  emit fleet.event(EventKind::Address, "02:00:00:00:00:01", "moved from 10.77.0.11 to 10.77.0.31");
   emit fleet.unit_moved({"02:00:00:00:00:01", "10.77.0.31"});
   ASSERT_EQ(store.history.size(), 1u);
-  EXPECT_EQ(store.history[0].kind, "address");
+  EXPECT_EQ(store.history[0].kind, EventKind::Address);
   EXPECT_EQ(store.history[0].mac, "02:00:00:00:00:01");
   EXPECT_TRUE(store.history[0].token.isEmpty());
   ASSERT_EQ(store.stored.size(), 1u);

@@ -71,7 +71,7 @@ TEST_F(SessionTest, AGoodTokenOpensASessionInAStrictHttpOnlyCookie) {
   EXPECT_NEAR(QDateTime::currentDateTimeUtc().secsTo(expires), 12 * 3600, 5);
   // Signed in as an event of the token's name, with neither the token nor the session id.
   ASSERT_EQ(store.history.size(), 1u);
-  EXPECT_EQ(store.history[0].kind, "access");
+  EXPECT_EQ(store.history[0].kind, EventKind::Access);
   EXPECT_EQ(store.history[0].token, "reader");
   EXPECT_EQ(store.history[0].text, "signed in from 127.0.0.1");
 

@@ -1,5 +1,5 @@
-// The WebSocket stream: the snapshot first, then a unit's change and each event; and the
-// dispatcher's checks on the upgrade request.
+// The WebSocket stream: the snapshot first, then a unit's change and each event, and a
+// word when the walls changed; and the dispatcher's checks on the upgrade request.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -62,6 +62,64 @@ TEST_F(Stream, GivesTheSnapshotThenEachChangeAndEvent) {
   EXPECT_EQ(messages[2]["event"]["kind"].toString(), "write");
   EXPECT_EQ(messages[2]["event"]["token"].toString(), "admin");
   EXPECT_EQ(messages[2]["event"]["mac"].toString(), "02:00:00:00:00:01");
+}
+
+TEST_F(Stream, SaysWhenTheWallsChangedBeforeTheWriteEvent) {
+  open(QNetworkRequest(url("?token=" + kAdmin)));
+  ASSERT_TRUE(pump_until([&] { return messages.size() == 1; }));
+  const struct {
+    QByteArray method;
+    QString path;
+    QByteArray body;
+    int status;
+    QStringList types;  // the messages it brings
+  } cases[] = {
+      {"PUT",
+       "/api/v1/walls/lobby",
+       R"({"units": ["02:00:00:00:00:01"]})",
+       200,
+       {"walls", "event"}},
+      {"PUT", "/api/v1/walls/lobby", R"({"units": ["02:00:00:00:00:09"]})", 400, {}},
+      {"POST",
+       "/api/v1/units/02:00:00:00:00:01/settings",
+       R"({"settings": ["bezel=on"]})",
+       200,
+       {"event"}},
+      {"DELETE", "/api/v1/walls/lobby", {}, 204, {"walls", "event"}},
+      {"DELETE", "/api/v1/units/02:00:00:00:00:02", {}, 204, {"walls", "event"}},
+  };
+  QStringList expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(call(c.method, c.path, c.body).status, c.status)
+        << c.method.data() << ' ' << c.path.toStdString();
+    expected << c.types;
+  }
+  // A message that a case should not have brought shows among the later ones.
+  ASSERT_TRUE(pump_until([&] { return messages.size() == std::size_t(1 + expected.size()); }));
+  QStringList types;
+  for (std::size_t i = 1; i < messages.size(); ++i) types << messages[i]["type"].toString();
+  EXPECT_EQ(types, expected);
+  EXPECT_EQ(messages.back()["event"]["text"].toString(), "unit removed");
+}
+
+TEST_F(Stream, AWallWriteSendsItsMembersEventsAsStoredInTheirOrder) {
+  store.wall_list.push_back(
+      {"lobby", {{"02:00:00:00:00:01", {}, {}}, {"02:00:00:00:00:02", {}, {}}}});
+  open(QNetworkRequest(url("?token=" + kAdmin)));
+  ASSERT_TRUE(pump_until([&] { return messages.size() == 1; }));
+  EXPECT_EQ(call("POST", "/api/v1/walls/lobby/settings", R"({"settings": ["bezel=on"]})").status,
+            200);
+  ASSERT_TRUE(pump_until([&] { return messages.size() == 3; }));
+  ASSERT_EQ(store.history.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const QJsonValue event = messages[1 + i]["event"];
+    EXPECT_EQ(event["id"].toInteger(), store.history[i].id);
+    EXPECT_EQ(event["mac"].toString(), store.history[i].mac);
+    EXPECT_EQ(event["text"].toString(), "wall lobby settings bezel=on: ok");
+  }
+  EXPECT_EQ(store.history[0].mac, "02:00:00:00:00:01");
+  EXPECT_EQ(store.history[1].mac, "02:00:00:00:00:02");
 }
 
 TEST_F(Stream, TakesTheTokenInTheAuthorizationHeader) {

@@ -10,7 +10,7 @@
 namespace {
 
 // The queries of the status read each link makes when it opens.
-const int kConnectReads = int(cli::status_reads().size());
+const int kConnectReads = int(settings::status_reads().size());
 
 QJsonObject setting(const char* name, const char* command, const char* state) {
   return {{"setting", name}, {"command", command}, {"state", state}};

@@ -43,8 +43,8 @@ class FleetTest : public ::testing::Test {
     QObject::connect(fleet.get(), &server::Fleet::unit_changed,
                      [this](const server::UnitState& state) { changes.push_back(state); });
     QObject::connect(fleet.get(), &server::Fleet::event,
-                     [this](const QString& kind, const QString& mac, const QString& text) {
-                       events.push_back({kind, mac, text});
+                     [this](server::EventKind kind, const QString& mac, const QString& text) {
+                       events.push_back({server::event_kind_name(kind), mac, text});
                      });
     QObject::connect(fleet.get(), &server::Fleet::unit_moved,
                      [this](const server::StoredUnit& unit) { moves.push_back(unit); });
@@ -118,7 +118,7 @@ TEST_F(FleetTest, ReadsEveryValueAsMosaicoreCliStatusDoes) {
 
 TEST_F(FleetTest, UnitThatClosesItsLinkIsOnlineAgainAfterTheBackOff) {
   // The unit answers the status read and one power poll, then closes every link it has.
-  const int close_after = int(cli::status_reads().size()) + 1;
+  const int close_after = int(settings::status_reads().size()) + 1;
   Wallsim sim({unit_json(0, QJsonObject{{"close_after", close_after}})});
   ASSERT_TRUE(sim.ready());
   server::FleetOptions options = quick();
@@ -213,15 +213,15 @@ TEST_F(FleetTest, SettingsGoOutOneAtATimeEachReadBackBeforeTheNext) {
   const server::WriteResult result = run(fleet->apply(unit_mac(0), settings));
   EXPECT_TRUE(result.ok) << result.error.toStdString();
   QStringList commands, on_the_wire;
-  for (const cli::SettingCommand& command : cli::plan_settings(settings).commands) {
+  for (const settings::SettingCommand& command : settings::plan_settings(settings).commands) {
     commands << links::text_of(command.text);
     on_the_wire << links::text_of(command.text)
-                << links::text_of(cli::confirming_read(command)->query);
+                << links::text_of(settings::confirming_read(command)->query);
   }
   EXPECT_EQ(result.sent, commands);
   ASSERT_EQ(result.settings.size(), 3u);
-  for (const cli::Step& step : result.settings)
-    EXPECT_EQ(step.delivery, cli::Delivery::Confirmed) << step.command.text;
+  for (const settings::Step& step : result.settings)
+    EXPECT_EQ(step.delivery, settings::Delivery::Confirmed) << step.command.text;
 
   // Each command, then the read of the value it changed.
   ASSERT_TRUE(sim.wait_for(0, "tcp-rx", on_the_wire.back()));

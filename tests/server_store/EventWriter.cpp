@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (long i = 0; i < count; ++i) {
-    const server::Event event = store->add_event("write", "02:00:00:00:00:01",
+    const server::Event event = store->add_event(server::EventKind::Write, "02:00:00:00:00:01",
                                                  QStringLiteral("bezel=on #%1").arg(i), "writer");
     if (event.id == 0) {
       std::fprintf(stderr, "%s\n", qPrintable(store->last_error()));

@@ -45,7 +45,7 @@ TEST_F(StoreMigration, AFileOfTheFirstSchemaIsUpgradedWithItsRecords) {
   EXPECT_TRUE(token->read_only);
   EXPECT_EQ(token->created.toString(Qt::ISODateWithMs), "2025-12-13T10:00:00.123Z");
   EXPECT_EQ(shown(store->events({.limit = 10})), (Lines{"41 link 02:00:00:00:00:01 [up] by "}));
-  EXPECT_EQ(store->add_event("link", "02:00:00:00:00:01", "down", "").id, 42);
+  EXPECT_EQ(store->add_event(EventKind::Link, "02:00:00:00:00:01", "down", "").id, 42);
   store.reset();
 
   // The same schema as a file the newest version made from nothing.

@@ -31,10 +31,12 @@ void RawDatabase::exec(const QString& sql, const QVariantList& values) {
   EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
 }
 
-std::vector<std::string> RawDatabase::rows(const QString& sql) {
+std::vector<std::string> RawDatabase::rows(const QString& sql, const QVariantList& values) {
   QSqlQuery query(db_);
-  EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": "
-                               << query.lastError().text().toStdString();
+  bool ok = query.prepare(sql);
+  for (const QVariant& value : values) query.addBindValue(value);
+  ok = ok && query.exec();
+  EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
   std::vector<std::string> rows;
   while (query.next()) {
     QStringList columns;

@@ -18,7 +18,7 @@ class RawDatabase {
   // Runs one statement with its values bound; a failure fails the test.
   void exec(const QString& sql, const QVariantList& values = {});
   // Every row, its columns joined by '|'.
-  std::vector<std::string> rows(const QString& sql);
+  std::vector<std::string> rows(const QString& sql, const QVariantList& values = {});
   // The first column of the first row.
   QVariant value(const QString& sql);
 

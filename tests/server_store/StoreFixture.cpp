@@ -34,7 +34,7 @@ std::vector<std::string> shown(const std::vector<Event>& events) {
   for (const Event& event : events) {
     lines.push_back(QStringLiteral("%1 %2 %3 [%4] by %5")
                         .arg(event.id)
-                        .arg(event.kind, event.mac, event.text, event.token)
+                        .arg(event_kind_name(event.kind), event.mac, event.text, event.token)
                         .toStdString());
   }
   return lines;

@@ -105,6 +105,37 @@ TEST_F(StoreTokens, OnlyAStoredTokenPassesAndKeepsItsNameAndReadOnlyFlag) {
   }
 }
 
+// The hashes are kept in memory; a `token` command writes the file through a connection of
+// its own, as the second Store here does, and the next check sees what it did.
+TEST_F(StoreTokens, TheNextCheckSeesTokensChangedThroughAnotherConnectionOrThisStore) {
+  const QByteArray panel = add("panel", false).toLatin1();
+  const QByteArray own = add("own", false).toLatin1();
+  ASSERT_TRUE(store_->check_token(panel));
+  const std::unique_ptr<Store> command = open();
+  ASSERT_TRUE(command);
+  QString error;
+  const std::optional<QString> script = command->add_token("script", true, error);
+  ASSERT_TRUE(script) << error.toStdString();
+  ASSERT_TRUE(command->remove_token("panel"));
+
+  EXPECT_FALSE(store_->check_token(panel));
+  EXPECT_FALSE(store_->token_named("panel"));
+  const std::optional<TokenInfo> added = store_->check_token(script->toLatin1());
+  ASSERT_TRUE(added);
+  EXPECT_EQ(added->name, "script");
+  EXPECT_TRUE(added->read_only);
+  EXPECT_EQ(store_->token_named("script")->created, added->created);
+  EXPECT_TRUE(store_->check_token(own));
+
+  ASSERT_TRUE(store_->remove_token("own"));
+  EXPECT_FALSE(store_->check_token(own));
+  EXPECT_FALSE(store_->token_named("own"));
+  EXPECT_FALSE(command->check_token(own));
+  const QByteArray again = add("own", false).toLatin1();
+  EXPECT_TRUE(store_->check_token(again));
+  EXPECT_TRUE(command->check_token(again));
+}
+
 TEST_F(StoreTokens, NamesAreOneTo64PrintableCharactersAndUnique) {
   add("panel", false);
   const QString smiles = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(64);  // 128 UTF-16 units

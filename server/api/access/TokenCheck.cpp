@@ -34,7 +34,7 @@ void TokenCheck::fail_session(const QString& peer, const QByteArray& key) {
 
 void TokenCheck::fail(const QString& peer) {
   if (failed_.fail(peer, clock_.elapsed()))
-    services_.record("access", {},
+    services_.record(EventKind::Access, {},
                      QStringLiteral("%1 refused for 10 minutes after %2 failed token attempts")
                          .arg(peer)
                          .arg(FailedTokens::kLimit),

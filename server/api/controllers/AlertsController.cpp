@@ -47,7 +47,7 @@ void AlertsController::put(const Call& call) {
   if (!body.value) return call.reply->error(400, body.error);
   if (!services_.store.put_alerts(*body.value))
     return answer_unstored(*call.reply, services_.store, QStringLiteral("the alerts"));
-  services_.record("alert", {},
+  services_.record(EventKind::Alert, {},
                    QStringLiteral("webhooks set: %1 URL(s), offline delay %2 s")
                        .arg(body.value->urls.size())
                        .arg(body.value->offline_delay_s),

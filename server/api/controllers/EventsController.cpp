@@ -22,11 +22,12 @@ void EventsController::add_routes(Router& router) {
                 const Read<EventsQuery> query = read_events_query(call.query);
                 if (!query.value) return call.reply->error(400, query.error);
                 const EventsQuery& asked = *query.value;
-                const std::vector<Wall> walls = services_.store.walls();
-                if (!asked.wall.isEmpty() &&
-                    std::none_of(walls.begin(), walls.end(),
-                                 [&](const Wall& wall) { return wall.name == asked.wall; }))
-                  return call.reply->error(404, QStringLiteral("no wall \"%1\"").arg(asked.wall));
+                if (!asked.wall.isEmpty()) {  // the walls read only to check the one named
+                  const std::vector<Wall> walls = services_.store.walls();
+                  if (std::none_of(walls.begin(), walls.end(),
+                                   [&](const Wall& wall) { return wall.name == asked.wall; }))
+                    return call.reply->error(404, QStringLiteral("no wall \"%1\"").arg(asked.wall));
+                }
                 QJsonArray events;
                 for (const Event& event : services_.store.events(asked))
                   events.append(event_json(event));

@@ -5,6 +5,7 @@
 
 #include "server/api/access/Credentials.h"
 #include "server/schedules/NextRun.h"
+#include "server/store/EventKind.h"
 #include "server/store/RecordLimits.h"
 
 namespace server {
@@ -16,6 +17,13 @@ QJsonObject ref(const QString& schema) { return {{"$ref", "#/components/schemas/
 QJsonObject text_schema() { return {{"type", "string"}}; }
 
 QJsonObject list_of(const QJsonObject& items) { return {{"type", "array"}, {"items", items}}; }
+
+// Every event kind's name, from the one table of them.
+QJsonArray event_kind_names() {
+  QJsonArray names;
+  for (const EventKindName& known : kEventKinds) names.append(known.name.toString());
+  return names;
+}
 
 QJsonObject object_of(const QJsonObject& properties, const QStringList& required) {
   return {{"type", "object"},
@@ -67,9 +75,7 @@ QJsonObject schemas() {
                     QJsonObject{{"id", QJsonObject{{"type", "integer"}}},
                                 {"time", time},
                                 {"kind", QJsonObject{{"type", "string"},
-                                                     {"enum", QJsonArray{"link", "address", "write",
-                                                                         "discovery", "access",
-                                                                         "alert", "schedule"}}}},
+                                                     {"enum", event_kind_names()}}},
                                 {"mac", nullable_text},
                                 {"text", text_schema()},
                                 {"token", nullable_text}}}}},

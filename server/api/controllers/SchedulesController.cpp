@@ -89,7 +89,7 @@ void SchedulesController::put(const Call& call) {
                            QStringLiteral("the schedule \"%1\"").arg(schedule.name));
   services_.schedules_changed();
   const QString target = schedule.unit.isEmpty() ? "wall " + schedule.wall : schedule.unit;
-  services_.record("write", schedule.unit,
+  services_.record(EventKind::Write, schedule.unit,
                    QStringLiteral("schedule %1: %2 at %3 on %4: %5")
                        .arg(schedule.name, target, schedule.time.toString(u"HH:mm"),
                             day_names(schedule.days).join(' '), schedule.settings.join(' ')),
@@ -106,7 +106,7 @@ void SchedulesController::remove(const Call& call) {
         *call.reply, services_.store,
         QStringLiteral("the removal of the schedule \"%1\"").arg(schedule->name));
   services_.schedules_changed();
-  services_.record("write", {}, QStringLiteral("schedule %1 removed").arg(schedule->name),
+  services_.record(EventKind::Write, {}, QStringLiteral("schedule %1 removed").arg(schedule->name),
                    call.token);
   call.reply->no_content();
 }

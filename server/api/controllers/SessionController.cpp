@@ -118,7 +118,8 @@ void SessionController::sign_in(const Call& call) {
     stream_.close_session(*opened->dropped,
                           QStringLiteral("too many sessions of this token: the oldest was ended"));
   rearm(now);
-  services_.record("access", {}, QStringLiteral("signed in from %1").arg(call.peer), token->name);
+  services_.record(EventKind::Access, {}, QStringLiteral("signed in from %1").arg(call.peer),
+                   token->name);
   call.reply->set_header("Set-Cookie", cookie(opened->id, Sessions::kLifetimeS));
   call.reply->json(200, session_json(opened->session.token, opened->session.expires));
 }
@@ -135,7 +136,7 @@ void SessionController::sign_out(const Call& call) {
     return call.reply->error(
         400, QStringLiteral("no session to end: this request carries a bearer token"));
   end(call.session, QStringLiteral("signed out"));
-  services_.record("access", {}, QStringLiteral("signed out"), call.token);
+  services_.record(EventKind::Access, {}, QStringLiteral("signed out"), call.token);
   call.reply->set_header("Set-Cookie", cookie({}, 0));
   call.reply->no_content();
 }

@@ -125,6 +125,8 @@ void StreamController::publish_event(const Event& event) {
   publish({{"type", "event"}, {"event", event_json(event)}});
 }
 
+void StreamController::publish_walls_changed() { publish_text("{\"type\":\"walls\"}"); }
+
 void StreamController::close_session(const QByteArray& key, const QString& why) {
   close_where([&](const Client& client) { return client.admission.session == key; },
               QWebSocketProtocol::CloseCodeNormal, [&](const Client&) { return why; });

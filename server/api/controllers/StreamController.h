@@ -1,8 +1,10 @@
 #pragma once
 // /api/v1/stream: a WebSocket that gets the units' snapshot first, then each unit's
-// change and each event as they happen. The dispatcher has checked the upgrade request
-// (Host, token or session cookie) before Qt's WebSocket server takes the connection over,
-// and hands over with it who was admitted. Each stream is held to account for its life:
+// change and each event as they happen, and {"type": "walls"} when the walls changed
+// (a wall stored or removed, or a unit removed from its walls), to read them again. The
+// dispatcher has checked the upgrade request (Host, token or session cookie) before Qt's
+// WebSocket server takes the connection over, and hands over with it who was admitted.
+// Each stream is held to account for its life:
 // - it remembers the token that admitted it (by the query's token, the bearer header or
 //   a session), and is closed once that token is removed, found at least every
 //   `token_check`; one opened with a session cookie is closed too when that session ends;
@@ -50,6 +52,7 @@ class StreamController : public QObject {
   // The dispatcher admitted `socket`'s upgrade as `call` says (its token and session).
   void upgrading(QTcpSocket* socket, const Call& call);
   void publish_event(const Event& event);
+  void publish_walls_changed();
   // Closes every stream opened with the session of that key, saying why.
   void close_session(const QByteArray& key, const QString& why);
   // Closes every stream (at shutdown, with 1001).

@@ -73,15 +73,17 @@ void UnitsController::add_routes(Router& router) {
 }
 
 std::optional<QString> UnitsController::known_unit(const Call& call) {
-  const std::optional<QString> mac = normal_mac(call.captures.value(0));
+  const std::optional<Mac> mac = Mac::parse(call.captures.value(0));
   if (!mac) {
     call.reply->error(
         400, QStringLiteral("\"%1\" is not a MAC address").arg(call.captures.value(0).left(40)));
-  } else if (!services_.fleet.unit(*mac)) {
-    call.reply->error(404, QStringLiteral("no unit %1").arg(*mac));
     return std::nullopt;
   }
-  return mac;
+  if (!services_.fleet.unit(mac->text())) {
+    call.reply->error(404, QStringLiteral("no unit %1").arg(mac->text()));
+    return std::nullopt;
+  }
+  return mac->text();
 }
 
 void UnitsController::list(const Call& call) {
@@ -112,7 +114,8 @@ links::Task<bool> UnitsController::add(Call call) {
     answer_unstored(*call.reply, services_.store, QStringLiteral("unit %1").arg(unit.mac));
     co_return false;
   }
-  services_.record("write", unit.mac, QStringLiteral("unit added at %1").arg(address), call.token);
+  services_.record(EventKind::Write, unit.mac, QStringLiteral("unit added at %1").arg(address),
+                   call.token);
   call.reply->json_text(201, services_.documents.document(unit));
   co_return true;
 }
@@ -130,8 +133,8 @@ void UnitsController::remove(const Call& call) {
     return answer_unstored(*call.reply, services_.store,
                            QStringLiteral("the removal of unit %1").arg(*mac));
   services_.fleet.remove(*mac);
-  services_.documents.walls_changed();
-  services_.record("write", *mac, QStringLiteral("unit removed"), call.token);
+  services_.walls_changed();
+  services_.record(EventKind::Write, *mac, QStringLiteral("unit removed"), call.token);
   call.reply->no_content();
 }
 
@@ -145,7 +148,7 @@ links::Task<bool> UnitsController::settings(Call call) {
   }
   const std::vector<std::string> settings = body.value->settings;
   const WriteResult result = co_await services_.fleet.apply(*mac, settings);
-  services_.record("write", *mac, write_text(settings_text(settings), result), call.token);
+  services_.record(EventKind::Write, *mac, write_text(settings_text(settings), result), call.token);
   call.reply->json(200, QJsonObject{{"results", QJsonArray{result_json(result)}}});
   co_return result.ok;
 }
@@ -174,7 +177,7 @@ links::Task<bool> UnitsController::send(Call call) {
   const std::variant<QStringList, QString> replies = co_await services_.fleet.send_line(*mac, line);
   const QString* error = std::get_if<QString>(&replies);
   services_.record(
-      "write", *mac,
+      EventKind::Write, *mac,
       QStringLiteral("line %1: %2").arg(line, error ? QStringLiteral("failed: ") + *error : "ok"),
       call.token);
   if (error) {

@@ -79,18 +79,19 @@ void WallsController::put(const Call& call) {
   const Read<WallBody> body = read_wall(call.body);
   if (!body.value) return call.reply->error(400, body.error);
   Wall wall{*name.value, {}};
-  for (const QString& mac : body.value->units) {
-    if (!services_.fleet.unit(mac))
-      return call.reply->error(400, QStringLiteral("no unit %1").arg(mac));
-    wall.members.push_back({mac, std::nullopt, std::nullopt});
+  QStringList macs;
+  for (const Mac& mac : body.value->units) {
+    if (!services_.fleet.unit(mac.text()))
+      return call.reply->error(400, QStringLiteral("no unit %1").arg(mac.text()));
+    wall.members.push_back({mac.text(), std::nullopt, std::nullopt});
+    macs << mac.text();
   }
   if (!services_.store.put_wall(wall))
     return answer_unstored(*call.reply, services_.store,
                            QStringLiteral("the wall \"%1\"").arg(wall.name));
-  services_.documents.walls_changed();
-  services_.record("write", {},
-                   QStringLiteral("wall %1: %2").arg(wall.name, body.value->units.join(' ')),
-                   call.token);
+  services_.walls_changed();
+  services_.record(EventKind::Write, {},
+                   QStringLiteral("wall %1: %2").arg(wall.name, macs.join(' ')), call.token);
   call.reply->json(200, wall_json(wall));
 }
 
@@ -100,8 +101,9 @@ void WallsController::remove(const Call& call) {
   if (!services_.store.remove_wall(wall->name))
     return answer_unstored(*call.reply, services_.store,
                            QStringLiteral("the removal of the wall \"%1\"").arg(wall->name));
-  services_.documents.walls_changed();
-  services_.record("write", {}, QStringLiteral("wall %1 removed").arg(wall->name), call.token);
+  services_.walls_changed();
+  services_.record(EventKind::Write, {}, QStringLiteral("wall %1 removed").arg(wall->name),
+                   call.token);
   call.reply->no_content();
 }
 
@@ -109,14 +111,16 @@ void WallsController::answer_results(const Call& call, const QString& what,
                                      const std::vector<WriteResult>& results) {
   QJsonArray list;
   bool all_ok = true;
+  std::vector<NewEvent> events;
   for (const WriteResult& result : results) {
     list.append(result_json(result));
     all_ok = all_ok && result.ok;
-    services_.record("write", result.mac,
-                     QStringLiteral("%1: %2").arg(
-                         what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
-                     call.token);
+    events.push_back({EventKind::Write, result.mac,
+                      QStringLiteral("%1: %2").arg(
+                          what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
+                      call.token});
   }
+  services_.record_batch(events);
   call.reply->json(all_ok ? 200 : 502, QJsonObject{{"results", list}});
 }
 
@@ -174,8 +178,8 @@ links::Task<bool> WallsController::restore(Call call) {
   for (const WallMember& member : wall->members) members.insert(member.mac);
   std::vector<QString> macs;
   for (const QJsonObject& document : body.units) {
-    const QString old_mac = *normal_mac(document.value("mac").toString());
-    const QString mac = body.replace.value(old_mac, old_mac);
+    const Mac old_mac = *Mac::parse(document.value("mac").toString());
+    const QString mac = body.replace.value(old_mac, old_mac).text();
     if (!members.contains(mac) || targets.contains(mac)) {
       call.reply->error(
           400, QStringLiteral("the document's unit %1 is not a member of \"%2\" or is there twice")

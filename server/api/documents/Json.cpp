@@ -14,7 +14,7 @@ QString text_of(const std::string& text) {
 }
 
 // As `mosaicore-cli status --json` writes it: a number, a text, or null when unreadable.
-QJsonValue value_json(const cli::Value& value) {
+QJsonValue value_json(const settings::Value& value) {
   if (!value.readable) return QJsonValue(QJsonValue::Null);
   if (value.is_number) return QJsonValue(text_of(value.text).toLongLong());
   return QJsonValue(text_of(value.text));
@@ -41,7 +41,7 @@ QJsonArray walls_of(const QString& mac, const std::vector<Wall>& walls) {
 
 QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls) {
   QJsonObject values;
-  for (const cli::Value& value : unit.values) values.insert(text_of(value.name), value_json(value));
+  for (const settings::Value& value : unit.values) values.insert(text_of(value.name), value_json(value));
   return {{"mac", unit.mac},
           {"address", unit.address},
           {"online", unit.online},
@@ -63,9 +63,12 @@ QJsonObject result_json(const WriteResult& result) {
 }
 
 QJsonObject event_json(const Event& event) {
-  return {{"id", event.id},     {"time", json_time(event.time)},
-          {"kind", event.kind}, {"mac", text_or_null(event.mac)},
-          {"text", event.text}, {"token", text_or_null(event.token)}};
+  return {{"id", event.id},
+          {"time", json_time(event.time)},
+          {"kind", event_kind_name(event.kind)},
+          {"mac", text_or_null(event.mac)},
+          {"text", event.text},
+          {"token", text_or_null(event.token)}};
 }
 
 QJsonObject wall_json(const Wall& wall) {

@@ -77,9 +77,9 @@ Read<QStringList> texts_of(const QJsonArray& list, const char* field) {
   return texts;
 }
 
-// A MAC field's value in normal form, or the message naming the field.
-Read<QString> mac_of(const QString& text, const QString& where) {
-  const std::optional<QString> mac = normal_mac(text);
+// A MAC field's value, or the message naming the field.
+Read<Mac> mac_of(const QString& text, const QString& where) {
+  const std::optional<Mac> mac = Mac::parse(text);
   if (!mac) return Bad{QStringLiteral("%1 is not a MAC address: \"%2\"").arg(where, text.left(40))};
   return *mac;
 }
@@ -91,7 +91,7 @@ Read<SettingsBody> settings_of(const QJsonArray& list) {
   if (texts.value->isEmpty()) return Bad{QStringLiteral("\"settings\" is empty")};
   SettingsBody settings;
   for (const QString& text : *texts.value) settings.settings.push_back(text.toStdString());
-  const cli::SettingsPlan plan = cli::plan_settings(settings.settings);
+  const settings::SettingsPlan plan = settings::plan_settings(settings.settings);
   if (!plan.error.empty())
     return Bad{QStringLiteral("\"settings\": %1").arg(QString::fromStdString(plan.error))};
   return settings;
@@ -114,7 +114,7 @@ Read<AddUnitBody> read_add_unit(const QByteArray& body) {
   for (const QString& number : address.split('.')) in_range = in_range && number.toInt() <= 255;
   if (!in_range)
     return Bad{QStringLiteral("\"address\" must be an IPv4 address: \"%1\"").arg(address.left(40))};
-  if (const auto kind = cli::not_a_unit_address(address.toStdString()))
+  if (const auto kind = settings::not_a_unit_address(address.toStdString()))
     return Bad{QStringLiteral("\"address\" %1 is %2").arg(address, QString::fromStdString(*kind))};
   return AddUnitBody{address};
 }
@@ -145,11 +145,11 @@ Read<WallBody> read_wall(const QByteArray& body) {
     return Bad{QStringLiteral("a wall has at most %1 units").arg(kMaxWallMembers)};
   WallBody wall;
   for (const QString& text : *texts.value) {
-    const Read<QString> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
+    const Read<Mac> mac = mac_of(text, QStringLiteral("an entry of \"units\""));
     if (!mac.value) return Bad{mac.error};
-    if (wall.units.contains(*mac.value))
-      return Bad{QStringLiteral("\"units\" names %1 twice").arg(*mac.value)};
-    wall.units << *mac.value;
+    if (std::find(wall.units.begin(), wall.units.end(), *mac.value) != wall.units.end())
+      return Bad{QStringLiteral("\"units\" names %1 twice").arg(mac.value->text())};
+    wall.units.push_back(*mac.value);
   }
   return wall;
 }
@@ -170,17 +170,17 @@ Read<RestoreBody> read_restore(const QByteArray& body) {
     if (!units[i].isObject()) return Bad{QStringLiteral("%1 must be an object").arg(where)};
     const QJsonValue mac = units[i].toObject().value("mac");
     if (!mac.isString()) return Bad{QStringLiteral("%1 has no \"mac\" text").arg(where)};
-    const Read<QString> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
+    const Read<Mac> normal = mac_of(mac.toString(), where + QStringLiteral(".mac"));
     if (!normal.value) return Bad{normal.error};
     restore.units.push_back(units[i].toObject());
   }
   const QJsonObject replace = object.value("replace").toObject();
   for (auto it = replace.begin(); it != replace.end(); ++it) {
-    const Read<QString> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
+    const Read<Mac> from = mac_of(it.key(), QStringLiteral("a key of \"replace\""));
     if (!from.value) return Bad{from.error};
     if (!it.value().isString())
       return Bad{QStringLiteral("\"replace\".\"%1\" must be a text").arg(it.key())};
-    const Read<QString> to =
+    const Read<Mac> to =
         mac_of(it.value().toString(), QStringLiteral("\"replace\".\"%1\"").arg(it.key()));
     if (!to.value) return Bad{to.error};
     restore.replace.insert(*from.value, *to.value);
@@ -240,17 +240,17 @@ Read<EventsQuery> read_events_query(const QUrlQuery& query) {
             QStringLiteral("\"limit\" must be a whole number from 1 to %1").arg(kMaxEventsLimit)};
       events.limit = value.toInt();
     } else if (key == QLatin1String("mac")) {
-      const Read<QString> mac = mac_of(value, QStringLiteral("\"mac\""));
+      const Read<Mac> mac = mac_of(value, QStringLiteral("\"mac\""));
       if (!mac.value) return Bad{mac.error};
-      events.mac = *mac.value;
+      events.mac = mac.value->text();
     } else if (key == QLatin1String("wall")) {
       const Read<QString> wall = read_wall_name(value);
       if (!wall.value) return Bad{QStringLiteral("\"wall\": %1").arg(wall.error)};
       events.wall = *wall.value;
     } else if (key == QLatin1String("kind")) {
-      if (!is_event_kind(value))
+      events.kind = event_kind_named(value);
+      if (!events.kind)
         return Bad{QStringLiteral("\"kind\" is not an event kind: \"%1\"").arg(value.left(40))};
-      events.kind = value;
     } else if (key == QLatin1String("order")) {
       if (value != QLatin1String("newest") && value != QLatin1String("oldest"))
         return Bad{QStringLiteral("\"order\" must be newest or oldest")};
@@ -287,9 +287,9 @@ Read<Schedule> read_schedule(const QByteArray& body) {
   if ((kind != u"unit" && kind != u"wall") || !named.isString())
     return Bad{QStringLiteral("\"target\" must be {\"unit\": MAC} or {\"wall\": name}")};
   if (kind == u"unit") {
-    const Read<QString> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
+    const Read<Mac> mac = mac_of(named.toString(), QStringLiteral("\"target\".\"unit\""));
     if (!mac.value) return Bad{mac.error};
-    schedule.unit = *mac.value;
+    schedule.unit = mac.value->text();
   } else {
     const Read<QString> wall = read_wall_name(named.toString());
     if (!wall.value) return Bad{wall.error};

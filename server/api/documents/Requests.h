@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/store/Mac.h"
 #include "server/store/RecordLimits.h"
 #include "server/store/Records.h"
 
@@ -44,14 +45,14 @@ struct SendBody {
   QString line;
 };
 struct WallBody {
-  QStringList units;  // normal MACs, each once
+  std::vector<Mac> units;  // each once
 };
 // A wall's backup document; its "wall" names the wall it was made of, which may be
 // restored onto another.
 struct RestoreBody {
   std::vector<QJsonObject> units;  // the unit documents, each with its "mac"
   bool network = false;
-  QMap<QString, QString> replace;  // old MAC to new MAC, both normal
+  QMap<Mac, Mac> replace;  // old MAC to new MAC
 };
 // The alerts' webhooks: each an http or https URL with a host, each once.
 using AlertsBody = AlertSettings;

@@ -10,9 +10,12 @@ const DEFAULT = '50';
 
 // Column captions "OUT A".."OUT D" for the eye; each input carries its whole name.
 function header() {
-  return el('div', {class: 'picture-head', 'aria-hidden': 'true'},
+  return el(
+    'div',
+    {class: 'picture-head', 'aria-hidden': 'true'},
     el('span', {class: 'picture-caption'}),
-    OUTPUTS.map((o) => el('span', {class: 'picture-out'}, `OUT ${o}`)));
+    OUTPUTS.map((o) => el('span', {class: 'picture-out'}, `OUT ${o}`)),
+  );
 }
 
 // One parameter: four values, each named "<row> OUT <output>", and its "Reset".
@@ -35,10 +38,22 @@ function pictureRow(target, {key, caption, row}) {
       }
     });
   });
-  const reset = el('button', {type: 'button', on: {click: async () => {
-    const done = await act(target, g.output, `${caption} Reset`, () => target.line(`SIMRE ${row}`));
-    if (done) inputs.forEach((input) => { input.value = DEFAULT; });
-  }}}, 'Reset');
+  const reset = el(
+    'button',
+    {
+      type: 'button',
+      on: {
+        click: async () => {
+          const done = await act(target, g.output, `${caption} Reset`, () => target.line(`SIMRE ${row}`));
+          if (done)
+            inputs.forEach((input) => {
+              input.value = DEFAULT;
+            });
+        },
+      },
+    },
+    'Reset',
+  );
   g.root.insertBefore(reset, g.output);
   return {
     inputs,
@@ -49,12 +64,34 @@ function pictureRow(target, {key, caption, row}) {
 
 export function imageControls(target) {
   const rows = PICTURE.map((row) => pictureRow(target, row));
-  const all = group(null, el('button', {type: 'button', on: {click: async () => {
-    const done = await act(target, all.output, 'Picture Reset', () => target.settings(['picture-reset']));
-    if (done) rows.forEach((r) => r.inputs.forEach((input) => { input.value = DEFAULT; }));
-  }}}, 'Picture Reset'));
+  const all = group(
+    null,
+    el(
+      'button',
+      {
+        type: 'button',
+        on: {
+          click: async () => {
+            const done = await act(target, all.output, 'Picture Reset', () => target.settings(['picture-reset']));
+            if (done)
+              rows.forEach((r) =>
+                r.inputs.forEach((input) => {
+                  input.value = DEFAULT;
+                }),
+              );
+          },
+        },
+      },
+      'Picture Reset',
+    ),
+  );
   return {
-    root: section('Image Adjust', header(), rows.map((r) => r.root), all.root),
+    root: section(
+      'Image Adjust',
+      header(),
+      rows.map((r) => r.root),
+      all.root,
+    ),
     update: (values) => rows.forEach((r) => r.update(values)),
   };
 }

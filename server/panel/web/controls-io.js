@@ -34,18 +34,28 @@ function typedSetting(target, caption, key, min, max) {
 }
 
 function mute(target) {
-  const choice = radios(uid('mute'), [['on', 'ON'], ['off', 'OFF']]);
+  const choice = radios(uid('mute'), [
+    ['on', 'ON'],
+    ['off', 'OFF'],
+  ]);
   const g = group('Mute', choice.wrap);
   for (const input of choice.inputs) {
     input.addEventListener('change', () =>
-      act(target, g.output, `Mute ${input.value.toUpperCase()}`, () => target.settings([`mute=${input.value}`])));
+      act(target, g.output, `Mute ${input.value.toUpperCase()}`, () => target.settings([`mute=${input.value}`])),
+    );
   }
   return {root: g.root, update: (values) => choice.inputs.forEach((input) => show(input, values.mute))};
 }
 
 function osdReset(target) {
-  const g = group(null, el('button', {type: 'button', on: {click: () =>
-    act(target, g.output, 'Reset', () => target.line('SOSDR'))}}, 'Reset'));
+  const g = group(
+    null,
+    el(
+      'button',
+      {type: 'button', on: {click: () => act(target, g.output, 'Reset', () => target.line('SOSDR'))}},
+      'Reset',
+    ),
+  );
   return {root: g.root, update: () => {}};
 }
 
@@ -54,8 +64,12 @@ export function ioControls(target) {
   const timeouts = Array.from({length: 46}, (_, i) => [String(i + 5), String(i + 5)]);
   const parts = [
     listSetting(target, 'Output Resolution', 'resolution', resolution, (input) =>
-      window.confirm(`Are you sure you want to change the resolution to ${RESOLUTIONS[input.value]} ?`)),
-    listSetting(target, 'OSD Auto Display', 'osd-display', [['off', 'OFF'], ['on', 'ON']]),
+      window.confirm(`Are you sure you want to change the resolution to ${RESOLUTIONS[input.value]} ?`),
+    ),
+    listSetting(target, 'OSD Auto Display', 'osd-display', [
+      ['off', 'OFF'],
+      ['on', 'ON'],
+    ]),
     typedSetting(target, 'OSD H Offset', 'osd-h', 0, 20),
     typedSetting(target, 'OSD V Offset', 'osd-v', 0, 20),
     listSetting(target, 'OSD Display Timeout', 'osd-timeout', timeouts),
@@ -64,7 +78,14 @@ export function ioControls(target) {
     osdReset(target),
   ];
   return {
-    root: section('I/O Setup', el('div', {class: 'io-grid'}, parts.map((p) => p.root))),
+    root: section(
+      'I/O Setup',
+      el(
+        'div',
+        {class: 'io-grid'},
+        parts.map((p) => p.root),
+      ),
+    ),
     update: (values) => parts.forEach((p) => p.update(values)),
   };
 }

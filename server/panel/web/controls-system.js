@@ -10,14 +10,24 @@ import {showResult} from './announce.js';
 function unitPower(target) {
   const g = group(null);
   let state = '';
-  const button = el('button', {type: 'button', class: 'power', on: {click: () => {
-    if (state === 'on' || state === 'off') {
-      const next = state === 'on' ? 'off' : 'on';
-      act(target, g.output, button.textContent, () => target.settings([`power=${next}`]));
-    } else {
-      showResult(g.output, 'Power', 'Click Refresh to Get Power Status !');
-    }
-  }}}, 'Power');
+  const button = el(
+    'button',
+    {
+      type: 'button',
+      class: 'power',
+      on: {
+        click: () => {
+          if (state === 'on' || state === 'off') {
+            const next = state === 'on' ? 'off' : 'on';
+            act(target, g.output, button.textContent, () => target.settings([`power=${next}`]));
+          } else {
+            showResult(g.output, 'Power', 'Click Refresh to Get Power Status !');
+          }
+        },
+      },
+    },
+    'Power',
+  );
   g.root.insertBefore(button, g.output);
   return {
     root: g.root,
@@ -33,16 +43,29 @@ function unitPower(target) {
 function wallPower(target) {
   const g = group('Power');
   for (const state of ['on', 'off']) {
-    g.root.insertBefore(el('button', {type: 'button', on: {click: () =>
-      act(target, g.output, `Power ${state.toUpperCase()}`, () => target.settings([`power=${state}`]))}},
-    state.toUpperCase()), g.output);
+    g.root.insertBefore(
+      el(
+        'button',
+        {
+          type: 'button',
+          on: {
+            click: () =>
+              act(target, g.output, `Power ${state.toUpperCase()}`, () => target.settings([`power=${state}`])),
+          },
+        },
+        state.toUpperCase(),
+      ),
+      g.output,
+    );
   }
   return {root: g.root, update: () => {}};
 }
 
 function simple(target, caption, action) {
-  const g = group(null, el('button', {type: 'button', on: {click: () =>
-    act(target, g.output, caption, action)}}, caption));
+  const g = group(
+    null,
+    el('button', {type: 'button', on: {click: () => act(target, g.output, caption, action)}}, caption),
+  );
   return {root: g.root, update: () => {}};
 }
 
@@ -53,7 +76,14 @@ export function systemControls(target) {
     simple(target, 'Refresh', () => target.refresh()),
   ];
   return {
-    root: section('System Settings', el('div', {class: 'row'}, parts.map((p) => p.root))),
+    root: section(
+      'System Settings',
+      el(
+        'div',
+        {class: 'row'},
+        parts.map((p) => p.root),
+      ),
+    ),
     update: (values) => parts.forEach((p) => p.update(values)),
   };
 }

@@ -11,8 +11,13 @@ function button(caption, onClick) {
 
 function presets(target) {
   const g = group('TV Wall Setup');
-  const grid = el('div', {class: 'preset-grid'}, PRESETS.map((caption, index) =>
-    button(caption, () => act(target, g.output, `Preset ${caption}`, () => target.settings([`preset=${index}`])))));
+  const grid = el(
+    'div',
+    {class: 'preset-grid'},
+    PRESETS.map((caption, index) =>
+      button(caption, () => act(target, g.output, `Preset ${caption}`, () => target.settings([`preset=${index}`]))),
+    ),
+  );
   g.root.insertBefore(grid, g.output);
   return section('TV Wall (1)', g.root);
 }
@@ -31,17 +36,25 @@ function wallSize(target) {
 }
 
 function wallReset(target) {
-  const g = group(null, button('TV Wall Reset', () =>
-    act(target, g.output, 'TV Wall Reset', () => target.settings(['wall-reset']))));
+  const g = group(
+    null,
+    button('TV Wall Reset', () => act(target, g.output, 'TV Wall Reset', () => target.settings(['wall-reset']))),
+  );
   return g.root;
 }
 
 function bezelSwitch(target) {
-  const choice = radios(uid('bezel'), [['on', 'ON'], ['off', 'OFF']]);
+  const choice = radios(uid('bezel'), [
+    ['on', 'ON'],
+    ['off', 'OFF'],
+  ]);
   const g = group('Bezel Correction', choice.wrap);
   for (const input of choice.inputs) {
     input.addEventListener('change', () =>
-      act(target, g.output, `Bezel Correction ${input.value.toUpperCase()}`, () => target.settings([`bezel=${input.value}`])));
+      act(target, g.output, `Bezel Correction ${input.value.toUpperCase()}`, () =>
+        target.settings([`bezel=${input.value}`]),
+      ),
+    );
   }
   return {root: g.root, update: (values) => choice.inputs.forEach((input) => show(input, values.bezel))};
 }
@@ -68,10 +81,12 @@ function bezelValues(target) {
 // Five buttons "FAV 1".."FAV 5" that send `command` with the slot.
 function favourites(target, legend, command, after) {
   const g = group(legend);
-  const buttons = [1, 2, 3, 4, 5].map((slot) => button(`FAV ${slot}`, async () => {
-    const done = await act(target, g.output, `${legend} FAV ${slot}`, () => target.line(`${command} ${slot}`));
-    if (done && after) after();
-  }));
+  const buttons = [1, 2, 3, 4, 5].map((slot) =>
+    button(`FAV ${slot}`, async () => {
+      const done = await act(target, g.output, `${legend} FAV ${slot}`, () => target.line(`${command} ${slot}`));
+      if (done && after) after();
+    }),
+  );
   g.root.insertBefore(el('div', {class: 'row'}, buttons), g.output);
   return g.root;
 }
@@ -79,12 +94,17 @@ function favourites(target, legend, command, after) {
 export function wallControls(target) {
   const bezelOnOff = bezelSwitch(target);
   const bezel = bezelValues(target);
-  const root = el('div', {class: 'control-pages'},
+  const root = el(
+    'div',
+    {class: 'control-pages'},
     presets(target),
     section('TV Wall (2)', wallSize(target), bezel.root, bezelOnOff.root, wallReset(target)),
-    section('TV Wall (3)',
+    section(
+      'TV Wall (3)',
       favourites(target, 'Save TV Wall Settings', 'SFAVE'),
-      favourites(target, 'Recall TV Wall Settings', 'RFAVE', () => target.refresh())));
+      favourites(target, 'Recall TV Wall Settings', 'RFAVE', () => target.refresh()),
+    ),
+  );
   return {
     root,
     update(values) {

@@ -8,7 +8,11 @@ import {wallControls} from './controls-wall.js';
 export function controls(target) {
   const parts = [systemControls(target), wallControls(target), ioControls(target), imageControls(target)];
   return {
-    root: el('div', {class: 'controls'}, parts.map((p) => p.root)),
+    root: el(
+      'div',
+      {class: 'controls'},
+      parts.map((p) => p.root),
+    ),
     update: (values) => parts.forEach((p) => p.update(values || {})),
   };
 }

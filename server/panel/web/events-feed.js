@@ -26,7 +26,7 @@ export async function eventsAfter(filters, id) {
 // filters: {mac, wall, kind}, each '' for any. next() answers the following older events,
 // newest first; `finished` tells when the start of the history has been read.
 export function eventFeed(filters) {
-  let oldest = null;  // the lowest id handed out so far
+  let oldest = null; // the lowest id handed out so far
   let finished = false;
   return {
     get finished() {

@@ -47,7 +47,11 @@ export function readNumber(input) {
 }
 
 export function select(options, attributes = {}) {
-  return el('select', attributes, options.map(([value, text]) => el('option', {value}, text)));
+  return el(
+    'select',
+    attributes,
+    options.map(([value, text]) => el('option', {value}, text)),
+  );
 }
 
 export function checkbox(caption, attributes = {}) {
@@ -58,16 +62,18 @@ export function checkbox(caption, attributes = {}) {
 // Radio buttons of one group: [[value, caption], ...].
 export function radios(name, choices) {
   const inputs = choices.map(([value]) => el('input', {type: 'radio', name, value, id: uid('radio')}));
-  const wrap = el('div', {class: 'radios'}, choices.map(([, caption], i) =>
-    el('span', {class: 'check'}, inputs[i], el('label', {for: inputs[i].id}, caption))));
+  const wrap = el(
+    'div',
+    {class: 'radios'},
+    choices.map(([, caption], i) => el('span', {class: 'check'}, inputs[i], el('label', {for: inputs[i].id}, caption))),
+  );
   return {inputs, wrap};
 }
 
 // A wall's or schedule's name as the server takes it: 1 to 64 printable characters.
 export function nameError(text, what) {
   const length = [...text].length;
-  return length >= 1 && length <= 64 && !/\p{C}/u.test(text)
-    ? '' : `a ${what}'s name has 1 to 64 printable characters`;
+  return length >= 1 && length <= 64 && !/\p{C}/u.test(text) ? '' : `a ${what}'s name has 1 to 64 printable characters`;
 }
 
 // Runs `commit` when the operator presses Enter in the input (every time, as the console
@@ -77,14 +83,18 @@ export function nameError(text, what) {
 // is left unchanged, a value the stream told meanwhile shows.
 export function onCommit(input, commit) {
   let sent = input.value;
-  let keyed = false;  // the last change came from keys, not the mouse
+  let keyed = false; // the last change came from keys, not the mouse
   const send = () => {
     dropHeld(input);
     if (commit() === false) input.value = sent;
     sent = input.value;
   };
-  input.addEventListener('focus', () => { sent = input.value; });
-  input.addEventListener('pointerdown', () => { keyed = false; });
+  input.addEventListener('focus', () => {
+    sent = input.value;
+  });
+  input.addEventListener('pointerdown', () => {
+    keyed = false;
+  });
   input.addEventListener('keydown', (event) => {
     if (event.key !== 'Tab') keyed = true;
     if (event.key !== 'Enter') return;

@@ -1,8 +1,9 @@
 // The one WebSocket of the page: a snapshot of the units, then each unit's change and each
-// event. Opened again with growing pauses while it drops and the operator is signed in.
+// event, and a word when the walls changed. Opened again with growing pauses while it
+// drops and the operator is signed in.
 
 const units = new Map();
-const told = new Map();  // when the stream last told each unit (performance.now())
+const told = new Map(); // when the stream last told each unit (performance.now())
 const listeners = new Set();
 let socket = null;
 let wanted = false;
@@ -32,7 +33,7 @@ function take(text) {
   } else if (message.type === 'unit' && message.unit) {
     units.set(message.unit.mac, message.unit);
     told.set(message.unit.mac, performance.now());
-  } else if (message.type !== 'event' || !message.event) {
+  } else if (!(message.type === 'event' && message.event) && message.type !== 'walls') {
     return;
   }
   notify(message);
@@ -82,8 +83,8 @@ export function stopLive() {
   stateChanged(false);
 }
 
-// Every message ({type: 'snapshot'|'unit'|'event', ...}) to the listener; answers the
-// function that stops it.
+// Every message ({type: 'snapshot'|'unit'|'event'|'walls', ...}) to the listener; answers
+// the function that stops it.
 export function listen(listener) {
   listeners.add(listener);
   return () => listeners.delete(listener);

@@ -11,10 +11,18 @@ export function memberResults() {
     show(what, results, output) {
       if (output) output.after(root);
       title.textContent = results.length ? `${what}: each member's result` : '';
-      list.replaceChildren(...results.map((r) => el('li', {
-        data: {mac: r.mac},
-        class: r.ok ? 'ok' : 'failed',
-      }, `${r.mac}: ${r.ok ? 'ok' : `failed: ${r.error || 'no answer'}`}`)));
+      list.replaceChildren(
+        ...results.map((r) =>
+          el(
+            'li',
+            {
+              data: {mac: r.mac},
+              class: r.ok ? 'ok' : 'failed',
+            },
+            `${r.mac}: ${r.ok ? 'ok' : `failed: ${r.error || 'no answer'}`}`,
+          ),
+        ),
+      );
     },
   };
 }

@@ -8,22 +8,24 @@ import {field, select} from './form.js';
 import {listen, liveUnits} from './live.js';
 import {emptyRow, row, table} from './table.js';
 
-const KINDS = ['link', 'address', 'write', 'discovery', 'access', 'alert', 'schedule'];
 const COLUMNS = ['Time', 'Kind', 'Unit', 'Text', 'Token'];
 
 export function eventsPage(root) {
   const unitFilter = select([['', 'Any unit']]);
   const wallFilter = select([['', 'Any wall']]);
-  const kindFilter = select([['', 'Any kind'], ...KINDS.map((k) => [k, k])]);
-  const t = table('Events', COLUMNS.map((title) => ({title})));
+  const kindFilter = select([['', 'Any kind']]);
+  const t = table(
+    'Events',
+    COLUMNS.map((title) => ({title})),
+  );
   const more = el('button', {type: 'button'}, 'Load older events');
   const state = el('p', {class: 'summary'});
   const sentinel = el('div', {class: 'sentinel'});
   let walls = [];
-  let feed = null;     // the server's history with the chosen filters
-  let events = [];     // what it gave and what came live since, newest first
+  let feed = null; // the server's history with the chosen filters
+  let events = []; // what it gave and what came live since, newest first
   let seen = new Set();
-  let loading = null;  // the feed being read
+  let loading = null; // the feed being read
   let atStart = false;
 
   // For the live events only: the server filters what is read.
@@ -38,8 +40,13 @@ export function eventsPage(root) {
   }
 
   function line(event) {
-    return row({data: {id: String(event.id)}}, [localTime(event.time), event.kind, event.mac || '',
-      event.text, event.token || '']);
+    return row({data: {id: String(event.id)}}, [
+      localTime(event.time),
+      event.kind,
+      event.mac || '',
+      event.text,
+      event.token || '',
+    ]);
   }
 
   function render() {
@@ -67,7 +74,7 @@ export function eventsPage(root) {
     } catch (error) {
       failure = error;
     }
-    if (asked !== feed) return;  // the filters changed meanwhile: their own read goes on
+    if (asked !== feed) return; // the filters changed meanwhile: their own read goes on
     loading = null;
     if (failure) announce(`Events could not be read: ${failure.message}`);
     keep(older, (fresh) => events.push(...fresh));
@@ -94,8 +101,17 @@ export function eventsPage(root) {
     try {
       walls = await api('GET', '/api/v1/walls');
       const units = liveUnits().size ? [...liveUnits().values()] : await api('GET', '/api/v1/units');
-      unitFilter.append(...units.map((u) => u.mac).sort().map((mac) => el('option', {value: mac}, mac)));
+      // The kinds as the server names them, from its API document.
+      const openapi = await api('GET', '/api/v1/openapi.json');
+      const kinds = openapi.components.schemas.Event.properties.kind.enum;
+      unitFilter.append(
+        ...units
+          .map((u) => u.mac)
+          .sort()
+          .map((mac) => el('option', {value: mac}, mac)),
+      );
       wallFilter.append(...walls.map((w) => el('option', {value: w.name}, w.name)));
+      kindFilter.append(...kinds.map((kind) => el('option', {value: kind}, kind)));
     } catch (error) {
       announce(`Filters could not be filled: ${error.message}`);
     }
@@ -106,10 +122,24 @@ export function eventsPage(root) {
   const observer = new IntersectionObserver((entries) => {
     if (entries.some((e) => e.isIntersecting)) loadOlder();
   });
-  root.append(el('h1', {}, 'Events'),
-    el('div', {class: 'row toolbar'}, el('div', {class: 'row'}, field('Unit', unitFilter).wrap,
-      field('Wall', wallFilter).wrap, field('Kind', kindFilter).wrap), state),
-    el('div', {class: 'table-wrap'}, t.root), sentinel, more);
+  root.append(
+    el('h1', {}, 'Events'),
+    el(
+      'div',
+      {class: 'row toolbar'},
+      el(
+        'div',
+        {class: 'row'},
+        field('Unit', unitFilter).wrap,
+        field('Wall', wallFilter).wrap,
+        field('Kind', kindFilter).wrap,
+      ),
+      state,
+    ),
+    el('div', {class: 'table-wrap'}, t.root),
+    sentinel,
+    more,
+  );
   observer.observe(sentinel);
   loadChoices();
   requery();
@@ -122,7 +152,7 @@ export function eventsPage(root) {
     try {
       const missed = await eventsAfter(filters(), newest);
       if (asked !== feed) return;
-      if (missed.length >= MOST_AFTER) return requery();  // too many: read from the newest
+      if (missed.length >= MOST_AFTER) return requery(); // too many: read from the newest
       keep(missed, (fresh) => events.unshift(...fresh));
       render();
     } catch (error) {

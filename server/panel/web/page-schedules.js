@@ -8,31 +8,63 @@ import {focusHeading} from './router.js';
 import {section} from './section.js';
 import {emptyRow, row, table} from './table.js';
 
-const COLUMNS = ['Name', 'Target', 'Settings', 'Days', 'Time', 'Enabled', 'Catch up', 'Next run',
-  'Last run', 'Actions'];
+const COLUMNS = [
+  'Name',
+  'Target',
+  'Settings',
+  'Days',
+  'Time',
+  'Enabled',
+  'Catch up',
+  'Next run',
+  'Last run',
+  'Actions',
+];
 
 function dayText(days) {
-  return DAYS.filter(([value]) => days.includes(value)).map(([, caption]) => caption).join(' ');
+  return DAYS.filter(([value]) => days.includes(value))
+    .map(([, caption]) => caption)
+    .join(' ');
 }
 
 export function schedulesPage(root) {
-  const t = table('Schedules', COLUMNS.map((title) => ({title})));
+  const t = table(
+    'Schedules',
+    COLUMNS.map((title) => ({title})),
+  );
   const formPlace = el('div');
   let form = null;
 
   function actions(schedule) {
-    return el('span', {class: 'row'},
-      el('button', {type: 'button', 'aria-label': `Edit ${schedule.name}`, on: {click: () => form && form.edit(schedule)}}, 'Edit'),
-      el('button', {type: 'button', 'aria-label': `Delete ${schedule.name}`, on: {click: async () => {
-        if (!window.confirm(`Delete the schedule ${schedule.name}?`)) return;
-        try {
-          await api('DELETE', `/api/v1/schedules/${part(schedule.name)}`);
-          tell(`Schedule ${schedule.name} deleted`);
-        } catch (error) {
-          tell(`Deleting ${schedule.name} failed: ${error.message}`);
-        }
-        load();
-      }}}, 'Delete'));
+    return el(
+      'span',
+      {class: 'row'},
+      el(
+        'button',
+        {type: 'button', 'aria-label': `Edit ${schedule.name}`, on: {click: () => form && form.edit(schedule)}},
+        'Edit',
+      ),
+      el(
+        'button',
+        {
+          type: 'button',
+          'aria-label': `Delete ${schedule.name}`,
+          on: {
+            click: async () => {
+              if (!window.confirm(`Delete the schedule ${schedule.name}?`)) return;
+              try {
+                await api('DELETE', `/api/v1/schedules/${part(schedule.name)}`);
+                tell(`Schedule ${schedule.name} deleted`);
+              } catch (error) {
+                tell(`Deleting ${schedule.name} failed: ${error.message}`);
+              }
+              load();
+            },
+          },
+        },
+        'Delete',
+      ),
+    );
   }
 
   // What the table's last action did, beside the table and said aloud.
@@ -64,18 +96,22 @@ export function schedulesPage(root) {
   }
 
   function showRows(schedules) {
-    t.tbody.replaceChildren(...schedules.map((s) => row({data: {name: s.name}}, [
-      s.name,
-      s.target.unit ? `unit ${s.target.unit}` : `wall ${s.target.wall}`,
-      s.settings.join(' '),
-      dayText(s.days),
-      s.time,
-      s.enabled ? 'yes' : 'no',
-      s.catch_up ? 'yes' : 'no',
-      el('span', {class: 'next-run', data: {time: s.next_run || ''}}, localTime(s.next_run) || 'none'),
-      localTime(s.last_run) || 'never',
-      actions(s),
-    ])));
+    t.tbody.replaceChildren(
+      ...schedules.map((s) =>
+        row({data: {name: s.name}}, [
+          s.name,
+          s.target.unit ? `unit ${s.target.unit}` : `wall ${s.target.wall}`,
+          s.settings.join(' '),
+          dayText(s.days),
+          s.time,
+          s.enabled ? 'yes' : 'no',
+          s.catch_up ? 'yes' : 'no',
+          el('span', {class: 'next-run', data: {time: s.next_run || ''}}, localTime(s.next_run) || 'none'),
+          localTime(s.last_run) || 'never',
+          actions(s),
+        ]),
+      ),
+    );
     if (schedules.length === 0) t.tbody.append(emptyRow(COLUMNS.length, 'No schedules yet'));
   }
 
@@ -95,7 +131,11 @@ export function schedulesPage(root) {
         liveUnits().size ? [...liveUnits().values()] : api('GET', '/api/v1/units'),
         api('GET', '/api/v1/walls'),
       ]);
-      form = scheduleForm(units.map((u) => u.mac).sort(), walls.map((w) => w.name), save);
+      form = scheduleForm(
+        units.map((u) => u.mac).sort(),
+        walls.map((w) => w.name),
+        save,
+      );
       formPlace.replaceChildren(form.root);
     } catch (error) {
       announce(`The form could not be filled: ${error.message}`);
@@ -103,8 +143,12 @@ export function schedulesPage(root) {
   }
 
   const status = el('p', {class: 'summary', 'aria-live': 'off'});
-  root.append(el('h1', {}, 'Schedules'), el('div', {class: 'table-wrap'}, t.root), status,
-    section('Make or change a schedule', formPlace));
+  root.append(
+    el('h1', {}, 'Schedules'),
+    el('div', {class: 'table-wrap'}, t.root),
+    status,
+    section('Make or change a schedule', formPlace),
+  );
   load();
   makeForm();
   // A snapshot comes after the stream was down: runs may have happened meanwhile.

@@ -30,21 +30,33 @@ export function unitPage(root, mac) {
     view.update(unit.values);
   }
 
-  root.append(el('h1', {}, `Unit ${mac}`), el('p', {}, el('a', {href: '#/units'}, 'Back to the units')),
-    list, state, view.root);
-  let told = false;  // the stream told the unit: a GET's answer would be older
+  root.append(
+    el('h1', {}, `Unit ${mac}`),
+    el('p', {}, el('a', {href: '#/units'}, 'Back to the units')),
+    list,
+    state,
+    view.root,
+  );
+  let told = false; // the stream told the unit: a GET's answer would be older
   const known = [...liveUnits().values()].find((u) => u.mac.toLowerCase() === mac.toLowerCase());
   if (known) {
     show(known);
   } else {
-    api('GET', `/api/v1/units/${part(mac)}`).then((unit) => told || show(unit), (error) => {
-      state.textContent = error.message;
-      announce(error.message);
-    });
+    api('GET', `/api/v1/units/${part(mac)}`).then(
+      (unit) => told || show(unit),
+      (error) => {
+        state.textContent = error.message;
+        announce(error.message);
+      },
+    );
   }
   return listen((message) => {
-    const unit = message.type === 'unit' ? message.unit
-      : message.type === 'snapshot' ? message.units.find((u) => u.mac === mac) : null;
+    const unit =
+      message.type === 'unit'
+        ? message.unit
+        : message.type === 'snapshot'
+          ? message.units.find((u) => u.mac === mac)
+          : null;
     if (unit && unit.mac.toLowerCase() === mac.toLowerCase()) {
       told = true;
       show(unit);

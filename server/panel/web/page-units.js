@@ -10,7 +10,14 @@ import {unitPower, wallNames} from './units-view.js';
 
 const COLUMNS = [
   {title: 'MAC', value: (u) => u.mac},
-  {title: 'Address', value: (u) => u.address.split('.').map((n) => n.padStart(3, '0')).join('.')},
+  {
+    title: 'Address',
+    value: (u) =>
+      u.address
+        .split('.')
+        .map((n) => n.padStart(3, '0'))
+        .join('.'),
+  },
   {title: 'Online', value: (u) => (u.online ? 0 : 1)},
   {title: 'Power', value: (u) => unitPower(u)},
   {title: 'Firmware', value: (u) => String((u.values && u.values.firmware) ?? '')},
@@ -33,20 +40,32 @@ function cells(unit) {
 function addUnitForm() {
   const address = field('Address', textInput({inputmode: 'decimal', placeholder: '10.77.0.20'}));
   const output = resultOutput();
-  const form = el('form', {class: 'row add-unit', novalidate: true, on: {submit: async (event) => {
-    event.preventDefault();
-    const text = address.input.value.trim();
-    const good = /^\d{1,3}(\.\d{1,3}){3}$/.test(text) && text.split('.').every((n) => Number(n) <= 255);
-    setMessage(address.input, good ? '' : 'Type an IPv4 address, for example 10.77.0.20');
-    if (!good) return;
-    showBusy(output);
-    try {
-      await api('POST', '/api/v1/units', {address: text});
-      showResult(output, `Add unit ${text}`, '');
-    } catch (error) {
-      showResult(output, `Add unit ${text}`, error.message);
-    }
-  }}}, address.wrap, el('button', {type: 'submit'}, 'Add unit'), output);
+  const form = el(
+    'form',
+    {
+      class: 'row add-unit',
+      novalidate: true,
+      on: {
+        submit: async (event) => {
+          event.preventDefault();
+          const text = address.input.value.trim();
+          const good = /^\d{1,3}(\.\d{1,3}){3}$/.test(text) && text.split('.').every((n) => Number(n) <= 255);
+          setMessage(address.input, good ? '' : 'Type an IPv4 address, for example 10.77.0.20');
+          if (!good) return;
+          showBusy(output);
+          try {
+            await api('POST', '/api/v1/units', {address: text});
+            showResult(output, `Add unit ${text}`, '');
+          } catch (error) {
+            showResult(output, `Add unit ${text}`, error.message);
+          }
+        },
+      },
+    },
+    address.wrap,
+    el('button', {type: 'submit'}, 'Add unit'),
+    output,
+  );
   return el('details', {class: 'add'}, el('summary', {}, 'Add a unit by address'), form);
 }
 
@@ -55,11 +74,15 @@ export function unitsPage(root) {
   let descending = false;
   const rows = new Map();
   const wallFilter = select([['', 'All walls']]);
-  const t = table('Units', COLUMNS.map((c) => ({title: c.title, sort: true})), (index) => {
-    descending = index === sortColumn ? !descending : false;
-    sortColumn = index;
-    render();
-  });
+  const t = table(
+    'Units',
+    COLUMNS.map((c) => ({title: c.title, sort: true})),
+    (index) => {
+      descending = index === sortColumn ? !descending : false;
+      sortColumn = index;
+      render();
+    },
+  );
 
   function shown(unit) {
     return !wallFilter.value || (unit.walls || []).includes(wallFilter.value);
@@ -69,7 +92,10 @@ export function unitsPage(root) {
   // stays where it is (a moved element loses the focus) and the others go around it.
   function placeRows(ordered) {
     for (const empty of t.tbody.querySelectorAll('tr.empty')) empty.remove();
-    const pivot = Math.max(0, ordered.findIndex((tr) => tr.contains(document.activeElement)));
+    const pivot = Math.max(
+      0,
+      ordered.findIndex((tr) => tr.contains(document.activeElement)),
+    );
     if (ordered.length === 0) return;
     if (!ordered[pivot].isConnected) t.tbody.append(ordered[pivot]);
     for (let i = pivot - 1; i >= 0; --i) {
@@ -83,8 +109,8 @@ export function unitsPage(root) {
   function render() {
     const value = COLUMNS[sortColumn].value;
     const units = [...liveUnits().values()].filter(shown).sort((a, b) => {
-      const order = String(value(a)).localeCompare(String(value(b)), undefined, {numeric: true}) ||
-        a.mac.localeCompare(b.mac);
+      const order =
+        String(value(a)).localeCompare(String(value(b)), undefined, {numeric: true}) || a.mac.localeCompare(b.mac);
       return descending ? -order : order;
     });
     t.showSort(sortColumn, descending ? 'descending' : 'ascending');
@@ -113,16 +139,18 @@ export function unitsPage(root) {
     });
     placeRows(ordered);
     if (ordered.length === 0) t.tbody.append(emptyRow(COLUMNS.length, 'No units'));
-    summary.textContent = `${units.length} of ${liveUnits().size} units shown, ` +
-      `${units.filter((u) => u.online).length} online`;
+    summary.textContent =
+      `${units.length} of ${liveUnits().size} units shown, ` + `${units.filter((u) => u.online).length} online`;
   }
 
   async function loadWalls() {
     try {
       const walls = await api('GET', '/api/v1/walls');
       const chosen = wallFilter.value;
-      clear(wallFilter).append(el('option', {value: ''}, 'All walls'),
-        ...walls.map((w) => el('option', {value: w.name}, w.name)));
+      clear(wallFilter).append(
+        el('option', {value: ''}, 'All walls'),
+        ...walls.map((w) => el('option', {value: w.name}, w.name)),
+      );
       wallFilter.value = walls.some((w) => w.name === chosen) ? chosen : '';
     } catch (error) {
       announce(`Walls could not be read: ${error.message}`);
@@ -130,7 +158,7 @@ export function unitsPage(root) {
   }
 
   // At the start (the stream's snapshot may be older than the last change of a wall) and
-  // when walls change: the stream tells only units.
+  // when the stream says the walls changed: it sends no unit for that.
   async function loadUnits() {
     const asked = performance.now();
     try {
@@ -144,14 +172,18 @@ export function unitsPage(root) {
   const summary = el('p', {class: 'summary', 'aria-live': 'off'});
   wallFilter.addEventListener('change', render);
   const filter = field('Wall', wallFilter);
-  root.append(el('h1', {}, 'Units'), el('div', {class: 'row toolbar'}, filter.wrap, summary),
-    el('div', {class: 'table-wrap'}, t.root), addUnitForm());
+  root.append(
+    el('h1', {}, 'Units'),
+    el('div', {class: 'row toolbar'}, filter.wrap, summary),
+    el('div', {class: 'table-wrap'}, t.root),
+    addUnitForm(),
+  );
   render();
   loadUnits();
   loadWalls();
   return listen((message) => {
     if (message.type === 'snapshot' || message.type === 'unit') render();
-    if (message.type === 'event' && message.event.kind === 'write' && /^wall /.test(message.event.text)) {
+    if (message.type === 'walls') {
       loadWalls();
       loadUnits();
     }

@@ -38,11 +38,29 @@ export function wallsPage(root) {
   }
 
   function showList() {
-    list.tbody.replaceChildren(...walls.map((wall) => row({data: {wall: wall.name}}, [
-      el('button', {type: 'button', class: 'link', 'aria-pressed': String(wall.name === chosen),
-        on: {click: () => { chosen = wall.name; markChosen(); showDetail(); }}}, wall.name),
-      wall.units.join(', ') || 'none',
-    ])));
+    list.tbody.replaceChildren(
+      ...walls.map((wall) =>
+        row({data: {wall: wall.name}}, [
+          el(
+            'button',
+            {
+              type: 'button',
+              class: 'link',
+              'aria-pressed': String(wall.name === chosen),
+              on: {
+                click: () => {
+                  chosen = wall.name;
+                  markChosen();
+                  showDetail();
+                },
+              },
+            },
+            wall.name,
+          ),
+          wall.units.join(', ') || 'none',
+        ]),
+      ),
+    );
     if (walls.length === 0) list.tbody.append(emptyRow(2, 'No walls yet'));
   }
 
@@ -62,7 +80,8 @@ export function wallsPage(root) {
       section('The wall', renameForm(wall, changed), membersForm(wall, known, changed), deleteForm(wall, changed)),
       section('Backup and restore', backupGroup(wall, target), restoreGroup(wall, target)),
       el('h2', {class: 'settings-title'}, 'Settings for every member'),
-      settings.root);
+      settings.root,
+    );
   }
 
   async function load() {
@@ -77,8 +96,10 @@ export function wallsPage(root) {
     await showDetail();
   }
 
-  root.append(el('h1', {}, 'Walls'),
-    el('div', {class: 'columns'}, el('div', {}, el('div', {class: 'table-wrap'}, list.root), side), detail));
+  root.append(
+    el('h1', {}, 'Walls'),
+    el('div', {class: 'columns'}, el('div', {}, el('div', {class: 'table-wrap'}, list.root), side), detail),
+  );
   load();
   return () => {};
 }

@@ -23,7 +23,8 @@ function current() {
 
 function markNav(hash) {
   for (const link of document.querySelectorAll('#nav a')) {
-    const here = hash.startsWith(link.getAttribute('href')) ||
+    const here =
+      hash.startsWith(link.getAttribute('href')) ||
       (hash.startsWith('#/unit/') && link.getAttribute('href') === '#/units');
     if (here) link.setAttribute('aria-current', 'page');
     else link.removeAttribute('aria-current');

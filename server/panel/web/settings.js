@@ -2,16 +2,62 @@
 // messages as its own check, so that the page refuses a bad value before sending it.
 
 export const PRESETS = [
-  '1x1', '2x2', '3x3', '4x4', '5x5', '6x6', '2x3', '3x2', '3x4', '4x2', '4x3', '4x5',
-  '1x2', '2x1', '1x3', '3x1', '1x4', '4x1', '2x4', '3x5', '5x4', '5x3', '6x2', '6x3',
+  '1x1',
+  '2x2',
+  '3x3',
+  '4x4',
+  '5x5',
+  '6x6',
+  '2x3',
+  '3x2',
+  '3x4',
+  '4x2',
+  '4x3',
+  '4x5',
+  '1x2',
+  '2x1',
+  '1x3',
+  '3x1',
+  '1x4',
+  '4x1',
+  '2x4',
+  '3x5',
+  '5x4',
+  '5x3',
+  '6x2',
+  '6x3',
 ];
 
 export const RESOLUTIONS = [
-  '640x480@60', '480p60', '576p50', '800x600@60', '848x480@60', '1024x768@60', '720p50',
-  '720p60', '1280x768@60', '1280x800@60', '1280x960@60', '1280x1024@60', '1360x768@60',
-  '1366x768@60', '1400x1050@60', '1440x900@60', '1600x900RB@60', '1600x1200@60',
-  '1680x1050@60', '1080p50', '1080p60', '1920x1200RB@60', '2048x1152RB@60', '1080I50',
-  '1080I60', '1080p24', '1080p25', '1080p30', 'Native',
+  '640x480@60',
+  '480p60',
+  '576p50',
+  '800x600@60',
+  '848x480@60',
+  '1024x768@60',
+  '720p50',
+  '720p60',
+  '1280x768@60',
+  '1280x800@60',
+  '1280x960@60',
+  '1280x1024@60',
+  '1360x768@60',
+  '1366x768@60',
+  '1400x1050@60',
+  '1440x900@60',
+  '1600x900RB@60',
+  '1600x1200@60',
+  '1680x1050@60',
+  '1080p50',
+  '1080p60',
+  '1920x1200RB@60',
+  '2048x1152RB@60',
+  '1080I50',
+  '1080I60',
+  '1080p24',
+  '1080p25',
+  '1080p30',
+  'Native',
 ];
 
 // The four picture values per output; `row` is the number of the row's reset command.
@@ -32,8 +78,7 @@ export function wholeIn(text, min, max) {
 
 function indexOrName(names) {
   return (value) =>
-    wholeIn(value, 0, names.length - 1) !== null ||
-    names.some((name) => name.toLowerCase() === value.toLowerCase());
+    wholeIn(value, 0, names.length - 1) !== null || names.some((name) => name.toLowerCase() === value.toLowerCase());
 }
 
 const range = (min, max) => ({accepts: `${min}..${max}`, check: (v) => wholeIn(v, min, max) !== null});
@@ -42,10 +87,16 @@ const bare = {accepts: '', check: () => true};
 
 const KEYS = new Map([
   ['preset', {accepts: '0..23|4x2|...', check: indexOrName(PRESETS)}],
-  ['size', {accepts: '1..15x1..15', check: (v) => {
-    const parts = v.split(/[xX]/);
-    return parts.length === 2 && parts.every((p) => wholeIn(p, 1, 15) !== null);
-  }}],
+  [
+    'size',
+    {
+      accepts: '1..15x1..15',
+      check: (v) => {
+        const parts = v.split(/[xX]/);
+        return parts.length === 2 && parts.every((p) => wholeIn(p, 1, 15) !== null);
+      },
+    },
+  ],
   ['wall-reset', bare],
   ['bezel', onOff],
   ['bezel-h', range(0, 255)],

@@ -27,7 +27,11 @@ export function table(caption, columns, onSort) {
 
 // One row of cells (texts or nodes).
 export function row(attributes, cells) {
-  return el('tr', attributes, cells.map((cell) => el('td', {}, cell)));
+  return el(
+    'tr',
+    attributes,
+    cells.map((cell) => el('td', {}, cell)),
+  );
 }
 
 // A row that says the table is empty, across all columns.

@@ -59,7 +59,14 @@ function base(macs, settingsPath, report) {
 }
 
 export function unitTarget(mac) {
-  return {...base(async () => [mac], `/api/v1/units/${part(mac)}/settings`, () => {}), wall: false};
+  return {
+    ...base(
+      async () => [mac],
+      `/api/v1/units/${part(mac)}/settings`,
+      () => {},
+    ),
+    wall: false,
+  };
 }
 
 // The members are read from the server at each call, so that a line goes to the wall as it

@@ -8,12 +8,24 @@ import {checkbox, field, select, setMessage} from './form.js';
 import {resultsOf} from './target.js';
 
 export function backupGroup(wall, target) {
-  const g = group('Backup', el('button', {type: 'button', on: {click: () =>
-    act(target, g.output, 'Backup', async () => {
-      const document_ = await api('GET', `/api/v1/walls/${part(wall.name)}/backup`);
-      download(document_, wall.name);
-      return {error: '', results: document_.units.map((u) => ({mac: u.mac, ok: true}))};
-    })}}, 'Download backup'));
+  const g = group(
+    'Backup',
+    el(
+      'button',
+      {
+        type: 'button',
+        on: {
+          click: () =>
+            act(target, g.output, 'Backup', async () => {
+              const document_ = await api('GET', `/api/v1/walls/${part(wall.name)}/backup`);
+              download(document_, wall.name);
+              return {error: '', results: document_.units.map((u) => ({mac: u.mac, ok: true}))};
+            }),
+        },
+      },
+      'Download backup',
+    ),
+  );
   return g.root;
 }
 
@@ -47,21 +59,38 @@ export function restoreGroup(wall, target) {
     });
   });
 
-  const button = el('button', {type: 'button', on: {click: () => {
-    if (!loaded) {
-      setMessage(file.input, 'Choose a backup file first');
-      return;
-    }
-    const replace = {};
-    for (const {mac, input} of replaceInputs) {
-      setMessage(input, input.value ? '' : 'Choose the member that takes its place');
-      if (!input.value) return;
-      replace[mac] = input.value;
-    }
-    act(target, g.output, 'Restore', () => resultsOf(api('POST', `/api/v1/walls/${part(wall.name)}/restore`, {
-      format: 1, wall: loaded.wall, units: loaded.units, network: network.input.checked, replace,
-    })));
-  }}}, 'Restore');
+  const button = el(
+    'button',
+    {
+      type: 'button',
+      on: {
+        click: () => {
+          if (!loaded) {
+            setMessage(file.input, 'Choose a backup file first');
+            return;
+          }
+          const replace = {};
+          for (const {mac, input} of replaceInputs) {
+            setMessage(input, input.value ? '' : 'Choose the member that takes its place');
+            if (!input.value) return;
+            replace[mac] = input.value;
+          }
+          act(target, g.output, 'Restore', () =>
+            resultsOf(
+              api('POST', `/api/v1/walls/${part(wall.name)}/restore`, {
+                format: 1,
+                wall: loaded.wall,
+                units: loaded.units,
+                network: network.input.checked,
+                replace,
+              }),
+            ),
+          );
+        },
+      },
+    },
+    'Restore',
+  );
   const g = group('Restore', file.wrap, mapping, network.wrap, button);
   return g.root;
 }

@@ -10,11 +10,23 @@ import {currentWalls, wallMembers} from './walls.js';
 
 // A checkbox per unit, ticked for the given members.
 function unitChoice(units, members) {
-  const inputs = units.map((unit) => el('input', {type: 'checkbox', id: uid('unit'), value: unit.mac,
-    checked: members.includes(unit.mac)}));
-  const root = el('fieldset', {class: 'units-fieldset'}, el('legend', {}, 'Units'),
-    el('div', {class: 'units-choice'}, units.length === 0 ? 'No units known yet' : units.map((unit, i) =>
-      el('span', {class: 'check'}, inputs[i], el('label', {for: inputs[i].id}, `${unit.mac} (${unit.address})`)))));
+  const inputs = units.map((unit) =>
+    el('input', {type: 'checkbox', id: uid('unit'), value: unit.mac, checked: members.includes(unit.mac)}),
+  );
+  const root = el(
+    'fieldset',
+    {class: 'units-fieldset'},
+    el('legend', {}, 'Units'),
+    el(
+      'div',
+      {class: 'units-choice'},
+      units.length === 0
+        ? 'No units known yet'
+        : units.map((unit, i) =>
+            el('span', {class: 'check'}, inputs[i], el('label', {for: inputs[i].id}, `${unit.mac} (${unit.address})`)),
+          ),
+    ),
+  );
   return {root, chosen: () => inputs.filter((i) => i.checked).map((i) => i.value)};
 }
 
@@ -34,17 +46,30 @@ function resultPlace(node, title, wallGone) {
 // A form whose submit runs `action`; its output shows "ok" or "failed: ...".
 function form(title, content, button, action, wallGone = false) {
   const output = resultOutput();
-  const node = el('form', {class: 'group-form', novalidate: true, data: {form: title}, on: {submit: async (event) => {
-    event.preventDefault();
-    showBusy(output);
-    let error = '';
-    try {
-      await action();
-    } catch (failure) {
-      error = failure.message;
-    }
-    showResult(resultPlace(node, title, wallGone).querySelector('output.result'), title, error);
-  }}}, content, el('button', {type: 'submit'}, button), output);
+  const node = el(
+    'form',
+    {
+      class: 'group-form',
+      novalidate: true,
+      data: {form: title},
+      on: {
+        submit: async (event) => {
+          event.preventDefault();
+          showBusy(output);
+          let error = '';
+          try {
+            await action();
+          } catch (failure) {
+            error = failure.message;
+          }
+          showResult(resultPlace(node, title, wallGone).querySelector('output.result'), title, error);
+        },
+      },
+    },
+    content,
+    el('button', {type: 'submit'}, button),
+    output,
+  );
   return el('fieldset', {class: 'group'}, el('legend', {}, title), node);
 }
 
@@ -97,9 +122,15 @@ export function membersForm(wall, units, changed) {
 }
 
 export function deleteForm(wall, changed) {
-  return form('Delete', el('p', {}, 'The wall goes; its units stay.'), 'Delete wall', async () => {
-    if (!window.confirm(`Delete the wall ${wall.name}?`)) throw new Error('not confirmed');
-    await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
-    await changed('');
-  }, true);
+  return form(
+    'Delete',
+    el('p', {}, 'The wall goes; its units stay.'),
+    'Delete wall',
+    async () => {
+      if (!window.confirm(`Delete the wall ${wall.name}?`)) throw new Error('not confirmed');
+      await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
+      await changed('');
+    },
+    true,
+  );
 }

@@ -11,12 +11,18 @@ before(async () => {
   const wall = await api('PUT', '/api/v1/walls/lobby', { units: [unitMac(0), unitMac(1)] });
   assert.equal(wall.status, 200, wall.text);
   const schedule = await api('PUT', '/api/v1/schedules/night', {
-    target: { wall: 'lobby' }, settings: ['power=off'], days: ['sat', 'sun'], time: '23:30', enabled: false,
+    target: { wall: 'lobby' },
+    settings: ['power=off'],
+    days: ['sat', 'sun'],
+    time: '23:30',
+    enabled: false,
   });
   assert.equal(schedule.status, 200, schedule.text);
   browser = await launchBrowser();
 });
-after(async () => { await browser?.close(); });
+after(async () => {
+  await browser?.close();
+});
 
 // Each signed-in page at its route, and what shows once it is filled.
 const pages = [

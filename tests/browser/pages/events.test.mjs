@@ -23,8 +23,10 @@ after(async () => {
 });
 
 const table = () => page.getByRole('table', { name: 'Events', exact: true });
-const shownIds = () => table().locator('tbody tr[data-id]')
-  .evaluateAll((rows) => rows.map((row) => Number(row.dataset.id)));
+const shownIds = () =>
+  table()
+    .locator('tbody tr[data-id]')
+    .evaluateAll((rows) => rows.map((row) => Number(row.dataset.id)));
 const newestId = async () => (await api('GET', '/api/v1/events?order=newest&limit=1')).json[0].id;
 
 function assertNewestFirst(ids) {
@@ -60,7 +62,9 @@ describe('the events page', () => {
       const asked = new URLSearchParams({ order: 'newest', limit: '1', [label === 'Kind' ? 'kind' : 'mac']: value });
       const newest = (await api('GET', `/api/v1/events?${asked}`)).json[0].id;
       await eventually(async () => (await shownIds())[0] === newest, { what: `the newest ${label} event` });
-      const cells = await table().locator(`tbody tr[data-id] td:nth-child(${column + 1})`).allTextContents();
+      const cells = await table()
+        .locator(`tbody tr[data-id] td:nth-child(${column + 1})`)
+        .allTextContents();
       assert.deepEqual([...new Set(cells.map((c) => c.trim()))], [expected], label);
       await choose(label, '');
     }
@@ -69,7 +73,9 @@ describe('the events page', () => {
   test('events made while the stream was down show once it is back', limit, async () => {
     // The page's next stream reaches the server only when the test lets it.
     let release;
-    const held = new Promise((resolve) => { release = resolve; });
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
     await context.routeWebSocket(/\/api\/v1\/stream$/, async (socket) => {
       await held;
       socket.connectToServer();

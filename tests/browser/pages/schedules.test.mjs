@@ -6,7 +6,16 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  api, clockOffsetForMinuteIn, eventually, launchBrowser, serverTime, startServer, texts, unitMac, waitForText, waitUnitsOnline,
+  api,
+  clockOffsetForMinuteIn,
+  eventually,
+  launchBrowser,
+  serverTime,
+  startServer,
+  texts,
+  unitMac,
+  waitForText,
+  waitUnitsOnline,
 } from '../support/index.mjs';
 import { resultOf, showsText, signedInPanel } from './panel.mjs';
 
@@ -14,8 +23,12 @@ import { resultOf, showsText, signedInPanel } from './panel.mjs';
 const leadS = 10;
 const limit = { timeout: 90000 };
 let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser?.close(); });
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
 
 const hhmm = (date) => [date.getHours(), date.getMinutes()].map((n) => String(n).padStart(2, '0')).join(':');
 
@@ -63,7 +76,11 @@ describe('the schedules page', () => {
   test('a schedule deleted from the keyboard hands the focus to the heading and says so', limit, async () => {
     for (const name of ['early', 'late']) {
       const put = await api('PUT', `/api/v1/schedules/${name}`, {
-        target: { unit: unitMac(0) }, settings: ['power=on'], days: ['sun'], time: '03:00', enabled: false,
+        target: { unit: unitMac(0) },
+        settings: ['power=on'],
+        days: ['sun'],
+        time: '03:00',
+        enabled: false,
       });
       assert.equal(put.status, 200, put.text);
     }
@@ -78,7 +95,9 @@ describe('the schedules page', () => {
       // Beside the table; the announcer says it too, a moment later.
       await showsText(page.locator('p.summary'), 'Schedule early deleted');
       const heading = page.getByRole('heading', { name: 'Schedules', exact: true });
-      await eventually(() => heading.evaluate((h) => h === document.activeElement), { what: 'the focus on the heading' });
+      await eventually(() => heading.evaluate((h) => h === document.activeElement), {
+        what: 'the focus on the heading',
+      });
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

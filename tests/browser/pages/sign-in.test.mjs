@@ -9,8 +9,12 @@ import { messageOf, showsText } from './panel.mjs';
 
 const limit = { timeout: 60000 };
 let browser;
-before(async () => { browser = await launchBrowser(); });
-after(async () => { await browser?.close(); });
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
 
 const navLinks = ['Units', 'Walls', 'Events', 'Schedules'];
 
@@ -25,14 +29,17 @@ async function assertSignedIn(page) {
 }
 
 // Where the keyboard's focus is, and whether it is drawn.
-const focused = (page) => page.evaluate(() => {
-  const element = document.activeElement;
-  const style = getComputedStyle(element);
-  return {
-    tag: element.tagName.toLowerCase(), id: element.id, text: element.textContent.trim(),
-    drawn: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
-  };
-});
+const focused = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    const style = getComputedStyle(element);
+    return {
+      tag: element.tagName.toLowerCase(),
+      id: element.id,
+      text: element.textContent.trim(),
+      drawn: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0,
+    };
+  });
 
 describe('the sign-in form', () => {
   test('refuses an empty and an unknown token next to the field, then signs in', limit, async () => {
@@ -40,7 +47,10 @@ describe('the sign-in form', () => {
     try {
       const token = page.getByLabel('Token', { exact: true });
       const submit = page.getByRole('button', { name: 'Sign in', exact: true });
-      for (const [typed, message] of [['', 'Paste the token first.'], ['not-a-token', 'unknown token']]) {
+      for (const [typed, message] of [
+        ['', 'Paste the token first.'],
+        ['not-a-token', 'unknown token'],
+      ]) {
         await token.fill(typed);
         await submit.click();
         await showsText(await messageOf(page, token), message);
@@ -69,8 +79,11 @@ describe('the sign-in form', () => {
       assert.deepEqual([onButton.tag, onButton.text, onButton.drawn], ['button', 'Sign in', true]);
       await page.keyboard.press('Enter');
       await assertSignedIn(page);
-      assert.deepEqual(await focused(page).then((f) => [f.tag, f.text]), ['h1', 'Units'],
-        'the page\'s heading takes the focus');
+      assert.deepEqual(
+        await focused(page).then((f) => [f.tag, f.text]),
+        ['h1', 'Units'],
+        "the page's heading takes the focus",
+      );
 
       // Back from the heading to the navigation's last control.
       await page.keyboard.press('Shift+Tab');

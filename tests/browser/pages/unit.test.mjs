@@ -30,7 +30,11 @@ const shownValue = (control) => eventually(async () => (await control.inputValue
 describe('the unit page', () => {
   test('a preset button puts its SHOT on the unit and shows "ok" beside the presets', limit, async () => {
     const presets = page.getByRole('group', { name: 'TV Wall Setup', exact: true });
-    for (const [caption, number] of [['1x1', 0], ['4x3', 10], ['6x3', 23]]) {
+    for (const [caption, number] of [
+      ['1x1', 0],
+      ['4x3', 10],
+      ['6x3', 23],
+    ]) {
       const command = `SHOT ${number}`;
       const count = countOf(command);
       await presets.getByRole('button', { name: caption, exact: true }).click();
@@ -84,7 +88,12 @@ describe('the unit page', () => {
     assert.equal(await input.getAttribute('aria-invalid'), null);
     await showsText(await messageOf(page, input), '');
     assert.deepEqual(calls.slice(callsBefore), [`POST /api/v1/units/${unitMac(unit)}/settings`]);
-    assert.deepEqual(texts(unit).slice(sentBefore).filter((t) => /^S/.test(t)), ['SBRI 2 55']);
+    assert.deepEqual(
+      texts(unit)
+        .slice(sentBefore)
+        .filter((t) => /^S/.test(t)),
+      ['SBRI 2 55'],
+    );
     assert.deepEqual(page.errors, []);
   });
 
@@ -93,7 +102,10 @@ describe('the unit page', () => {
     const shown = await shownValue(input);
     const other = shown === '30' ? '31' : '30';
     // Enter sends the new value; typing the old one back and leaving with Tab sends that.
-    for (const [value, key] of [[other, 'Enter'], [shown, 'Tab']]) {
+    for (const [value, key] of [
+      [other, 'Enter'],
+      [shown, 'Tab'],
+    ]) {
       const command = `SBRI 3 ${value}`;
       const count = countOf(command);
       await input.fill(value);
@@ -109,8 +121,9 @@ describe('the unit page', () => {
     await input.focus();
     const told = shown === '40' ? '41' : '40';
     const hue = (await shownValue(beside)) === '7' ? '8' : '7';
-    const sent = await api('POST', `/api/v1/units/${unitMac(unit)}/settings`,
-      { settings: [`contrast.D=${told}`, `hue.D=${hue}`] });
+    const sent = await api('POST', `/api/v1/units/${unitMac(unit)}/settings`, {
+      settings: [`contrast.D=${told}`, `hue.D=${hue}`],
+    });
     assert.equal(sent.status, 200, sent.text);
     // The field beside it shows the stream's news; the focused one keeps what it showed.
     await eventually(async () => (await beside.inputValue()) === hue, { what: `Hue OUT D showing ${hue}` });
@@ -136,7 +149,10 @@ describe('the unit page', () => {
         await shownValue(list);
         const [index, length] = await list.evaluate((s) => [s.selectedIndex, s.options.length]);
         const key = index + 3 < length ? 'ArrowDown' : 'ArrowUp';
-        const chosen = await list.evaluate((s, step) => s.options[s.selectedIndex + step].value, key === 'ArrowDown' ? 3 : -3);
+        const chosen = await list.evaluate(
+          (s, step) => s.options[s.selectedIndex + step].value,
+          key === 'ArrowDown' ? 3 : -3,
+        );
         const sentBefore = texts(unit).length;
         const count = countOf(`${command} ${chosen}`);
         const callsBefore = calls.length;
@@ -148,8 +164,13 @@ describe('the unit page', () => {
         await waitForText(unit, `${command} ${chosen}`, { count: count + 1 });
         await showsText(resultOf(list.locator('xpath=ancestor::fieldset[1]')), 'ok');
         assert.deepEqual(calls.slice(callsBefore), [`POST /api/v1/units/${unitMac(unit)}/settings`], label);
-        assert.deepEqual(texts(unit).slice(sentBefore).filter((t) => t.startsWith(`${command} `)),
-          [`${command} ${chosen}`], label);
+        assert.deepEqual(
+          texts(unit)
+            .slice(sentBefore)
+            .filter((t) => t.startsWith(`${command} `)),
+          [`${command} ${chosen}`],
+          label,
+        );
         assert.equal(dialogs, asked, label);
       }
     } finally {

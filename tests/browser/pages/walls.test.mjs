@@ -37,7 +37,7 @@ function wallWrites() {
 }
 
 describe('the walls page', () => {
-  test('a preset for the wall reaches every member and shows each member\'s result', limit, async () => {
+  test("a preset for the wall reaches every member and shows each member's result", limit, async () => {
     // The second time, a member is off the network: its line says why, the others are ok.
     const cases = [
       { caption: '4x2', command: 'SHOT 9', down: null },
@@ -52,9 +52,14 @@ describe('the walls page', () => {
       // filled with it, beside the control that was used.
       const summary = down === null ? /^ok$/ : new RegExp(`^failed: 1 of 3 units: ${unitMac(down)}: `);
       await resultOf(presets).filter({ hasText: summary }).waitFor();
-      const items = await presets.locator('ul.member-results li').evaluateAll((lis) =>
-        lis.map((li) => [li.dataset.mac, li.textContent]));
-      assert.deepEqual(items.map(([mac]) => mac), members.map(unitMac), caption);
+      const items = await presets
+        .locator('ul.member-results li')
+        .evaluateAll((lis) => lis.map((li) => [li.dataset.mac, li.textContent]));
+      assert.deepEqual(
+        items.map(([mac]) => mac),
+        members.map(unitMac),
+        caption,
+      );
       for (const [mac, text] of items) {
         const unit = members.find((u) => unitMac(u) === mac);
         if (unit === down) {
@@ -88,7 +93,10 @@ describe('the walls page', () => {
     }
     assert.deepEqual(writes, []);
     const walls = (await api('GET', '/api/v1/walls')).json.map((w) => [w.name, w.units]);
-    assert.deepEqual(walls, [['lobby', members.map(unitMac)], ['zone', [unitMac(3)]]]);
+    assert.deepEqual(walls, [
+      ['lobby', members.map(unitMac)],
+      ['zone', [unitMac(3)]],
+    ]);
     await api('DELETE', '/api/v1/walls/zone');
   });
 
@@ -102,27 +110,32 @@ describe('the walls page', () => {
     assert.equal(await hasFocus(lobby), true);
   });
 
-  test('a form used from the keyboard keeps the focus and shows its result after the page is rebuilt', limit, async () => {
-    const cases = [
-      { form: 'Members', button: 'Save members', wall: 'lobby' },
-      { form: 'Rename', field: 'New name', value: 'foyer', button: 'Rename', wall: 'foyer' },
-      { form: 'Create a wall', field: 'Name', value: 'annex', button: 'Create', wall: 'annex' },
-    ];
-    for (const { form, field, value, button, wall } of cases) {
-      if (field) await group(form).getByLabel(field, { exact: true }).fill(value);
-      await group(form).getByRole('button', { name: button, exact: true }).focus();
+  test(
+    'a form used from the keyboard keeps the focus and shows its result after the page is rebuilt',
+    limit,
+    async () => {
+      const cases = [
+        { form: 'Members', button: 'Save members', wall: 'lobby' },
+        { form: 'Rename', field: 'New name', value: 'foyer', button: 'Rename', wall: 'foyer' },
+        { form: 'Create a wall', field: 'Name', value: 'annex', button: 'Create', wall: 'annex' },
+      ];
+      for (const { form, field, value, button, wall } of cases) {
+        if (field) await group(form).getByLabel(field, { exact: true }).fill(value);
+        await group(form).getByRole('button', { name: button, exact: true }).focus();
+        await page.keyboard.press('Enter');
+        await page.getByRole('heading', { name: `Wall ${wall}`, exact: true }).waitFor();
+        await showsText(resultOf(group(form)), 'ok');
+        assert.equal(await hasFocus(group(form).getByRole('button', { name: button, exact: true })), true, form);
+      }
+      page.once('dialog', (dialog) => dialog.accept());
+      await group('Delete').getByRole('button', { name: 'Delete wall', exact: true }).focus();
       await page.keyboard.press('Enter');
-      await page.getByRole('heading', { name: `Wall ${wall}`, exact: true }).waitFor();
-      await showsText(resultOf(group(form)), 'ok');
-      assert.equal(await hasFocus(group(form).getByRole('button', { name: button, exact: true })), true, form);
-    }
-    page.once('dialog', (dialog) => dialog.accept());
-    await group('Delete').getByRole('button', { name: 'Delete wall', exact: true }).focus();
-    await page.keyboard.press('Enter');
-    await page.getByRole('heading', { name: 'Wall foyer', exact: true }).waitFor();
-    // The form went with its wall: the page's heading takes the focus.
-    await eventually(() => hasFocus(page.getByRole('heading', { name: 'Walls', exact: true })),
-      { what: 'the focus on the heading after Delete' });
-    assert.deepEqual(page.errors, []);
-  });
+      await page.getByRole('heading', { name: 'Wall foyer', exact: true }).waitFor();
+      // The form went with its wall: the page's heading takes the focus.
+      await eventually(() => hasFocus(page.getByRole('heading', { name: 'Walls', exact: true })), {
+        what: 'the focus on the heading after Delete',
+      });
+      assert.deepEqual(page.errors, []);
+    },
+  );
 });

@@ -6,8 +6,14 @@ import { chromium } from 'playwright-core';
 import { lab, serverUrl } from './lab.mjs';
 
 const chromiumFlags = [
-  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
 ];
 
 // A browser with a fresh profile (playwright-core makes a temporary user data folder).

@@ -77,7 +77,11 @@ async function stop(name) {
     process.kill(pid, 'SIGTERM');
     await eventually(() => !running(name), { timeoutMs: 10000, intervalMs: 50, what: `the end of ${name}` });
   } catch {
-    try { process.kill(pid, 'SIGKILL'); } catch { /* gone already */ }
+    try {
+      process.kill(pid, 'SIGKILL');
+    } catch {
+      /* gone already */
+    }
   }
   rmSync(pidFile(name), { force: true });
 }
@@ -101,10 +105,19 @@ export async function startUnit(i, { faults, state } = {}) {
   writeFileSync(config, JSON.stringify({ units: [unit] }));
   const outFile = join(work, `${unitName(i)}.out`);
   const before = existsSync(outFile) ? readFileSync(outFile, 'utf8').length : 0;
-  launch(unitName(i), join(bin, 'wallsim'),
-    ['--config', config, '--log', unitLogPath(i), '--duration-ms', String(unitLifetimeMs)]);
-  await eventually(() => readFileSync(outFile, 'utf8').slice(before).includes('wallsim: ready\n'),
-    { timeoutMs: readyGuardMs, intervalMs: 50, what: `wallsim unit ${i}` });
+  launch(unitName(i), join(bin, 'wallsim'), [
+    '--config',
+    config,
+    '--log',
+    unitLogPath(i),
+    '--duration-ms',
+    String(unitLifetimeMs),
+  ]);
+  await eventually(() => readFileSync(outFile, 'utf8').slice(before).includes('wallsim: ready\n'), {
+    timeoutMs: readyGuardMs,
+    intervalMs: 50,
+    what: `wallsim unit ${i}`,
+  });
 }
 
 // Takes unit i off the network: its process ends and closes its links.
@@ -125,7 +138,11 @@ export async function api(method, path, body) {
   });
   const text = await response.text();
   let json = null;
-  try { json = JSON.parse(text); } catch { /* not JSON */ }
+  try {
+    json = JSON.parse(text);
+  } catch {
+    /* not JSON */
+  }
   return { status: response.status, json, text, headers: response.headers };
 }
 
@@ -142,15 +159,27 @@ async function healthy() {
 export async function startServer({ clockOffsetS = 0 } = {}) {
   const state = lab();
   await stop('server');
-  const args = ['--data', join(work, 'data'), '--listen', serverAddress, '--poll-interval', '1',
-    '--discovery-interval', '10'];
+  const args = [
+    '--data',
+    join(work, 'data'),
+    '--listen',
+    serverAddress,
+    '--poll-interval',
+    '1',
+    '--discovery-interval',
+    '10',
+  ];
   if (clockOffsetS) args.push('--test-clock-offset', String(clockOffsetS));
   launch('server', join(state.bin, 'mosaicore-server'), args);
   writeFileSync(labFile(), JSON.stringify({ ...state, clockOffsetS }, null, 2));
-  await eventually(async () => {
-    if (!running('server')) throw new Error(`mosaicore-server ended: ${readFileSync(join(work, 'server.out'), 'utf8')}`);
-    return healthy();
-  }, { timeoutMs: readyGuardMs, intervalMs: 100, what: 'the health check of mosaicore-server' });
+  await eventually(
+    async () => {
+      if (!running('server'))
+        throw new Error(`mosaicore-server ended: ${readFileSync(join(work, 'server.out'), 'utf8')}`);
+      return healthy();
+    },
+    { timeoutMs: readyGuardMs, intervalMs: 100, what: 'the health check of mosaicore-server' },
+  );
 }
 
 // A clock offset that puts the server's next full minute `seconds` from now, so that a
@@ -177,15 +206,21 @@ export async function onlineUnits() {
 
 export async function waitUnitsOnline() {
   const { units } = lab();
-  await eventually(async () => (await onlineUnits()).length >= units.length,
-    { timeoutMs: 40000, intervalMs: 200, what: `${units.length} units online` });
+  await eventually(async () => (await onlineUnits()).length >= units.length, {
+    timeoutMs: 40000,
+    intervalMs: 200,
+    what: `${units.length} units online`,
+  });
 }
 
 function addToken(bin, name, readOnly) {
   const args = ['token', 'add', name, '--data', join(work, 'data'), ...(readOnly ? ['--read-only'] : [])];
   const result = spawnSync(join(bin, 'mosaicore-server'), args, { encoding: 'utf8', timeout: 30000 });
   // The token is the one line of its output without a blank.
-  const token = (result.stdout ?? '').split('\n').map((l) => l.trim()).find((l) => l && !l.includes(' '));
+  const token = (result.stdout ?? '')
+    .split('\n')
+    .map((l) => l.trim())
+    .find((l) => l && !l.includes(' '));
   if (result.status !== 0 || !token) throw new Error(`token add ${name} failed: ${result.stderr}`);
   return token;
 }
@@ -193,12 +228,23 @@ function addToken(bin, name, readOnly) {
 async function up(bin, count) {
   mkdirSync(join(work, 'data'), { recursive: true });
   const units = Array.from({ length: count }, (_, i) => ({ mac: unitMac(i), address: unitAddress(i) }));
-  writeFileSync(labFile(), JSON.stringify({
-    bin, url: serverUrl(), units,
-    token: addToken(bin, 'browser', false), tokenName: 'browser',
-    readerToken: addToken(bin, 'viewer', true), readerTokenName: 'viewer',
-    clockOffsetS: 0,
-  }, null, 2));
+  writeFileSync(
+    labFile(),
+    JSON.stringify(
+      {
+        bin,
+        url: serverUrl(),
+        units,
+        token: addToken(bin, 'browser', false),
+        tokenName: 'browser',
+        readerToken: addToken(bin, 'viewer', true),
+        readerTokenName: 'viewer',
+        clockOffsetS: 0,
+      },
+      null,
+      2,
+    ),
+  );
   for (let i = 0; i < count; ++i) await startUnit(i);
   await startServer();
   await waitUnitsOnline();

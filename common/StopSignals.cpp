@@ -1,4 +1,4 @@
-#include "server/app/StopSignals.h"
+#include "StopSignals.h"
 
 #include <QtGlobal>
 
@@ -15,7 +15,7 @@
 #include <csignal>
 #endif
 
-namespace server {
+namespace common {
 
 #ifdef Q_OS_WIN
 
@@ -110,4 +110,4 @@ StopSignals::~StopSignals() = default;
 
 #endif
 
-}  // namespace server
+}  // namespace common

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "server/alert/Log.h"
+#include "server/fleet/Backoff.h"
 #include "server/store/RecordLimits.h"
 
 namespace server {
@@ -39,14 +40,7 @@ void Webhooks::send(const QString& url, const QString& mac, const QString& what,
   ++pending_;
   pending_per_url_[url] = for_url + 1;
   auto delivery =
-      std::make_shared<Delivery>(Delivery{url,
-                                          mac,
-                                          what,
-                                          body,
-                                          {},
-                                          0,
-                                          timings_.first_retry,
-                                          webhook_shown(url)});
+      std::make_shared<Delivery>(Delivery{url, mac, what, body, {}, 0, webhook_shown(url)});
   delivery->age.start();
   attempt(delivery);
 }
@@ -92,14 +86,16 @@ void Webhooks::attempt(const DeliveryPtr& delivery) {
 
 void Webhooks::failed(const DeliveryPtr& delivery, const QString& why) {
   const auto waited = std::chrono::milliseconds(delivery->age.elapsed());
+  const std::chrono::milliseconds wait{backoff_ms(delivery->attempts - 1,
+                                                  int(timings_.first_retry.count()),
+                                                  int(timings_.longest_retry.count()), 0)};
   qCWarning(alert_log).noquote() << delivery->what << "to" << delivery->named << "failed:" << why;
-  if (waited + delivery->wait > timings_.give_up_after)
+  if (waited + wait > timings_.give_up_after)
     return finish(delivery, QStringLiteral("%1 to %2 failed after %3 attempts: %4")
                                 .arg(delivery->what, delivery->named)
                                 .arg(delivery->attempts)
                                 .arg(why));
-  QTimer::singleShot(delivery->wait, this, [this, delivery] { attempt(delivery); });
-  delivery->wait = std::min(delivery->wait * 2, timings_.longest_retry);
+  QTimer::singleShot(wait, this, [this, delivery] { attempt(delivery); });
 }
 
 void Webhooks::finish(const DeliveryPtr& delivery, const QString& text) {

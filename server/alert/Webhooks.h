@@ -46,8 +46,7 @@ class Webhooks : public QObject {
     QByteArray body;
     QElapsedTimer age;
     int attempts = 0;
-    std::chrono::milliseconds wait{0};  // before the next attempt
-    QString named;                      // the URL in the reports, as webhook_shown gives it
+    QString named;  // the URL in the reports, as webhook_shown gives it
   };
   using DeliveryPtr = std::shared_ptr<Delivery>;
   // Why a POST was cut here: at its deadline, or at the bound of its answer.

@@ -12,7 +12,9 @@ namespace {
 class FleetAdapter : public FleetAccess {
  public:
   explicit FleetAdapter(Fleet::Options options) : fleet_(options) {
+    connect(&fleet_, &Fleet::unit_added, this, &FleetAccess::unit_added);
     connect(&fleet_, &Fleet::unit_changed, this, &FleetAccess::unit_changed);
+    connect(&fleet_, &Fleet::unit_removed, this, &FleetAccess::unit_removed);
     connect(&fleet_, &Fleet::unit_moved, this, &FleetAccess::unit_moved);
     connect(&fleet_, &Fleet::event, this, &FleetAccess::event);
   }

@@ -9,7 +9,7 @@ namespace {
 constexpr double kJitterShare = 0.2;
 }
 
-int reconnect_delay_ms(int failures, int first_ms, int max_ms, double jitter) {
+int backoff_ms(int failures, int first_ms, int max_ms, double jitter) {
   double base = first_ms;
   for (int i = 0; i < failures && base < max_ms; ++i) base *= 2;
   base = std::min(base, double(max_ms));

@@ -127,10 +127,12 @@ links::Task<std::variant<UnitState, QString>> Fleet::add_at(QString address) {
 bool Fleet::remove(const QString& mac) {
   const auto it = links_.find(mac_key(mac));
   if (it == links_.end()) return false;
+  const QString key = it->first;
   UnitLink* link = it->second;
   links_.erase(it);
   link->disconnect(this);
   link->retire();
+  emit unit_removed(key);
   return true;
 }
 
@@ -194,6 +196,7 @@ UnitLink* Fleet::open_link(const QString& mac, const QString& address) {
   connect(link, &UnitLink::changed, this, &Fleet::unit_changed);
   connect(link, &UnitLink::happened, this,
           [this, mac](EventKind kind, const QString& text) { emit event(kind, mac, text); });
+  emit unit_added(link->state());
   link->start();
   return link;
 }

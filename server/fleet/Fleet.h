@@ -66,7 +66,9 @@ class Fleet : public QObject {
   links::Task<WriteResult> restore(const QString& mac, QJsonObject document, bool network);
 
  signals:
+  void unit_added(const server::UnitState& state);    // its link opened, not yet tried
   void unit_changed(const server::UnitState& state);  // every change of any field
+  void unit_removed(const QString& mac);              // its link closed for good
   void unit_moved(const server::StoredUnit& unit);    // a new unit or a new address
   // Link (up, down), Address (a known unit at a new address), Discovery (a new unit).
   void event(server::EventKind kind, const QString& mac, const QString& text);

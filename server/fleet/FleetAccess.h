@@ -37,7 +37,10 @@ class FleetAccess : public QObject {
                                            bool network) = 0;
 
  signals:
+  // A unit new to the fleet (its link opened at start, found or added), then each change.
+  void unit_added(const server::UnitState& unit);
   void unit_changed(const server::UnitState& unit);
+  void unit_removed(const QString& mac);
   void unit_moved(const server::StoredUnit& unit);
   void event(server::EventKind kind, const QString& mac, const QString& text);
   // Settings go to a unit (before they are sent; the alerts learn of a switch-off here).

@@ -82,6 +82,32 @@ class UnitLink::TurnWait {
   UnitLink& link_;
 };
 
+// A job's turn, or why it cannot run (no turn then, or one that ends at once).
+struct UnitLink::JobTurn {
+  std::optional<Turn> turn;
+  QString why;  // empty when the job may run
+};
+
+// Awaited: at once with why when the unit is unavailable, else as TurnWait, then checked
+// again.
+class UnitLink::JobWait {
+ public:
+  explicit JobWait(UnitLink& link) : link_(link), why_(link.unavailable()) {
+    if (why_.isEmpty()) turn_.emplace(link_);
+  }
+  bool await_ready() { return !turn_ || turn_->await_ready(); }
+  void await_suspend(std::coroutine_handle<> job) { turn_->await_suspend(job); }
+  JobTurn await_resume() {
+    if (!turn_) return {std::nullopt, why_};
+    return {turn_->await_resume(), link_.unavailable()};
+  }
+
+ private:
+  UnitLink& link_;
+  QString why_;
+  std::optional<TurnWait> turn_;
+};
+
 UnitLink::UnitLink(const QString& mac, const QString& address, const FleetOptions& options,
                    QObject* parent)
     : QObject(parent), options_(options) {
@@ -135,6 +161,8 @@ void UnitLink::stop() {
 }
 
 UnitLink::TurnWait UnitLink::take_turn() { return TurnWait(*this); }
+
+UnitLink::JobWait UnitLink::take_job() { return JobWait(*this); }
 
 void UnitLink::end_turn() {
   if (dying_) return;
@@ -204,8 +232,8 @@ void UnitLink::poll() {
 }
 
 links::Task<bool> UnitLink::poll_job() {
-  const Turn turn = co_await take_turn();
-  if (!unavailable().isEmpty()) co_return false;
+  const JobTurn job = co_await take_job();
+  if (!job.why.isEmpty()) co_return false;
   std::vector<const settings::StatusRead*> power;
   for (const settings::StatusRead& read : settings::status_reads())
     if (read.names.front() == "power") power.push_back(&read);
@@ -222,8 +250,8 @@ void UnitLink::full_read() {
 }
 
 links::Task<bool> UnitLink::full_read_job() {
-  const Turn turn = co_await take_turn();
-  if (!unavailable().isEmpty()) co_return false;
+  const JobTurn job = co_await take_job();
+  if (!job.why.isEmpty()) co_return false;
   const bool read = co_await read_into_state(all_reads());
   co_return read;
 }
@@ -290,8 +318,8 @@ void UnitLink::set_online(bool online, const QString& error) {
 void UnitLink::schedule_reopen() {
   if (retired_ || stopped_) return;
   const double jitter = QRandomGenerator::global()->generateDouble() * 2 - 1;
-  reopen_.start(reconnect_delay_ms(failures_++, options_.reconnect_first_ms,
-                                   options_.reconnect_max_ms, jitter));
+  reopen_.start(
+      backoff_ms(failures_++, options_.reconnect_first_ms, options_.reconnect_max_ms, jitter));
 }
 
 void UnitLink::check_link() {
@@ -317,10 +345,10 @@ links::Task<UnitState> UnitLink::settled() {
 links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {
   WriteResult result{state_.mac, false, {}, {}};
   const settings::SettingsPlan plan = settings::plan_settings(settings);
-  result.error = plan.error.empty() ? unavailable() : links::text_of(plan.error);
+  result.error = links::text_of(plan.error);
   if (!result.error.isEmpty()) co_return result;
-  const Turn turn = co_await take_turn();
-  result.error = unavailable();
+  const JobTurn job = co_await take_job();
+  result.error = job.why;
   if (!result.error.isEmpty()) co_return result;
   std::vector<settings::Step> steps = settings::steps_of(plan.commands);
   const bool sent = co_await links::send_steps(*session_, steps, options_.reply_timeout_ms);
@@ -345,9 +373,8 @@ links::Task<WriteResult> UnitLink::apply(std::vector<std::string> settings) {
 }
 
 links::Task<std::variant<UnitState, QString>> UnitLink::refresh() {
-  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
-  const Turn turn = co_await take_turn();
-  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const JobTurn job = co_await take_job();
+  if (!job.why.isEmpty()) co_return job.why;
   const bool read = co_await read_into_state(all_reads());
   if (!read) co_return state_.error;
   co_return state_;
@@ -357,9 +384,8 @@ links::Task<std::variant<QStringList, QString>> UnitLink::send_line(QString line
   if (!links::is_command_text(line))
     co_return QStringLiteral("the line must be 1 to %1 printable ASCII characters")
         .arg(links::kMaxCommand);
-  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
-  const Turn turn = co_await take_turn();
-  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const JobTurn job = co_await take_job();
+  if (!job.why.isEmpty()) co_return job.why;
   if (!session_->send(line.toStdString())) {
     lose_link(session_->error());
     co_return state_.error;
@@ -378,9 +404,8 @@ links::Task<std::variant<QStringList, QString>> UnitLink::send_line(QString line
 }
 
 links::Task<std::variant<QJsonObject, QString>> UnitLink::backup() {
-  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
-  const Turn turn = co_await take_turn();
-  if (const QString why = unavailable(); !why.isEmpty()) co_return why;
+  const JobTurn job = co_await take_job();
+  if (!job.why.isEmpty()) co_return job.why;
   const bool read = co_await read_into_state(all_reads());
   if (!read) co_return state_.error;
   // A guess at a garbled value would be restored as if the unit had said it.
@@ -398,10 +423,12 @@ links::Task<WriteResult> UnitLink::restore(QJsonObject document, bool network) {
   const settings::RestorePlan plan =
       backup ? settings::plan_restore(backup->values, network) : settings::RestorePlan{};
   if (!plan.error.empty()) error = links::text_of(plan.error);
-  result.error = error.isEmpty() ? unavailable() : QStringLiteral("document refused: ") + error;
-  if (!result.error.isEmpty()) co_return result;
-  const Turn turn = co_await take_turn();
-  result.error = unavailable();
+  if (!error.isEmpty()) {
+    result.error = QStringLiteral("document refused: ") + error;
+    co_return result;
+  }
+  const JobTurn job = co_await take_job();
+  result.error = job.why;
   if (!result.error.isEmpty()) co_return result;
   links::RestoreRun run = links::restore_run_of(plan);
   const bool done = co_await links::carry_out(*session_, run, options_.reply_timeout_ms);

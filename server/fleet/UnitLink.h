@@ -72,11 +72,17 @@ class UnitLink : public QObject {
  private:
   class Turn;
   class TurnWait;
+  struct JobTurn;
+  class JobWait;
   friend class Turn;
   friend class TurnWait;
+  friend class JobWait;
 
   // Waits for the link to be free; the turn ends with the returned object.
   TurnWait take_turn();
+  // The same for a job that needs the unit online: why it cannot run, checked before it
+  // waits (nothing waits for a unit offline) and again once its turn has come.
+  JobWait take_job();
   void end_turn();
 
   links::Task<bool> connect_job();

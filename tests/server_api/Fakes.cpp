@@ -145,12 +145,15 @@ links::Task<std::variant<UnitState, QString>> FakeFleet::add(const QString& addr
   unit.mac = found_at.value(address);
   unit.address = address;
   states.push_back(unit);
+  emit unit_added(unit);
   co_return unit;
 }
 
 bool FakeFleet::remove(const QString& mac) {
   calls << "remove " + mac;
-  return std::erase_if(states, [&](const UnitState& u) { return u.mac == mac; }) > 0;
+  if (std::erase_if(states, [&](const UnitState& u) { return u.mac == mac; }) == 0) return false;
+  emit unit_removed(mac);
+  return true;
 }
 
 links::Task<WriteResult> FakeFleet::apply(const QString& mac, std::vector<std::string> settings) {

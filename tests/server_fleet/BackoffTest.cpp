@@ -1,4 +1,5 @@
-// The wait before a lost link is reopened: 1 s doubling to 60 s, spread by ±20 %.
+// The wait before a lost link is reopened, or a webhook's POST sent again: 1 s doubling
+// to 60 s, spread by ±20 %.
 #include <gtest/gtest.h>
 
 #include "server/fleet/Backoff.h"
@@ -11,8 +12,8 @@ TEST(FleetBackoff, DoublesFromTheFirstWaitUpToTheLongestWithinTheJitter) {
               {6, 48000, 60000, 72000}, {7, 48000, 60000, 72000}, {1000, 48000, 60000, 72000}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.failures);
-    EXPECT_EQ(server::reconnect_delay_ms(row.failures, 1000, 60000, -1), row.low_ms);
-    EXPECT_EQ(server::reconnect_delay_ms(row.failures, 1000, 60000, 0), row.middle_ms);
-    EXPECT_EQ(server::reconnect_delay_ms(row.failures, 1000, 60000, 1), row.high_ms);
+    EXPECT_EQ(server::backoff_ms(row.failures, 1000, 60000, -1), row.low_ms);
+    EXPECT_EQ(server::backoff_ms(row.failures, 1000, 60000, 0), row.middle_ms);
+    EXPECT_EQ(server::backoff_ms(row.failures, 1000, 60000, 1), row.high_ms);
   }
 }

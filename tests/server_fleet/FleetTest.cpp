@@ -303,4 +303,33 @@ TEST_F(FleetTest, SendLineGivesTheRepliesAndRemoveClosesTheLink) {
   EXPECT_FALSE(fleet->remove(unit_mac(0)));
 }
 
+TEST_F(FleetTest, EachUnitIsAnnouncedAsItsLinkOpensAndAsItIsRemoved) {
+  Wallsim sim({unit_json(0), unit_json(1)});
+  ASSERT_TRUE(sim.ready());
+  server::FleetOptions options = quick();
+  options.add_wait_ms = 500;
+  fleet = std::make_unique<server::Fleet>(options);
+  QStringList announced;  // "added MAC", "removed MAC", and the first change of each
+  QObject::connect(fleet.get(), &server::Fleet::unit_added, [&](const server::UnitState& unit) {
+    announced << "added " + unit.mac + (unit.online ? " online" : " offline");
+  });
+  QObject::connect(fleet.get(), &server::Fleet::unit_changed, [&](const server::UnitState& unit) {
+    if (!announced.contains("changed " + unit.mac)) announced << "changed " + unit.mac;
+  });
+  QObject::connect(fleet.get(), &server::Fleet::unit_removed,
+                   [&](const QString& mac) { announced << "removed " + mac; });
+
+  fleet->start({{unit_mac(0), unit_ip_text(0)}});
+  EXPECT_EQ(announced, QStringList{"added " + unit_mac(0) + " offline"});
+  ASSERT_TRUE(wait_for([](const server::UnitState& s) { return s.online; }));
+  ASSERT_TRUE(std::holds_alternative<server::UnitState>(run(fleet->add(unit_ip_text(1)))));
+  // Removed by a MAC written in another form: announced by the fleet's own.
+  EXPECT_TRUE(fleet->remove(unit_mac(1).toLower().replace(':', '-')));
+  EXPECT_TRUE(fleet->remove(unit_mac(0)));
+  EXPECT_FALSE(fleet->remove(unit_mac(0)));
+  EXPECT_EQ(announced, QStringList({"added " + unit_mac(0) + " offline", "changed " + unit_mac(0),
+                                    "added " + unit_mac(1) + " offline", "changed " + unit_mac(1),
+                                    "removed " + unit_mac(1), "removed " + unit_mac(0)}));
+}
+
 }  // namespace

@@ -1,7 +1,5 @@
 #include "server/api/controllers/HealthController.h"
 
-#include <algorithm>
-
 namespace server {
 
 void HealthController::add_routes(Router& router) {
@@ -11,12 +9,10 @@ void HealthController::add_routes(Router& router) {
               .summary = "Liveness: the units known and online",
               .statuses = {200},
               .handler = [this](const Call& call) -> Result<void> {
-                const std::vector<UnitState> units = services_.fleet.units();
-                const auto online = std::count_if(units.begin(), units.end(),
-                                                  [](const UnitState& u) { return u.online; });
-                call.reply->json(200, QJsonObject{{"status", "ok"},
-                                                  {"units", qint64(units.size())},
-                                                  {"online", qint64(online)}});
+                call.reply->json(200,
+                                 QJsonObject{{"status", "ok"},
+                                             {"units", qint64(services_.documents.known())},
+                                             {"online", qint64(services_.documents.online())}});
                 return {};
               }});
 }

@@ -1,5 +1,6 @@
 #pragma once
-// /healthz, open without a token: the units known and online, for a liveness probe.
+// /healthz, open without a token: the units known and online, for a liveness probe,
+// from the counts the unit documents keep (no unit's state is read).
 #include "server/api/Services.h"
 #include "server/api/http/Router.h"
 

@@ -26,7 +26,8 @@ StreamController::StreamController(Services& services, QAbstractHttpServer& serv
   connect(&server_, &QAbstractHttpServer::newWebSocketConnection, this,
           &StreamController::take_connections);
   connect(&services_.fleet, &FleetAccess::unit_changed, this, [this](const UnitState& unit) {
-    publish_text("{\"type\":\"unit\",\"unit\":" + services_.documents.document(unit) + '}');
+    if (clients_.empty()) return;  // nobody listens: nothing to make
+    publish_text("{\"type\":\"unit\",\"unit\":" + services_.documents.changed(unit) + '}');
   });
   pings_.setInterval(limits_.ping_every);
   connect(&pings_, &QTimer::timeout, this, &StreamController::ping);
@@ -119,6 +120,7 @@ std::optional<StreamController::Admission> StreamController::admission_of(
 }
 
 void StreamController::publish_event(const Event& event) {
+  if (clients_.empty()) return;
   publish({{"type", "event"}, {"event", event_json(event)}});
 }
 

@@ -7,38 +7,72 @@
 namespace server {
 
 UnitDocuments::UnitDocuments(StoreAccess& store, FleetAccess& fleet) : store_(store), fleet_(fleet) {
-  connect(&fleet_, &FleetAccess::unit_changed, this, [this](const UnitState& unit) { kept_.erase(unit.mac); });
+  for (const UnitState& unit : fleet_.units()) take(unit);
+  connect(&fleet_, &FleetAccess::unit_added, this, &UnitDocuments::take);
+  connect(&fleet_, &FleetAccess::unit_changed, this, &UnitDocuments::take);
+  connect(&fleet_, &FleetAccess::unit_removed, this, &UnitDocuments::drop);
 }
 
 QByteArray UnitDocuments::list() {
-  // Units the fleet no longer has drop out of what is kept.
-  std::map<QString, QByteArray> current;
+  if (!list_.isEmpty()) return list_;
   qsizetype size = 2;
-  for (const UnitState& unit : fleet_.units()) {
-    const auto kept = kept_.find(unit.mac);
-    const QByteArray& text = current.emplace(unit.mac, kept != kept_.end() ? kept->second : document(unit))
-                                 .first->second;
-    size += text.size() + 1;
+  for (auto it = units_.begin(); it != units_.end();) {
+    Kept& kept = it->second;
+    if (kept.text.isEmpty()) {
+      const std::optional<UnitState> unit = fleet_.unit(it->first);
+      if (!unit) {  // gone without a word: never expected of the fleet
+        if (kept.online) --online_;
+        it = units_.erase(it);
+        continue;
+      }
+      kept.text = document(*unit);
+    }
+    size += kept.text.size() + 1;
+    ++it;
   }
-  kept_.swap(current);
-  QByteArray list;
-  list.reserve(size);
-  list.append('[');
-  for (const auto& [mac, text] : kept_) {
-    if (list.size() > 1) list.append(',');
-    list.append(text);
+  list_.reserve(size);
+  list_.append('[');
+  for (const auto& [mac, kept] : units_) {
+    if (list_.size() > 1) list_.append(',');
+    list_.append(kept.text);
   }
-  list.append(']');
-  return list;
+  list_.append(']');
+  return list_;
 }
 
 QByteArray UnitDocuments::document(const UnitState& unit) {
   return QJsonDocument(unit_json(unit, walls())).toJson(QJsonDocument::Compact);
 }
 
+QByteArray UnitDocuments::changed(const UnitState& unit) {
+  Kept& kept = take(unit);
+  kept.text = document(unit);
+  return kept.text;
+}
+
 void UnitDocuments::walls_changed() {
   walls_.reset();
-  kept_.clear();
+  list_.clear();
+  for (auto& [mac, kept] : units_) kept.text.clear();
+}
+
+UnitDocuments::Kept& UnitDocuments::take(const UnitState& unit) {
+  Kept& kept = units_[unit.mac];
+  if (kept.online != unit.online) {
+    kept.online = unit.online;
+    unit.online ? ++online_ : --online_;
+  }
+  kept.text.clear();
+  list_.clear();
+  return kept;
+}
+
+void UnitDocuments::drop(const QString& mac) {
+  const auto it = units_.find(mac);
+  if (it == units_.end()) return;
+  if (it->second.online) --online_;
+  units_.erase(it);
+  list_.clear();
 }
 
 const std::vector<Wall>& UnitDocuments::walls() {

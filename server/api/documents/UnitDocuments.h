@@ -1,10 +1,14 @@
 #pragma once
 // Each unit as the API shows it, kept as compact JSON text from one change of the unit,
-// or of the walls, to the next: GET /api/v1/units and the stream's snapshot join kept
-// texts instead of building every unit's document again for each request.
+// or of the walls, to the next, and GET /api/v1/units's answer kept whole, joined again
+// only after a change: a request copies no unit's state and builds no document that it
+// built before. The fleet's signals (a unit added, changed, removed) keep it current; a
+// changed unit's text is made again when it is next asked for, so that changes nobody
+// reads cost nothing. It counts the units known and online on the way, for /healthz.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <vector>
@@ -23,15 +27,31 @@ class UnitDocuments : public QObject {
   QByteArray list();
   // One unit in that state.
   QByteArray document(const UnitState& unit);
+  // The unit's document as the fleet just announced it changed to `unit`, kept for the
+  // list too: a change is serialised once, however many read it.
+  QByteArray changed(const UnitState& unit);
   // A wall was stored or removed, or a unit left its walls: every unit's "walls" may change.
   void walls_changed();
+  // The units the fleet knows, and how many of them are online.
+  std::size_t known() const { return units_.size(); }
+  std::size_t online() const { return online_; }
 
  private:
+  struct Kept {
+    QByteArray text;  // empty while the unit changed since it was made
+    bool online = false;
+  };
+
+  // Takes the unit as the fleet announced it: known, its text to be made again.
+  Kept& take(const UnitState& unit);
+  void drop(const QString& mac);
   const std::vector<Wall>& walls();
 
   StoreAccess& store_;
   FleetAccess& fleet_;
-  std::map<QString, QByteArray> kept_;  // by MAC; a changed unit's text is dropped
+  std::map<QString, Kept> units_;  // by MAC, every unit the fleet knows
+  std::size_t online_ = 0;
+  QByteArray list_;  // empty while a unit or the walls changed since it was joined
   std::optional<std::vector<Wall>> walls_;
 };
 

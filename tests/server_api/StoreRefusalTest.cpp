@@ -76,16 +76,22 @@ const WriteRoute kWriteRoutes[] = {
     {"PutAlerts", "PUT", "/api/v1/alerts", R"({"urls": [], "offline_delay_s": 5})", 200},
 };
 
-std::string case_name(const ::testing::TestParamInfo<RefusalCase>& info) {
-  static const char* const kModes[] = {"Stored", "Full", "Busy"};
-  return std::string(std::get<0>(info.param).name) + "When" + kModes[int(std::get<1>(info.param))];
+// "<route>When<mode>", the mode named by `taken` when the store takes the call.
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info, const char* taken) {
+  const char* const modes[] = {taken, "Full", "Busy"};
+  return std::string(std::get<0>(info.param).name) + "When" + modes[int(std::get<1>(info.param))];
+}
+
+std::string write_case_name(const ::testing::TestParamInfo<RefusalCase>& info) {
+  return case_name(info, "Stored");
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, StoreRefusal,
                          ::testing::Combine(::testing::ValuesIn(kWriteRoutes),
                                             ::testing::Values(StoreMode::Takes, StoreMode::Full,
                                                               StoreMode::Busy)),
-                         case_name);
+                         write_case_name);
 
 struct ReadRoute {
   const char* name;
@@ -137,8 +143,7 @@ const ReadRoute kReadRoutes[] = {
 };
 
 std::string read_case_name(const ::testing::TestParamInfo<ReadCase>& info) {
-  static const char* const kModes[] = {"Read", "Full", "Busy"};
-  return std::string(std::get<0>(info.param).name) + "When" + kModes[int(std::get<1>(info.param))];
+  return case_name(info, "Read");
 }
 
 INSTANTIATE_TEST_SUITE_P(Api, StoreReadFailure,

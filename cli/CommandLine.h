@@ -41,7 +41,8 @@ struct CommonOptions {
       "acknowledgements of a power switch and of the network settings).",
       "S"};
   const QCommandLineOption seconds{
-      "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).", "S", "1"};
+      "seconds", "Seconds to listen for discovery replies when units are named by MAC (default 1).",
+      "S", "1"};
   const QCommandLineOption parallel{
       "parallel",
       QStringLiteral("Units worked on at once, each over its own link (default %1).")

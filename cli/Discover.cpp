@@ -14,7 +14,9 @@ namespace cli {
 namespace {
 
 QString mode_name(int mode) {
-  return mode == 0 ? QStringLiteral("static") : mode == 1 ? QStringLiteral("dhcp") : QString::number(mode);
+  return mode == 0   ? QStringLiteral("static")
+         : mode == 1 ? QStringLiteral("dhcp")
+                     : QString::number(mode);
 }
 
 }  // namespace
@@ -27,19 +29,21 @@ int run_discover(const QStringList& arguments) {
       "and lists every unit that answers, once."));
   parser.addPositionalArgument(command, QStringLiteral("List the units on the network."), command);
   const CommonOptions common;
-  const QCommandLineOption seconds{"seconds", "Seconds to listen for replies (default 1).", "S", "1"};
+  const QCommandLineOption seconds{"seconds", "Seconds to listen for replies (default 1).", "S",
+                                   "1"};
   parser.addOptions({seconds, common.json});
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
-  if (!operands.isEmpty()) return usage_error(command, QStringLiteral("unexpected argument \"%1\"").arg(operands.first()));
+  if (!operands.isEmpty())
+    return usage_error(command, QStringLiteral("unexpected argument \"%1\"").arg(operands.first()));
   QString error;
   const auto ms = milliseconds(parser, seconds, error);
   if (!ms) return usage_error(command, error);
 
   const FoundUnits units = find_units(command, *ms);
 
-  QList<QStringList> rows = {{"MAC", "ADDRESS", "MASK", "GATEWAY", "MODE", "WEB", "TELNET", "PRODUCT",
-                              "DESCRIPTION", "SERIAL", "FIRMWARE", "HARDWARE"}};
+  QList<QStringList> rows = {{"MAC", "ADDRESS", "MASK", "GATEWAY", "MODE", "WEB", "TELNET",
+                              "PRODUCT", "DESCRIPTION", "SERIAL", "FIRMWARE", "HARDWARE"}};
   QJsonArray list;
   for (const halvex::Discovery& unit : units) {
     const QString address = links::plain_address(unit.IPAddress),
@@ -63,8 +67,10 @@ int run_discover(const QStringList& arguments) {
                             {"firmware", links::text_of(unit.FirmwareVersion)},
                             {"hardware", links::text_of(unit.HardwareVersion)}});
   }
-  if (parser.isSet(common.json)) print_json(list);
-  else print_table(rows);
+  if (parser.isSet(common.json))
+    print_json(list);
+  else
+    print_table(rows);
   return kOk;
 }
 

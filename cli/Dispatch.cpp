@@ -31,10 +31,11 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 void print_usage(std::FILE* to) {
-  std::fputs("Usage: mosaicore-cli <command> [options] [arguments]\n"
-             "       mosaicore-cli <command> --help\n"
-             "       mosaicore-cli --version\n\nCommands:\n",
-             to);
+  std::fputs(
+      "Usage: mosaicore-cli <command> [options] [arguments]\n"
+      "       mosaicore-cli <command> --help\n"
+      "       mosaicore-cli --version\n\nCommands:\n",
+      to);
   for (const Subcommand& s : kSubcommands) std::fprintf(to, "  %-10s %s\n", s.name, s.summary);
   std::fputs(
       "\nExit codes: 0 success, 1 a unit failed, did not answer or gave an unreadable value,\n"

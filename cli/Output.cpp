@@ -40,7 +40,8 @@ void print_line(const QString& text) {
 }
 
 void print_json(const QJsonValue& value) {
-  const QJsonDocument document = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+  const QJsonDocument document =
+      value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
   std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
   std::fflush(stdout);
 }

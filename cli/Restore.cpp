@@ -21,8 +21,8 @@ namespace cli {
 
 namespace {
 
-bool read_input(const QCommandLineParser& parser, const QCommandLineOption& input, QByteArray& bytes,
-                QString& error) {
+bool read_input(const QCommandLineParser& parser, const QCommandLineOption& input,
+                QByteArray& bytes, QString& error) {
   QFile file;
   bool opened = false;
   if (!parser.isSet(input) || parser.value(input) == QStringLiteral("-")) {
@@ -32,8 +32,8 @@ bool read_input(const QCommandLineParser& parser, const QCommandLineOption& inpu
     opened = file.open(QIODevice::ReadOnly);
   }
   if (!opened) {
-    error = (parser.isSet(input) ? parser.value(input) : QStringLiteral("standard input")) + QStringLiteral(": ") +
-            file.errorString();
+    error = (parser.isSet(input) ? parser.value(input) : QStringLiteral("standard input")) +
+            QStringLiteral(": ") + file.errorString();
     return false;
   }
   bytes = file.readAll();
@@ -120,8 +120,10 @@ int run_restore(const QStringList& arguments) {
   parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC."),
                                command + QStringLiteral(" UNIT... [-i FILE]"));
   const CommonOptions common;
-  const QCommandLineOption input{{"i", "input"}, "Read the document from FILE (default: standard input).", "FILE"};
-  const QCommandLineOption network{"network", "Restore the address type, address, net mask and gateway too."};
+  const QCommandLineOption input{
+      {"i", "input"}, "Read the document from FILE (default: standard input).", "FILE"};
+  const QCommandLineOption network{"network",
+                                   "Restore the address type, address, net mask and gateway too."};
   const QCommandLineOption dry_run{"dry-run", "Print the commands instead of sending them."};
   parser.addOptions(
       {input, network, dry_run, common.timeout, common.seconds, common.parallel, common.json});
@@ -138,7 +140,8 @@ int run_restore(const QStringList& arguments) {
   if (!read_input(parser, input, bytes, error)) return usage_error(command, error);
   const auto document = links::read_backup(bytes, error);
   if (!document) return usage_error(command, QStringLiteral("document refused: ") + error);
-  const settings::RestorePlan plan = settings::plan_restore(document->values, parser.isSet(network));
+  const settings::RestorePlan plan =
+      settings::plan_restore(document->values, parser.isSet(network));
   if (!plan.error.empty())
     return usage_error(command, QStringLiteral("document refused: ") + links::text_of(plan.error));
 

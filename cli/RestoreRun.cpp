@@ -28,7 +28,8 @@ void append_rows(QList<QStringList>& rows, const std::vector<settings::Step>& st
 
 }  // namespace
 
-links::Task<links::RestoreRun> restore_unit(Target target, settings::RestorePlan plan, UnitOptions units) {
+links::Task<links::RestoreRun> restore_unit(Target target, settings::RestorePlan plan,
+                                            UnitOptions units) {
   links::RestoreRun run = links::restore_run_of(plan);
   if (target.address.isEmpty()) co_return run;  // nothing sent
   links::UnitSession session(target.address, units.reply_ms());

@@ -15,7 +15,8 @@ namespace cli {
 
 // Connects to the target's address and carries out the plan, stopping at the first
 // failure; nothing is sent to a target without an address.
-links::Task<links::RestoreRun> restore_unit(Target target, settings::RestorePlan plan, UnitOptions units);
+links::Task<links::RestoreRun> restore_unit(Target target, settings::RestorePlan plan,
+                                            UnitOptions units);
 
 // "settings" and "network" as lists of links::json_of(steps) ("network" only
 // when the plan has network steps), "read_back" as "not started", "cut" or "done".

@@ -39,14 +39,17 @@ int run_send(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral(
       "Sends one command line (CR LF is added) and prints every reply line that comes back until "
       "the unit has been quiet for a moment."));
-  parser.addPositionalArgument(command, QStringLiteral("UNIT: an IPv4 address or a MAC. TEXT: the command, e.g. RPOW."),
-                               command + QStringLiteral(" UNIT TEXT"));
+  parser.addPositionalArgument(
+      command, QStringLiteral("UNIT: an IPv4 address or a MAC. TEXT: the command, e.g. RPOW."),
+      command + QStringLiteral(" UNIT TEXT"));
   const CommonOptions common;
-  const QCommandLineOption quiet{"quiet-ms", "Milliseconds of silence that end the replies (default 500).", "MS", "500"};
+  const QCommandLineOption quiet{
+      "quiet-ms", "Milliseconds of silence that end the replies (default 500).", "MS", "500"};
   parser.addOptions({quiet, common.timeout, common.seconds, common.json});
   QStringList operands;
   if (const auto done = parse_command_line(parser, arguments, operands)) return *done;
-  if (operands.size() != 2) return usage_error(command, QStringLiteral("name one unit and one command text"));
+  if (operands.size() != 2)
+    return usage_error(command, QStringLiteral("name one unit and one command text"));
   const QString text = operands[1];
   if (!links::is_command_text(text))
     return usage_error(command,

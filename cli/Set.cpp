@@ -67,12 +67,15 @@ int run_set(const QStringList& arguments) {
 
   // The units come first, the settings after them.
   qsizetype first_setting = 0;
-  while (first_setting < operands.size() && !settings::is_setting_argument(operands[first_setting].toStdString()))
+  while (first_setting < operands.size() &&
+         !settings::is_setting_argument(operands[first_setting].toStdString()))
     ++first_setting;
   const QStringList unit_texts = operands.mid(0, first_setting);
   std::vector<std::string> settings;
-  for (const QString& setting : operands.mid(first_setting)) settings.push_back(setting.toStdString());
-  if (unit_texts.isEmpty() || settings.empty()) return usage_error(command, QStringLiteral("name the units, then the settings"));
+  for (const QString& setting : operands.mid(first_setting))
+    settings.push_back(setting.toStdString());
+  if (unit_texts.isEmpty() || settings.empty())
+    return usage_error(command, QStringLiteral("name the units, then the settings"));
 
   const settings::SettingsPlan plan = settings::plan_settings(settings);
   if (!plan.error.empty()) return usage_error(command, links::text_of(plan.error));
@@ -102,15 +105,18 @@ int run_set(const QStringList& arguments) {
       report(command, target.given + QStringLiteral(": ") + failure);
       code = kUnitFailed;
     }
-    const QString result = ok ? QStringLiteral("ok, %1 commands sent").arg(plan.commands.size()) : failure;
+    const QString result =
+        ok ? QStringLiteral("ok, %1 commands sent").arg(plan.commands.size()) : failure;
     rows.append({target.given, result});
     QJsonObject entry{
         {"unit", target.given}, {"ok", ok}, {"settings", links::json_of(outcomes[i].steps)}};
     if (!ok) entry.insert("error", failure);
     list.append(entry);
   }
-  if (parser.isSet(common.json)) print_json(list);
-  else print_table(rows);
+  if (parser.isSet(common.json))
+    print_json(list);
+  else
+    print_table(rows);
   return code;
 }
 

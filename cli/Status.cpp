@@ -100,7 +100,8 @@ int run_status(const QStringList& arguments) {
   for (const settings::StatusRead& read : settings::status_reads())
     for (const std::string& name : read.names) rows.append({links::text_of(name)});
   for (const QStringList& column : columns)
-    for (qsizetype r = 0; r < rows.size(); ++r) rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));
+    for (qsizetype r = 0; r < rows.size(); ++r)
+      rows[r] << (r < column.size() ? column[r] : QStringLiteral("-"));
   print_table(rows);
   return code;
 }

@@ -13,7 +13,9 @@ namespace cli {
 
 namespace {
 
-QString mac_text(const halvex::Discovery& unit) { return QString::fromLatin1(unit.MACText.c_str()); }
+QString mac_text(const halvex::Discovery& unit) {
+  return QString::fromLatin1(unit.MACText.c_str());
+}
 
 bool missing(const Target& target, bool want_macs) {
   return (target.address.isEmpty() && target.refused.isEmpty()) ||
@@ -90,9 +92,11 @@ std::optional<std::vector<Target>> parse_targets(const QStringList& units, QStri
   return targets;
 }
 
-void complete_targets(const QString& command, std::vector<Target>& targets, int ms, bool want_macs) {
+void complete_targets(const QString& command, std::vector<Target>& targets, int ms,
+                      bool want_macs) {
   const auto all_known = [&] {
-    return std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return missing(t, want_macs); });
+    return std::none_of(targets.begin(), targets.end(),
+                        [&](const Target& t) { return missing(t, want_macs); });
   };
   if (all_known()) return;
   find_units(command, ms, [&](const FoundUnits& found) {
@@ -107,8 +111,9 @@ void complete_targets(const QString& command, std::vector<Target>& targets, int 
   });
 }
 
-bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
-                       const QStringList& units, UnitOptions& options) {
+bool read_unit_options(const QString& command, const QCommandLineParser& parser,
+                       const CommonOptions& common, const QStringList& units,
+                       UnitOptions& options) {
   QString error;
   const bool timeout_given = parser.isSet(common.timeout);
   const auto timeout_ms =

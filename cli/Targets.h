@@ -43,8 +43,8 @@ struct UnitOptions {
 
 // Reads --timeout and --seconds and parses the unit texts. False, with the usage error
 // reported, when one is bad.
-bool read_unit_options(const QString& command, const QCommandLineParser& parser, const CommonOptions& common,
-                       const QStringList& units, UnitOptions& options);
+bool read_unit_options(const QString& command, const QCommandLineParser& parser,
+                       const CommonOptions& common, const QStringList& units, UnitOptions& options);
 
 // The units a subcommand works on, and how many of them at once (--parallel).
 struct ResolvedUnits {

@@ -15,6 +15,7 @@ using FoundUnits = std::vector<halvex::Discovery>;
 // The accepted replies, one per MAC in order of arrival, for `ms` milliseconds or until
 // `enough` holds for what was found. Copies of the query that cannot be sent are
 // reported on standard error under `command`.
-FoundUnits find_units(const QString& command, int ms, const std::function<bool(const FoundUnits&)>& enough = {});
+FoundUnits find_units(const QString& command, int ms,
+                      const std::function<bool(const FoundUnits&)>& enough = {});
 
 }  // namespace cli

@@ -19,7 +19,8 @@ bool CanCreateFilesIn(const QString& folder) {
 QString HandOffFolder(const QString& programFolder) {
   if (CanCreateFilesIn(programFolder)) return programFolder;
   const QString perUser =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("mosaicore"));
+      QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+          .filePath(QStringLiteral("mosaicore"));
   // A folder that cannot be made shows up when a hand-off file is written or read,
   // with the file's path in the message.
   QDir().mkpath(perUser);

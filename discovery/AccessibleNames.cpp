@@ -36,14 +36,9 @@ constexpr AccessibleName kNames[] = {
 
 // Value labels of Pn_DeviceSettings and the caption beside each.
 constexpr AccessibleName kCaptionedValues[] = {
-    {"Lab_Prod_ID", "Product ID"},
-    {"Lab_PN", "Product Name"},
-    {"Lab_MAC", "MAC Address"},
-    {"Lab_SN", "S / N"},
-    {"Lab_FW", "Firmware Version"},
-    {"Lab_HW", "Hardware Version"},
-    {"Lab_Descr", "Description"},
-    {"Lab_webgui", "Web GUI"},
+    {"Lab_Prod_ID", "Product ID"}, {"Lab_PN", "Product Name"},     {"Lab_MAC", "MAC Address"},
+    {"Lab_SN", "S / N"},           {"Lab_FW", "Firmware Version"}, {"Lab_HW", "Hardware Version"},
+    {"Lab_Descr", "Description"},  {"Lab_webgui", "Web GUI"},
 };
 
 // The label beside `control` that shows `caption` names it.
@@ -70,7 +65,8 @@ void NameControls(QWidget* root) {
     }
   }
   for (const AccessibleName& entry : kCaptionedValues)
-    if (QWidget* control = Find(root, entry.objectName)) LabelBy(control, QLatin1String(entry.name));
+    if (QWidget* control = Find(root, entry.objectName))
+      LabelBy(control, QLatin1String(entry.name));
 }
 
 }  // namespace halvex

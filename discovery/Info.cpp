@@ -73,11 +73,21 @@ DeviceSettingsPanel::DeviceSettingsPanel(QWidget* parent) : QFrame(parent) {
     const char* caption;
     int top;
   } captions[] = {
-      {"Product ID", 24},   {"Product Name", 48},     {"MAC Address", 76},
-      {"IP Address", 105},  {"Subnet Mask", 134},     {"Gateway IP", 162},
-      {"DNS", 191},         {"IP Mode", 220},         {"Web GUI Port", 248},
-      {"Telnet Port", 277}, {"S / N", 306},           {"Firmware Version", 334},
-      {"Hardware Version", 363}, {"Description", 392}, {"Web GUI", 424},
+      {"Product ID", 24},
+      {"Product Name", 48},
+      {"MAC Address", 76},
+      {"IP Address", 105},
+      {"Subnet Mask", 134},
+      {"Gateway IP", 162},
+      {"DNS", 191},
+      {"IP Mode", 220},
+      {"Web GUI Port", 248},
+      {"Telnet Port", 277},
+      {"S / N", 306},
+      {"Firmware Version", 334},
+      {"Hardware Version", 363},
+      {"Description", 392},
+      {"Web GUI", 424},
   };
   for (const auto& caption : captions) {
     auto* label = new QLabel(QString::fromLatin1(caption.caption), this);
@@ -99,7 +109,8 @@ DeviceSettingsPanel::DeviceSettingsPanel(QWidget* parent) : QFrame(parent) {
   Lab_FW = MakeValueLabel(this, "Lab_FW", 335);
   Lab_HW = MakeValueLabel(this, "Lab_HW", 363);
   Lab_Descr = MakeValueLabel(this, "Lab_Descr", 395);
-  Lab_webgui = Place(new LinkLabel(QStringLiteral("Web GUI"), this), "Lab_webgui", 427, kLabelHeight);
+  Lab_webgui =
+      Place(new LinkLabel(QStringLiteral("Web GUI"), this), "Lab_webgui", 427, kLabelHeight);
   Bn_Save = MakeButton(this, "Bn_Save", QStringLiteral("Save"), 24);
   Bn_Reboot = MakeButton(this, "Bn_Reboot", QStringLiteral("Reboot"), 120);
 
@@ -157,7 +168,8 @@ void TInfoFrom::Host(DeviceSettingsPanel* panel) {
   panel->move(0, 0);
   panel->show();
   setFixedSize(panel->size());
-  if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+  if (const QScreen* display = screen())
+    move(display->availableGeometry().center() - rect().center());
 }
 
 }  // namespace halvex

@@ -88,14 +88,16 @@ QTableWidget* MakeGrid(QWidget* parent) {
   grid->horizontalHeader()->setMinimumSectionSize(0);
   grid->verticalHeader()->setMinimumSectionSize(0);
   grid->verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
-  for (int column = 0; column < kGridColumns; ++column) grid->setColumnWidth(column, kColumnWidths[column]);
+  for (int column = 0; column < kGridColumns; ++column)
+    grid->setColumnWidth(column, kColumnWidths[column]);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setSelectionBehavior(QAbstractItemView::SelectItems);
   grid->setWordWrap(false);
   grid->setItemDelegate(new GridCellDrawer(grid));
-  const QString headers[] = {QString(), QStringLiteral("Product Name"), QStringLiteral("Description"),
-                             QStringLiteral("IP Address"), QStringLiteral("MAC Address")};
+  const QString headers[] = {QString(), QStringLiteral("Product Name"),
+                             QStringLiteral("Description"), QStringLiteral("IP Address"),
+                             QStringLiteral("MAC Address")};
   for (int column = 0; column < kGridColumns; ++column) SetCell(grid, 0, column, headers[column]);
   {
     // The first plain cell starts as the current one without counting as a selection.
@@ -114,7 +116,8 @@ QListWidget* MakeLineList(QWidget* parent, const char* name) {
 
 std::vector<std::string> Lines(const QListWidget* list) {
   std::vector<std::string> lines;
-  for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toLatin1().toStdString());
+  for (int i = 0; i < list->count(); ++i)
+    lines.push_back(list->item(i)->text().toLatin1().toStdString());
   return lines;
 }
 
@@ -132,12 +135,14 @@ TMainForm::TMainForm(const QString& handOffFolder, ErrorReporter* reporter)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      handOffFolder_(handOffFolder.isEmpty() ? common::HandOffFolder(QCoreApplication::applicationDirPath())
-                                             : handOffFolder),
+      handOffFolder_(handOffFolder.isEmpty()
+                         ? common::HandOffFolder(QCoreApplication::applicationDirPath())
+                         : handOffFolder),
       ownReporter_(reporter == nullptr ? std::make_unique<MessageBoxReporter>() : nullptr),
       reporter_(reporter == nullptr ? ownReporter_.get() : reporter) {
   setObjectName(QStringLiteral("TMainForm"));
-  setWindowTitle(QStringLiteral("HALVEX V") + QString::fromStdString(GetVersionText(HALVEX_FILE_VERSION)));
+  setWindowTitle(QStringLiteral("HALVEX V") +
+                 QString::fromStdString(GetVersionText(HALVEX_FILE_VERSION)));
   setFixedSize(689, 533);
   setFont(FormFont());
 
@@ -173,11 +178,13 @@ TMainForm::TMainForm(const QString& handOffFolder, ErrorReporter* reporter)
   connect(Bn_Find, &QPushButton::clicked, this, &TMainForm::Bn_FindClick);
   // Moving the current cell (mouse or keys) selects it; a press selects the
   // current cell again, e.g. after a new search has cleared the selection.
-  connect(StringGrid1, &QTableWidget::currentCellChanged, this,
-          [this](int row, int column) { if (row >= 0) StringGrid1SelectCell(column, row); });
+  connect(StringGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+    if (row >= 0) StringGrid1SelectCell(column, row);
+  });
   connect(StringGrid1, &QTableWidget::cellPressed, this,
           [this](int row, int column) { StringGrid1SelectCell(column, row); });
-  connect(Pn_DeviceSettings->CB_IPMode, &QComboBox::currentIndexChanged, this, &TMainForm::CB_IPModeChange);
+  connect(Pn_DeviceSettings->CB_IPMode, &QComboBox::currentIndexChanged, this,
+          &TMainForm::CB_IPModeChange);
   connect(Pn_DeviceSettings->Bn_Save, &QPushButton::clicked, this, &TMainForm::Bn_SaveClick);
   connect(Pn_DeviceSettings->Bn_Reboot, &QPushButton::clicked, this, &TMainForm::Bn_RebootClick);
   connect(Pn_DeviceSettings->Lab_webgui, &LinkLabel::clicked, this, &TMainForm::Lab_webguiClick);
@@ -267,7 +274,8 @@ void TMainForm::StringGrid1SelectCell(int /*column*/, int row) {
 void TMainForm::ShowDevice(const Discovery& record) { Pn_DeviceSettings->ShowRecord(record); }
 
 void TMainForm::CB_IPModeChange() {
-  Pn_DeviceSettings->SetStaticAddressEditsEnabled(Pn_DeviceSettings->CB_IPMode->currentIndex() == 0);
+  Pn_DeviceSettings->SetStaticAddressEditsEnabled(Pn_DeviceSettings->CB_IPMode->currentIndex() ==
+                                                  0);
 }
 
 Discovery* TMainForm::SelectedDevice() const {
@@ -308,8 +316,9 @@ void TMainForm::Lab_webguiClick() {
 bool TMainForm::WriteHandOffFiles() {
   const QDir folder(handOffFolder_);
   std::string error;
-  if (WriteFileSet({{FilePath(folder, "MAC.txt"), Lines(Memo1)}, {FilePath(folder, "IP.txt"), Lines(Memo2)}},
-                   error)) {
+  if (WriteFileSet(
+          {{FilePath(folder, "MAC.txt"), Lines(Memo1)}, {FilePath(folder, "IP.txt"), Lines(Memo2)}},
+          error)) {
     return true;
   }
   ReportOnStandardError(QString::fromStdString(error));  // names the file and the reason

@@ -13,7 +13,8 @@ namespace {
 
 // A value as the plan reads it: whole numbers as digits, texts as they are.
 std::optional<settings::Value> value_from(const QString& name, const QJsonValue& json) {
-  if (json.isString()) return settings::Value{name.toStdString(), json.toString().toStdString(), false};
+  if (json.isString())
+    return settings::Value{name.toStdString(), json.toString().toStdString(), false};
   if (!json.isDouble()) return std::nullopt;
   const double d = json.toDouble();
   const bool whole = std::floor(d) == d && std::abs(d) < 1e15;
@@ -23,7 +24,8 @@ std::optional<settings::Value> value_from(const QString& name, const QJsonValue&
 
 }  // namespace
 
-BackupDocument backup_of(std::vector<settings::Value> values, const QString& unit, const QString& mac) {
+BackupDocument backup_of(std::vector<settings::Value> values, const QString& unit,
+                         const QString& mac) {
   BackupDocument document;
   document.values = std::move(values);
   document.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);

@@ -23,7 +23,8 @@ struct BackupDocument {
 };
 
 // The document of a unit's values read now: the time is now, the firmware its value's.
-BackupDocument backup_of(std::vector<settings::Value> values, const QString& unit, const QString& mac);
+BackupDocument backup_of(std::vector<settings::Value> values, const QString& unit,
+                         const QString& mac);
 
 QJsonObject json_of(const BackupDocument& document);
 QByteArray write_backup(const BackupDocument& document);

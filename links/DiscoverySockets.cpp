@@ -123,7 +123,8 @@ DiscoverySockets::DiscoverySockets(QObject* parent)
   SetBroadcastPermission(*broadcastSender_, false);
 
   multicastSender_->bind(QHostAddress::AnyIPv4, 0);
-  SetBroadcastPermission(*multicastSender_, false);  // settings writes and reboots go to the group only
+  SetBroadcastPermission(*multicastSender_,
+                         false);  // settings writes and reboots go to the group only
   multicastSender_->setSocketOption(QAbstractSocket::MulticastTtlOption, 1);
   multicastSender_->setSocketOption(QAbstractSocket::MulticastLoopbackOption, 1);
 

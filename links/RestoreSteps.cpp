@@ -23,8 +23,11 @@ Task<bool> read_back(UnitSession& session, RestoreRun& run) {
 }  // namespace
 
 RestoreRun restore_run_of(const settings::RestorePlan& plan) {
-  return RestoreRun{
-      settings::steps_of(plan.settings), ReadBack::NotStarted, {}, settings::steps_of(plan.network), {}};
+  return RestoreRun{settings::steps_of(plan.settings),
+                    ReadBack::NotStarted,
+                    {},
+                    settings::steps_of(plan.network),
+                    {}};
 }
 
 Task<bool> carry_out(UnitSession& session, RestoreRun& run, std::optional<int> timeout_ms) {

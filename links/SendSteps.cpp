@@ -12,8 +12,8 @@ namespace {
 Task<bool> await_answer(UnitSession& session, const settings::SettingCommand& command,
                         std::optional<int> timeout_ms) {
   if (!command.ack) co_return true;
-  const std::optional<std::string> ack =
-      co_await session.await_reply(*command.ack, settings::reply_limit_ms(command.text, timeout_ms));
+  const std::optional<std::string> ack = co_await session.await_reply(
+      *command.ack, settings::reply_limit_ms(command.text, timeout_ms));
   if (!ack && settings::is_long_operation(command.text))
     session.add_to_error(
         QStringLiteral("; \"%1\" may still take effect").arg(text_of(command.text)));
@@ -22,7 +22,8 @@ Task<bool> await_answer(UnitSession& session, const settings::SettingCommand& co
 
 // The setting's value read back, where the protocol has a read for it; as long as its
 // command's answer is awaited (a unit at work on a power switch is slow to answer both).
-Task<bool> await_read_back(UnitSession& session, settings::Step& step, std::optional<int> timeout_ms) {
+Task<bool> await_read_back(UnitSession& session, settings::Step& step,
+                           std::optional<int> timeout_ms) {
   const settings::StatusRead* read = settings::confirming_read(step.command);
   if (!read) {
     if (step.command.ack) step.delivery = settings::Delivery::Acknowledged;

@@ -17,7 +17,8 @@ Task<bool> read_values(UnitSession& session, std::vector<const settings::StatusR
     if (!session.send(read->query)) co_return false;
     const auto line = co_await session.await_reply(*read->reply);
     if (!line) co_return false;
-    for (settings::Value& value : settings::decode_reply(*read, *line)) values.push_back(std::move(value));
+    for (settings::Value& value : settings::decode_reply(*read, *line))
+      values.push_back(std::move(value));
   }
   co_return true;
 }

@@ -10,7 +10,7 @@ namespace {
 constexpr quint16 kControlPort = 23;
 // How long a unit must be quiet before text without a line end counts as a reply.
 constexpr int kTailQuietMs = 250;
-}
+}  // namespace
 
 class UnitSession::Wait {
  public:
@@ -31,7 +31,8 @@ class UnitSession::Wait {
   int ms_;
 };
 
-UnitSession::UnitSession(const QString& address, int timeout_ms) : address_(address), timeout_ms_(timeout_ms) {
+UnitSession::UnitSession(const QString& address, int timeout_ms)
+    : address_(address), timeout_ms_(timeout_ms) {
   socket_.setProxy(QNetworkProxy::NoProxy);
   connect(&socket_, &QTcpSocket::readyRead, this, &UnitSession::take_bytes);
   connect(&socket_, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
@@ -135,7 +136,8 @@ Task<bool> UnitSession::close() {
 
 void UnitSession::take_bytes() {
   const QByteArray bytes = socket_.readAll();
-  for (std::string& line : stream_.take(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+  for (std::string& line :
+       stream_.take(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
     lines_.push_back(std::move(line));
   // A reply cut between two reads waits for its rest; a unit that never ends its
   // replies has them taken once it has been quiet for a while.

@@ -120,8 +120,9 @@ void CommandLink::queueAnswer(const std::string& answer, int extraDelayMs) {
   QByteArray bytes = Latin1(faults.unendedReplies ? answer : answer + "\r\n");
   if (!faults.unaskedLine.empty()) bytes += Latin1(faults.unaskedLine + "\r\n");
   if (faults.splitReplies) {
-    const qsizetype cut = faults.splitAt > 0 ? std::min(static_cast<qsizetype>(faults.splitAt), bytes.size())
-                                             : bytes.size() / 2;
+    const qsizetype cut = faults.splitAt > 0
+                              ? std::min(static_cast<qsizetype>(faults.splitAt), bytes.size())
+                              : bytes.size() / 2;
     const qint64 firstDue = queueChunk(due, bytes.left(cut), nullptr, {});
     queueChunk(firstDue + faults.splitGapMs, bytes.mid(cut), "tcp-tx", answer);
   } else {

@@ -223,11 +223,11 @@ void ReadKeywords(const Fields& f, const char* key, std::set<std::string>& keywo
 void ReadFaults(const QJsonValue& v, const std::string& where, UnitSetup& unit) {
   const Fields f(
       Object(v, where), where,
-      {"bad_crc", "answer_twice", "reply_delay_ms", "truncated", "udp_silent", "tcp_silent",
-       "silent_commands", "reply_delay_ms_tcp", "close_after", "refuse_tcp", "garbage_lines",
-       "telnet_greeting", "split_replies", "split_at", "split_gap_ms", "unended_replies",
-       "coalesce_replies", "out_of_range", "flood_bytes", "slow_commands", "flood_one_line",
-       "unasked_line", "ignored_commands", "silent_from"});
+      {"bad_crc",         "answer_twice",     "reply_delay_ms",     "truncated",   "udp_silent",
+       "tcp_silent",      "silent_commands",  "reply_delay_ms_tcp", "close_after", "refuse_tcp",
+       "garbage_lines",   "telnet_greeting",  "split_replies",      "split_at",    "split_gap_ms",
+       "unended_replies", "coalesce_replies", "out_of_range",       "flood_bytes", "slow_commands",
+       "flood_one_line",  "unasked_line",     "ignored_commands",   "silent_from"});
   DiscoveryFaults& udp = unit.udpFaults;
   f.read("bad_crc", udp.badCrc);
   f.read("answer_twice", udp.answerTwice);

@@ -89,18 +89,18 @@ struct DiscoveryFaults {
 };
 
 struct CommandFaults {
-  bool silent = false;                   // accept, never answer
-  std::set<std::string> silentCommands;  // keywords never answered
+  bool silent = false;                    // accept, never answer
+  std::set<std::string> silentCommands;   // keywords never answered
   std::set<std::string> ignoredCommands;  // keywords neither answered nor carried out
   std::string silentFrom;  // from a command with this keyword on, the link answers nothing
   int replyDelayMs = 0;
   std::map<std::string, int> slowCommands;  // keyword -> ms its answers come later still
-  int closeAfter = 0;   // close after this many received commands, 0 = never
-  bool refuse = false;  // no listener at all
+  int closeAfter = 0;                       // close after this many received commands, 0 = never
+  bool refuse = false;                      // no listener at all
   bool garbageLines = false;
   bool telnetGreeting = false;
-  bool splitReplies = false;   // every answer in two writes, splitGapMs apart
-  std::size_t splitAt = 0;     // bytes in the first write; 0 = half the answer
+  bool splitReplies = false;  // every answer in two writes, splitGapMs apart
+  std::size_t splitAt = 0;    // bytes in the first write; 0 = half the answer
   int splitGapMs = 50;
   bool unendedReplies = false;  // answers without their CR LF
   bool coalesceReplies = false;

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHostAddress>
 #include <QNetworkInterface>
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -41,7 +41,9 @@ void watchdog_fired(int) {
   _exit(3);
 }
 
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 }  // namespace
 
@@ -54,8 +56,10 @@ std::string value_text(double value) {
 }
 
 bool inside_private_lan(const char* program) {
-  if (QNetworkInterface::allAddresses().contains(QHostAddress(QStringLiteral("10.77.0.1")))) return true;
-  std::fprintf(stderr, "%s: run it inside the private LAN: tests/netns-run <build>/bin/%s\n", program, program);
+  if (QNetworkInterface::allAddresses().contains(QHostAddress(QStringLiteral("10.77.0.1"))))
+    return true;
+  std::fprintf(stderr, "%s: run it inside the private LAN: tests/netns-run <build>/bin/%s\n",
+               program, program);
   return false;
 }
 
@@ -125,15 +129,16 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-void print_figure(const std::string& name, double value, const char* unit, const std::string& detail) {
+void print_figure(const std::string& name, double value, const char* unit,
+                  const std::string& detail) {
   std::printf("%s: %s %s (%s)\n", name.c_str(), value_text(value).c_str(), unit, detail.c_str());
   std::fflush(stdout);
 }
 
-void print_figure(const std::string& name, double value, const char* unit, const std::string& detail,
-                  const std::string& target, bool met) {
-  std::printf("%s: %s %s (%s)   target %s: %s\n", name.c_str(), value_text(value).c_str(), unit, detail.c_str(),
-              target.c_str(), met ? "met" : "MISSED");
+void print_figure(const std::string& name, double value, const char* unit,
+                  const std::string& detail, const std::string& target, bool met) {
+  std::printf("%s: %s %s (%s)   target %s: %s\n", name.c_str(), value_text(value).c_str(), unit,
+              detail.c_str(), target.c_str(), met ? "met" : "MISSED");
   std::fflush(stdout);
 }
 
@@ -211,13 +216,15 @@ void EventLoopClient::round_trips(const std::vector<std::string>& queries) {
 std::string late_units_json(int count, int late_ms, int first) {
   QJsonArray units;
   for (int i = first; i < first + count; ++i) {
-    units.append(QJsonObject{
-        {"mac", sim_mac(i)}, {"ip", sim_ip(i)}, {"faults", QJsonObject{{"reply_delay_ms_tcp", late_ms}}}});
+    units.append(QJsonObject{{"mac", sim_mac(i)},
+                             {"ip", sim_ip(i)},
+                             {"faults", QJsonObject{{"reply_delay_ms_tcp", late_ms}}}});
   }
   return QJsonDocument(QJsonObject{{"units", units}}).toJson().toStdString();
 }
 
-bool plain_clients_at_once(int count, const std::vector<std::string>& queries, const char* program) {
+bool plain_clients_at_once(int count, const std::vector<std::string>& queries,
+                           const char* program) {
   std::atomic<bool> ok = true;
   std::vector<std::thread> threads;
   for (int i = 0; i < count; ++i) {

@@ -53,9 +53,10 @@ std::string value_text(double value);
 std::string fixed(double value, int decimals);
 
 // "name: value unit (detail)", then the target and whether it was met when given.
-void print_figure(const std::string& name, double value, const char* unit, const std::string& detail);
-void print_figure(const std::string& name, double value, const char* unit, const std::string& detail,
-                  const std::string& target, bool met);
+void print_figure(const std::string& name, double value, const char* unit,
+                  const std::string& detail);
+void print_figure(const std::string& name, double value, const char* unit,
+                  const std::string& detail, const std::string& target, bool met);
 
 // Number of runs from the first argument, or `fallback`.
 int runs_argument(int argc, char** argv, int fallback);

@@ -75,14 +75,17 @@ bool cli_read_at_once(int count, int at_once) {
 bool at_once_runs(int count, int runs, const std::vector<std::string>& queries,
                   const e2e::TempFolder& folder) {
   const std::string name = "late-" + std::to_string(count);
-  e2e::WriteFileBytes(folder.path() / (name + ".json"), bench::late_units_json(count, kLateReplyMs));
+  e2e::WriteFileBytes(folder.path() / (name + ".json"),
+                      bench::late_units_json(count, kLateReplyMs));
   e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", (folder.path() / (name + ".json")).string()},
                        folder.path() / (name + ".log"));
   std::vector<double> cli_ms, default_ms, plain_ms;
-  bool ok = cli_read_at_once(count, count) && bench::plain_clients_at_once(count, queries, kProgram);  // warm-up
+  bool ok = cli_read_at_once(count, count) &&
+            bench::plain_clients_at_once(count, queries, kProgram);  // warm-up
   for (int run = 0; run < runs && ok; ++run) {
     cli_ms.push_back(bench::elapsed_ms([&] { ok = cli_read_at_once(count, count); }));
-    plain_ms.push_back(bench::elapsed_ms([&] { ok = bench::plain_clients_at_once(count, queries, kProgram) && ok; }));
+    plain_ms.push_back(bench::elapsed_ms(
+        [&] { ok = bench::plain_clients_at_once(count, queries, kProgram) && ok; }));
     default_ms.push_back(
         bench::elapsed_ms([&] { ok = cli_read_at_once(count, cli::kDefaultAtOnce) && ok; }));
   }

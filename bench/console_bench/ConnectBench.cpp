@@ -39,7 +39,8 @@ struct Connects {
   // One "Connect" on the device list as it is, timed to its return; then "Disconnect".
   void add(Form1& window, bench::RecordingPrompter& prompter) {
     bool ok = false;
-    ms.push_back(bench::elapsed_ms([&] { ok = bench::connect_console(window, prompter, "console_connect_bench"); }));
+    ms.push_back(bench::elapsed_ms(
+        [&] { ok = bench::connect_console(window, prompter, "console_connect_bench"); }));
     links_open.push_back(open_links(window));
     all_ok = all_ok && ok;
     window.btn_discon_Click();
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
     const e2e::TempFolder folder("console-connect-bench");
-    e2e::Wallsim wallsim(WALLSIM_EXE, {"--units", std::to_string(kUnits)}, folder.path() / "wallsim.log");
+    e2e::Wallsim wallsim(WALLSIM_EXE, {"--units", std::to_string(kUnits)},
+                         folder.path() / "wallsim.log");
 
     bench::RecordingPrompter prompter;
     Form1 window(&prompter);
@@ -87,13 +89,16 @@ int main(int argc, char** argv) {
     Connects ten;
     for (int run = 0; run < runs; ++run) ten.add(window, prompter);
 
-    std::printf("console_connect_bench: \"Connect\" to \"Refresh completed !\" against wallsim, %d runs\n", runs);
-    bench::print_against_references("connect_to_refresh_1_unit", one.ms, plain_ms, loop_ms,
-                                    "connect and " + std::to_string(queries.size()) + " round trips",
-                                    kTargetRatio);
+    std::printf(
+        "console_connect_bench: \"Connect\" to \"Refresh completed !\" against wallsim, %d runs\n",
+        runs);
+    bench::print_against_references(
+        "connect_to_refresh_1_unit", one.ms, plain_ms, loop_ms,
+        "connect and " + std::to_string(queries.size()) + " round trips", kTargetRatio);
     bench::print_figure("connect_to_refresh_10_units", bench::median(ten.ms), "ms",
-                        "median of " + std::to_string(runs) + ", min " + bench::fixed(bench::minimum(ten.ms), 1) +
-                            " ms, max " + bench::fixed(bench::maximum(ten.ms), 1) + " ms; entry 0 selected");
+                        "median of " + std::to_string(runs) + ", min " +
+                            bench::fixed(bench::minimum(ten.ms), 1) + " ms, max " +
+                            bench::fixed(bench::maximum(ten.ms), 1) + " ms; entry 0 selected");
     bench::print_figure("links_open_when_connect_returned", bench::median(ten.links_open), "of 10",
                         "median, fewest " + bench::fixed(bench::minimum(ten.links_open), 0));
     return one.all_ok && ten.all_ok ? 0 : 1;

@@ -50,7 +50,8 @@ const std::vector<std::string>& connect_queries();
 // its ratio to the event-loop client (which, like the console, waits in an event loop)
 // against `target_ratio`.
 void print_against_references(const std::string& name, const std::vector<double>& console_ms,
-                              const std::vector<double>& plain_ms, const std::vector<double>& event_loop_ms,
-                              const std::string& what, double target_ratio);
+                              const std::vector<double>& plain_ms,
+                              const std::vector<double>& event_loop_ms, const std::string& what,
+                              double target_ratio);
 
 }  // namespace bench

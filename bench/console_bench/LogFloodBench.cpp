@@ -34,10 +34,9 @@ int run_mode(const std::string& mode) {
                         << R"({"mac": ")" << bench::sim_mac(0).toStdString() << R"(", "ip": ")"
                         << bench::sim_ip(0).toStdString() << R"("},)"
                         << R"({"mac": ")" << bench::sim_mac(1).toStdString() << R"(", "ip": ")"
-                        << bench::sim_ip(1).toStdString() << R"(", "faults": {"flood_bytes": )" << kFloodBytes
-                        << "}}]}\n";
-  e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", config.string()},
-                       folder.path() / "wallsim.log");
+                        << bench::sim_ip(1).toStdString() << R"(", "faults": {"flood_bytes": )"
+                        << kFloodBytes << "}}]}\n";
+  e2e::Wallsim wallsim(WALLSIM_EXE, {"--config", config.string()}, folder.path() / "wallsim.log");
 
   bench::RecordingPrompter prompter;
   Form1 window(&prompter);
@@ -54,13 +53,15 @@ int run_mode(const std::string& mode) {
   const long before_kib = bench::status_kib("VmRSS");
   long peak_kib = before_kib;
   QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] { peak_kib = std::max(peak_kib, bench::status_kib("VmRSS")); });
+  QObject::connect(&sampler, &QTimer::timeout,
+                   [&] { peak_kib = std::max(peak_kib, bench::status_kib("VmRSS")); });
   sampler.start(20);
 
   const double start = bench::now_seconds();
   window.btn_con_Click();
   if (!window.is_connected) {
-    std::fprintf(stderr, "%s: the connect failed: %s\n", kProgram, qPrintable(prompter.texts.join(" | ")));
+    std::fprintf(stderr, "%s: the connect failed: %s\n", kProgram,
+                 qPrintable(prompter.texts.join(" | ")));
     return 1;
   }
   std::vector<double> waits_ms;
@@ -77,10 +78,12 @@ int run_mode(const std::string& mode) {
   bench::print_figure(mode + "_reply_wait_median", bench::median(waits_ms), "ms",
                       std::to_string(waits_ms.size()) + " waits during the flood, max " +
                           bench::fixed(bench::maximum(waits_ms), 1) + " ms");
-  bench::print_figure(mode + "_rss_growth", static_cast<double>(peak_kib - before_kib) / 1024, "MiB",
-                      "peak over the start, " + std::to_string(flooded) + " bytes in " + bench::fixed(flood_s, 2) +
-                          " s, " + std::to_string(window.traffic_log->rowCount()) + " rows kept");
-  const bool complete = flooded >= kFloodBytes && prompter.texts == QStringList{"Refresh completed !"};
+  bench::print_figure(
+      mode + "_rss_growth", static_cast<double>(peak_kib - before_kib) / 1024, "MiB",
+      "peak over the start, " + std::to_string(flooded) + " bytes in " + bench::fixed(flood_s, 2) +
+          " s, " + std::to_string(window.traffic_log->rowCount()) + " rows kept");
+  const bool complete =
+      flooded >= kFloodBytes && prompter.texts == QStringList{"Refresh completed !"};
   if (!complete) std::fprintf(stderr, "%s: %s\n", kProgram, qPrintable(prompter.texts.join(" | ")));
   return complete ? 0 : 1;
 }
@@ -94,7 +97,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
     if (argc > 1) return run_mode(argv[1]);
-    std::printf("%s: 10 MB flood from one unit, reply waits on the other, log window closed / open\n", kProgram);
+    std::printf(
+        "%s: 10 MB flood from one unit, reply waits on the other, log window closed / open\n",
+        kProgram);
     std::fflush(stdout);
     int failures = 0;
     for (const char* mode : {"log_closed", "log_open"}) {

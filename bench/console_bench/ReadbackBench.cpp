@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
 
     const auto& image = bench::image_readback_queries();
     const auto& io = bench::io_readback_queries();
-    std::vector<double> image_console, image_plain, image_loop, io_console, io_plain, io_loop, paint;
+    std::vector<double> image_console, image_plain, image_loop, io_console, io_plain, io_loop,
+        paint;
     // The window is painted once after a read-back, as the read-back left it; that paint
     // runs here, outside every timing (the event-loop client would otherwise run it in
     // its own waits), and is timed on its own.
@@ -65,14 +66,17 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "console_readback_bench: a read-back did not end normally: %s\n",
                    qPrintable(prompter.texts.join(QStringLiteral(" | "))));
 
-    std::printf("console_readback_bench: one wallsim unit, %d runs, the console and the two clients in turn\n",
-                runs);
+    std::printf(
+        "console_readback_bench: one wallsim unit, %d runs, the console and the two clients in "
+        "turn\n",
+        runs);
     bench::print_against_references("image_readback", image_console, image_plain, image_loop,
                                     std::to_string(image.size()) + " queries", kTargetRatio);
     bench::print_against_references("io_readback", io_console, io_plain, io_loop,
                                     std::to_string(io.size()) + " queries", kTargetRatio);
-    bench::print_figure("window_paint", bench::median(paint), "ms",
-                        "median of " + std::to_string(paint.size()) + ", one paint of the whole window");
+    bench::print_figure(
+        "window_paint", bench::median(paint), "ms",
+        "median of " + std::to_string(paint.size()) + ", one paint of the whole window");
     return all_ok ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "console_readback_bench: %s\n", e.what());

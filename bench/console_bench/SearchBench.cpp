@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
     const fs::path programs = folder.path() / "programs";
     fs::create_directories(programs);
     fs::copy_file(HALVEX_EXE, programs / kDiscoveryName, fs::copy_options::overwrite_existing);
-    e2e::Wallsim wallsim(WALLSIM_EXE, {"--units", std::to_string(kUnits)}, folder.path() / "wallsim.log");
+    e2e::Wallsim wallsim(WALLSIM_EXE, {"--units", std::to_string(kUnits)},
+                         folder.path() / "wallsim.log");
 
     bench::RecordingPrompter prompter;
     Form1 window(&prompter);
@@ -64,12 +65,14 @@ int main(int argc, char** argv) {
       cpu_percent.push_back(100 * cpu / seconds);
     }
 
-    std::printf("console_search_bench: \"Search MAC\" with HALVEX against %d wallsim units, %d runs\n", kUnits,
-                runs);
+    std::printf(
+        "console_search_bench: \"Search MAC\" with HALVEX against %d wallsim units, %d runs\n",
+        kUnits, runs);
     const double mid = bench::median(times_s);
     bench::print_figure("search_to_device_list_4_units", mid, "s",
-                        "median of " + std::to_string(runs) + ", min " + bench::fixed(bench::minimum(times_s), 3) +
-                            " s, max " + bench::fixed(bench::maximum(times_s), 3) + " s",
+                        "median of " + std::to_string(runs) + ", min " +
+                            bench::fixed(bench::minimum(times_s), 3) + " s, max " +
+                            bench::fixed(bench::maximum(times_s), 3) + " s",
                         "<= 1.2 s", mid <= kTargetSeconds);
     bench::print_figure("search_console_cpu", bench::median(cpu_percent), "% of one core",
                         "the console itself while HALVEX runs, median");

@@ -92,7 +92,8 @@ bool one_start(StartFigures& out) {
   }
   std::string text;
   char buffer[256];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
   close(pipe_fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -130,8 +131,10 @@ int main(int argc, char** argv) {
       rss.push_back(f.rss_kib);
       hwm.push_back(f.hwm_kib);
     }
-    std::printf("console_startup_bench: Form1 built and shown as main() does, %d fresh processes, platform %s\n",
-                runs, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf(
+        "console_startup_bench: Form1 built and shown as main() does, %d fresh processes, platform "
+        "%s\n",
+        runs, qgetenv("QT_QPA_PLATFORM").constData());
     const std::string of = "median of " + std::to_string(spawn_ms.size());
     bench::print_figure("startup_process_to_first_paint", bench::median(spawn_ms), "ms",
                         of + ", min " + bench::fixed(bench::minimum(spawn_ms), 1) + " ms, max " +
@@ -140,7 +143,8 @@ int main(int argc, char** argv) {
                         of + ", min " + bench::fixed(bench::minimum(app_ms), 1) + " ms, max " +
                             bench::fixed(bench::maximum(app_ms), 1) + " ms");
     bench::print_figure("rss_after_first_paint", bench::median(rss) / 1024, "MiB", of + ", VmRSS");
-    bench::print_figure("peak_rss_after_first_paint", bench::median(hwm) / 1024, "MiB", of + ", VmHWM");
+    bench::print_figure("peak_rss_after_first_paint", bench::median(hwm) / 1024, "MiB",
+                        of + ", VmHWM");
     return failed == 0 ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "console_startup_bench: %s\n", e.what());

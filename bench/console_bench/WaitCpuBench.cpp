@@ -53,24 +53,28 @@ int main(int argc, char** argv) {
     // Nothing is sent, so no reply can move this variable: only the time-out ends the wait.
     uint8_t never_moved = 1;
     const CpuShare wait = measure([&] { window.wait_step(never_moved, 2); });
-    const bool timed_out = prompter.texts == QStringList{QStringLiteral("Ethernet is disconnected !")};
+    const bool timed_out =
+        prompter.texts == QStringList{QStringLiteral("Ethernet is disconnected !")};
 
     const CpuShare spin = measure([] {
       const double end = bench::now_seconds() + kSpinSeconds;
       while (bench::now_seconds() < end) QCoreApplication::processEvents();
     });
 
-    std::printf("console_wait_cpu_bench: one reply wait on a connected link, reply time-out %d ms\n",
-                window.reply_timeout_ms);
-    bench::print_figure("reply_wait_cpu", wait.percent(), "% of one core",
-                        bench::fixed(wait.cpu_s * 1000, 1) + " ms CPU over a " + bench::fixed(wait.wall_s, 2) +
-                            " s wait" +
-                            (timed_out ? ", ended by the time-out" : ", DID NOT end by the time-out"),
-                        "<= 0.5 %", wait.percent() <= kTargetPercent);
-    bench::print_figure("spinning_baseline_cpu", spin.percent(), "% of one core",
-                        "processEvents() without blocking for " + bench::fixed(spin.wall_s, 2) + " s");
-    bench::print_figure("spin_to_wait_ratio", wait.cpu_s > 0 ? spin.percent() / wait.percent() : 0, "x",
-                        wait.cpu_s > 0 ? "baseline share / wait share" : "the wait used no measurable CPU");
+    std::printf(
+        "console_wait_cpu_bench: one reply wait on a connected link, reply time-out %d ms\n",
+        window.reply_timeout_ms);
+    bench::print_figure(
+        "reply_wait_cpu", wait.percent(), "% of one core",
+        bench::fixed(wait.cpu_s * 1000, 1) + " ms CPU over a " + bench::fixed(wait.wall_s, 2) +
+            " s wait" + (timed_out ? ", ended by the time-out" : ", DID NOT end by the time-out"),
+        "<= 0.5 %", wait.percent() <= kTargetPercent);
+    bench::print_figure(
+        "spinning_baseline_cpu", spin.percent(), "% of one core",
+        "processEvents() without blocking for " + bench::fixed(spin.wall_s, 2) + " s");
+    bench::print_figure(
+        "spin_to_wait_ratio", wait.cpu_s > 0 ? spin.percent() / wait.percent() : 0, "x",
+        wait.cpu_s > 0 ? "baseline share / wait share" : "the wait used no measurable CPU");
     return timed_out ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "console_wait_cpu_bench: %s\n", e.what());

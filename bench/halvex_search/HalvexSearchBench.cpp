@@ -42,8 +42,9 @@ Figures OneRun(const e2e::TempFolder& sim, int run) {
   f.kept = std::min(macs, ips);
   f.cpu_s = Seconds(result.outcome.usage.ru_utime) + Seconds(result.outcome.usage.ru_stime);
   f.peak_rss_kib = result.outcome.usage.ru_maxrss;
-  if (!f.ok) std::fprintf(stderr, "run %d: HALVEX did not end normally\n%s", run,
-                          result.stderr_text.c_str());
+  if (!f.ok)
+    std::fprintf(stderr, "run %d: HALVEX did not end normally\n%s", run,
+                 result.stderr_text.c_str());
   return f;
 }
 

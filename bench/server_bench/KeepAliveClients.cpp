@@ -54,7 +54,8 @@ long read_answer(int fd, std::string& pending, Answer* answer = nullptr) {
     const std::size_t head_end = pending.find("\r\n\r\n");
     if (head_end != std::string::npos) {
       std::string head = pending.substr(0, head_end);
-      std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::transform(head.begin(), head.end(), head.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
       const std::size_t at = head.find("content-length:");
       const long length = at == std::string::npos ? 0 : std::stol(head.substr(at + 15));
       if (pending.size() >= head_end + 4 + static_cast<std::size_t>(length)) {
@@ -74,8 +75,8 @@ long read_answer(int fd, std::string& pending, Answer* answer = nullptr) {
 
 }  // namespace
 
-LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const std::string& token, int clients,
-                           int requests) {
+LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const std::string& token,
+                           int clients, int requests) {
   const std::string request = request_text("GET", path, port, token, {});
   LatencyRun run;
   std::mutex lock;
@@ -89,15 +90,18 @@ LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const st
       std::string pending;
       for (int r = 0; r < requests && fd >= 0; ++r) {
         const double t0 = now_seconds();
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()) ||
+        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(request.size()) ||
             (body = read_answer(fd, pending)) < 0) {
           ++failures;
           break;
         }
         mine.push_back((now_seconds() - t0) * 1000);
       }
-      if (fd < 0) ++failures;
-      else ::close(fd);
+      if (fd < 0)
+        ++failures;
+      else
+        ::close(fd);
       const std::scoped_lock guard(lock);
       run.ms.insert(run.ms.end(), mine.begin(), mine.end());
       run.failures += failures;

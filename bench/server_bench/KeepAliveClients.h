@@ -10,15 +10,15 @@
 namespace bench {
 
 struct LatencyRun {
-  std::vector<double> ms;  // every request's time to its whole answer
+  std::vector<double> ms;      // every request's time to its whole answer
   std::size_t body_bytes = 0;  // of the last answer
   int failures = 0;
 };
 
 // `clients` connections to 127.0.0.1:`port`, each sending `requests` times
 // "GET `path`" with `token` as its bearer token (none when empty).
-LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const std::string& token, int clients,
-                           int requests);
+LatencyRun keep_alive_gets(std::uint16_t port, const std::string& path, const std::string& token,
+                           int clients, int requests);
 
 struct Answer {
   int status = 0;  // 0 when no whole answer came

@@ -10,8 +10,9 @@
 namespace bench {
 
 MinimalHttpServer::MinimalHttpServer(QByteArray body) {
-  const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                            QByteArray::number(body.size()) + "\r\n\r\n" + body;
+  const QByteArray answer =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+      QByteArray::number(body.size()) + "\r\n\r\n" + body;
   auto* server = new QTcpServer;
   server->listen(QHostAddress::LocalHost, 0);
   port_ = server->serverPort();

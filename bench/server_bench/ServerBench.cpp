@@ -246,7 +246,8 @@ void compare_events(const Plan& plan, int units, const std::string& token) {
 // (e) A fresh service each run, then the epoll client reading every unit's status.
 void compare_start(const Plan& plan, const bench::UnitFarm& farm) {
   std::vector<bench::Exchange> queries;
-  for (const settings::StatusRead& read : settings::status_reads()) queries.push_back({read.query, true});
+  for (const settings::StatusRead& read : settings::status_reads())
+    queries.push_back({read.query, true});
   const auto plain_read = [&] {
     bench::UnitsAtOnce units(farm.addresses());
     units.run(queries);

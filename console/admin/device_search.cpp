@@ -34,7 +34,9 @@ constexpr const char* kIpFile = "IP.txt";
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString path_in(const QString& folder, const char* name) { return QDir(folder).filePath(QLatin1String(name)); }
+QString path_in(const QString& folder, const char* name) {
+  return QDir(folder).filePath(QLatin1String(name));
+}
 
 // Removes the hand-off files of an earlier search, so that a program that ends
 // without writing them cannot leave them to be taken as its own. Returns the path
@@ -103,9 +105,11 @@ bool Form1::run_discovery_program() {
                     QStringLiteral("Cannot find the discovery program %1 !").arg(native(program)));
     return false;
   }
-  if (const QString left = remove_earlier_result(common::HandOffFolder(program_folder)); !left.isEmpty()) {
-    prompter().show(BoxIcon::Exclamation,
-                    QStringLiteral("Cannot remove the earlier search result %1 !").arg(native(left)));
+  if (const QString left = remove_earlier_result(common::HandOffFolder(program_folder));
+      !left.isEmpty()) {
+    prompter().show(
+        BoxIcon::Exclamation,
+        QStringLiteral("Cannot remove the earlier search result %1 !").arg(native(left)));
     return false;
   }
   // The flags outlive the process: a process still running when it goes out of scope
@@ -149,7 +153,8 @@ void Form1::btn_sys_search_Click() {
   cbo_ipaddr->clear();
   read_local_net();
   const std::optional<HandoffPair> found =
-      run_discovery_program() ? read_handoff_pair(common::HandOffFolder(program_folder), prompter()) : std::nullopt;
+      run_discovery_program() ? read_handoff_pair(common::HandOffFolder(program_folder), prompter())
+                              : std::nullopt;
   // Filled afresh: a search started while this one waited has filled the list
   // already; a failed search leaves it empty.
   const std::vector<mosaic::FoundUnit> units =

@@ -97,7 +97,8 @@ void Form1::btn_ip_relink_Click() {
     relink_delay_done = false;
     Timer2->start();
     wait_until([this] { return relink_delay_done; }, -1, true);
-    prompter().show(BoxIcon::Information, QStringLiteral("Set re-link completed, please search MAC again !"));
+    prompter().show(BoxIcon::Information,
+                    QStringLiteral("Set re-link completed, please search MAC again !"));
   } else {
     prompter().show(BoxIcon::Critical, QStringLiteral("Ethernet is disconnected !"));
   }
@@ -122,8 +123,9 @@ bool Form1::typed_addresses_valid() {
       {{Label4, txt_ip}, {Label5, txt_net}, {Label6, txt_gate}}};
   for (const auto& [caption, box] : boxes) {
     if (mosaic::is_dotted_address(typed_text(box))) continue;
-    prompter().show(BoxIcon::Exclamation,
-                    QStringLiteral("%1: '%2' is not a valid address !").arg(caption->text(), box->text()));
+    prompter().show(
+        BoxIcon::Exclamation,
+        QStringLiteral("%1: '%2' is not a valid address !").arg(caption->text(), box->text()));
     return false;
   }
   return true;

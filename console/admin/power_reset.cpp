@@ -56,7 +56,8 @@ void Form1::btn_sys_fac_rst_Click() {
     const bool reset_done = wait_long_step(factory_reset_flag, 2, ProgressBar1);
     drop_links();
     if (reset_done)
-      prompter().show(BoxIcon::Information, QStringLiteral("Reset completed ! Please reconnect the ethernet !"));
+      prompter().show(BoxIcon::Information,
+                      QStringLiteral("Reset completed ! Please reconnect the ethernet !"));
   }
   factory_reset_flag = 0;
   btn_sys_fac_rst->setEnabled(true);

@@ -23,13 +23,20 @@ int ControlLink::link_state() const {
   // The console's socket state codes: 0 closed, 1 open, 2 listening, 4 resolving,
   // 6 connecting, 7 connected, 8 closing.
   switch (state()) {
-    case UnconnectedState: return 0;
-    case HostLookupState: return 4;
-    case ConnectingState: return 6;
-    case ConnectedState: return kConnectedState;
-    case BoundState: return 1;
-    case ListeningState: return 2;
-    case ClosingState: return 8;
+    case UnconnectedState:
+      return 0;
+    case HostLookupState:
+      return 4;
+    case ConnectingState:
+      return 6;
+    case ConnectedState:
+      return kConnectedState;
+    case BoundState:
+      return 1;
+    case ListeningState:
+      return 2;
+    case ClosingState:
+      return 8;
   }
   return 0;
 }

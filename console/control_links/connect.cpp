@@ -37,8 +37,9 @@ void Form1::btn_con_Click() {
   Timer1->start();
   // Ends when the selected link opens, "Disconnect" is pressed (drop_links clears
   // is_connecting) or Timer1 fires.
-  wait_until([this] { return link_open(cbo_ipaddr->currentIndex()) || !is_connecting || connect_timeout; }, -1,
-             false);
+  wait_until(
+      [this] { return link_open(cbo_ipaddr->currentIndex()) || !is_connecting || connect_timeout; },
+      -1, false);
   if (connect_timeout) {
     connect_timeout = false;
     prompter().show(BoxIcon::Exclamation, QStringLiteral("Connected error!"));
@@ -61,8 +62,8 @@ void Form1::enter_connected_state() {
   lbl_con(2)->hide();
   net_config->setEnabled(true);
   for (int k = 0; k <= 4; ++k) frame_control(k)->setEnabled(true);
-  for (QWidget* control : std::initializer_list<QWidget*>{power_ctl(0), btn_sys_fac_rst, btn_sys_refresh,
-                                                         Check1(0), Check1(1), cbo_model})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           power_ctl(0), btn_sys_fac_rst, btn_sys_refresh, Check1(0), Check1(1), cbo_model})
     control->setEnabled(true);
   is_connected = true;
 }
@@ -90,7 +91,8 @@ void Form1::cbo_ipaddr_Click() {
     Timer1->stop();
     // The OSD exchange runs whatever the answer; the read-back only on Yes.
     const BoxAnswer refresh = prompter().show(
-        BoxIcon::Question, QStringLiteral("Do you want to refresh the parameters for this MAC device ?"));
+        BoxIcon::Question,
+        QStringLiteral("Do you want to refresh the parameters for this MAC device ?"));
     const PaintHold hold(*this);
     if (osd_info_exchange() && refresh == BoxAnswer::Yes) status_refresh();
   } else {

@@ -18,13 +18,16 @@ void Form1::wsk_client_DataArrival(int index) {
   const QByteArray bytes = link->take_pending();
   if (bytes.isEmpty()) return;
   mosaic::ReplyStream& stream = intake_->streams[static_cast<std::size_t>(selected)];
-  const auto lines = stream.take(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const auto lines =
+      stream.take(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   for (const std::string& line : lines) examine_reply(line);
   // A reply cut between two reads waits for its rest; a unit that never ends its
   // replies gets them examined once it has been quiet for a while.
   QTimer* quiet = intake_->quiet_timers[static_cast<std::size_t>(selected)];
-  if (stream.has_tail()) quiet->start();
-  else quiet->stop();
+  if (stream.has_tail())
+    quiet->start();
+  else
+    quiet->stop();
 }
 
 void Form1::flush_reply_tail(int k) {
@@ -37,8 +40,8 @@ bool Form1::selected_link_closed() {
   ControlLink* link = wsk_client(k);
   // Bytes still buffered and a kept tail are on their way to the parsers; the reply
   // awaited may be among them.
-  return link != nullptr && link->state() == QAbstractSocket::UnconnectedState && link->bytesAvailable() == 0 &&
-         !intake_->streams[static_cast<std::size_t>(k)].has_tail();
+  return link != nullptr && link->state() == QAbstractSocket::UnconnectedState &&
+         link->bytesAvailable() == 0 && !intake_->streams[static_cast<std::size_t>(k)].has_tail();
 }
 
 void Form1::examine_reply(const std::string& line) {

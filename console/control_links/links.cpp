@@ -26,7 +26,8 @@ const QColor kRed(255, 0, 0);
 
 void Form1::init_links() {
   intake_ = new LinkIntake(this);
-  for (int k = ControlArray<ControlLink, 0, 9>::first; k <= ControlArray<ControlLink, 0, 9>::last; ++k) {
+  for (int k = ControlArray<ControlLink, 0, 9>::first; k <= ControlArray<ControlLink, 0, 9>::last;
+       ++k) {
     auto* link = new ControlLink(this);
     link->setObjectName(QStringLiteral("wsk_client(%1)").arg(k));
     wsk_client.set(k, link);
@@ -49,7 +50,8 @@ void Form1::fill_device_list(const std::vector<mosaic::FoundUnit>& units) {
   unit_ip.assign(kept + 1, QString());
   unit_count = 0;
   for (std::size_t k = 0; k < kept; ++k) {
-    cbo_ipaddr->addItem(QString::fromLatin1(units[k].mac.data(), static_cast<qsizetype>(units[k].mac.size())));
+    cbo_ipaddr->addItem(
+        QString::fromLatin1(units[k].mac.data(), static_cast<qsizetype>(units[k].mac.size())));
     unit_ip[k] = QString::fromStdString(units[k].ip);
     if (!units[k].ip.empty()) ++unit_count;
   }
@@ -62,7 +64,8 @@ void Form1::open_link(int k) {
   if (link == nullptr) return;
   intake_->streams[static_cast<std::size_t>(k)] = {};
   intake_->quiet_timers[static_cast<std::size_t>(k)]->stop();
-  link->open_to(static_cast<std::size_t>(k) < unit_ip.size() ? unit_ip[static_cast<std::size_t>(k)] : QString());
+  link->open_to(static_cast<std::size_t>(k) < unit_ip.size() ? unit_ip[static_cast<std::size_t>(k)]
+                                                             : QString());
 }
 
 bool Form1::link_open(int k) {
@@ -109,8 +112,8 @@ void Form1::drop_links() {
   power_ctl(1)->hide();
   power_ctl(2)->hide();
   setWindowTitle(QStringLiteral("v1.15"));
-  for (QWidget* control : std::initializer_list<QWidget*>{power_ctl(0), btn_sys_fac_rst, btn_sys_refresh,
-                                                         Check1(0), Check1(1)})
+  for (QWidget* control : std::initializer_list<QWidget*>{power_ctl(0), btn_sys_fac_rst,
+                                                          btn_sys_refresh, Check1(0), Check1(1)})
     control->setEnabled(false);
   is_connected = false;
   cbo_model->setEnabled(false);
@@ -123,10 +126,12 @@ void Form1::read_local_net() {
   QStringList addresses;
   for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
     const auto flags = iface.flags();
-    if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack)) continue;
+    if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+      continue;
     for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
       const QHostAddress ip = entry.ip();
-      if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback()) addresses << ip.toString();
+      if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+        addresses << ip.toString();
     }
   }
 
@@ -134,7 +139,8 @@ void Form1::read_local_net() {
     const QStringList parts = dotted.split(QLatin1Char('.'));
     std::array<uint8_t, 3> net{};
     for (int i = 0; i < 3 && i < parts.size() - 1; ++i)
-      net[static_cast<std::size_t>(i)] = static_cast<uint8_t>(mosaic::field_number(parts[i].toStdString()));
+      net[static_cast<std::size_t>(i)] =
+          static_cast<uint8_t>(mosaic::field_number(parts[i].toStdString()));
     return net;
   };
   local_ip = addresses.isEmpty() ? QString() : addresses.first();

@@ -89,8 +89,8 @@ void Form1::parse_system_reply(const std::string& chunk) {
     opt_bezel(value_text(chunk, reply("BEZE")) != "000" ? 1 : 0)->setChecked(true);
     sys_read_step = 5;
   } else if (sys_read_step == 5 && has_keyword(chunk, reply("VERS"))) {
-    setWindowTitle(QStringLiteral("v1.15") + QStringLiteral("    FW: v") + latin1(chars(chunk, 5, 5)) +
-                   QLatin1Char('.') + latin1(chars(chunk, 6, 7)));
+    setWindowTitle(QStringLiteral("v1.15") + QStringLiteral("    FW: v") +
+                   latin1(chars(chunk, 5, 5)) + QLatin1Char('.') + latin1(chars(chunk, 6, 7)));
     sys_read_step = 6;
   }
 }
@@ -147,7 +147,8 @@ void Form1::parse_wall_ack(const std::string& chunk) {
     wall_size_flag = 3;
   } else if (recall_flag == 1 && has_keyword(chunk, reply("RFAV"))) {
     const std::string favourite = value_text(chunk, reply("RFAV"));
-    if (favourite.size() == 3 && favourite.compare(0, 2, "00") == 0 && favourite[2] >= '1' && favourite[2] <= '5')
+    if (favourite.size() == 3 && favourite.compare(0, 2, "00") == 0 && favourite[2] >= '1' &&
+        favourite[2] <= '5')
       recall_flag = 2;
   }
 }
@@ -161,8 +162,9 @@ void Form1::parse_image_reply(const std::string& chunk) {
   const ReplyLayout* layouts[4] = {&reply("BRIV"), &reply("CONV"), &reply("SATV"), &reply("HUEV")};
   QComboBox* lists[4] = {cbo_image_bri(output), cbo_image_con(output), cbo_image_sat(output),
                          cbo_image_hue(output)};
-  take_list_rows(chunk, img_read_step,
-                 {{*layouts[group], static_cast<uint8_t>(s), lists[group], 0, static_cast<uint8_t>(s + 1)}});
+  take_list_rows(
+      chunk, img_read_step,
+      {{*layouts[group], static_cast<uint8_t>(s), lists[group], 0, static_cast<uint8_t>(s + 1)}});
 }
 
 void Form1::parse_picture_reset_ack(const std::string& chunk) {
@@ -174,7 +176,8 @@ void Form1::parse_osd_reset_ack(const std::string& chunk) {
 }
 
 void Form1::parse_wall_reset_ack(const std::string& chunk) {
-  take_ack_rows(chunk, {{reply("WDEF"), wall_reset_flag, 1, 2}, {reply("HOTK"), preset_flag, 1, 2}});
+  take_ack_rows(chunk,
+                {{reply("WDEF"), wall_reset_flag, 1, 2}, {reply("HOTK"), preset_flag, 1, 2}});
 }
 
 void Form1::parse_bezel_readback(const std::string& chunk) {
@@ -183,5 +186,6 @@ void Form1::parse_bezel_readback(const std::string& chunk) {
 }
 
 void Form1::parse_bezel_ack(const std::string& chunk) {
-  take_ack_rows(chunk, {{reply("BHV"), bezel_send_step, 1, 5}, {reply("BVV"), bezel_send_step, 5, 9}});
+  take_ack_rows(chunk,
+                {{reply("BHV"), bezel_send_step, 1, 5}, {reply("BVV"), bezel_send_step, 5, 9}});
 }

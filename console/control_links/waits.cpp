@@ -21,8 +21,8 @@ std::function<bool()> reached(const uint8_t& step_var, uint8_t target) {
 
 }  // namespace
 
-Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_ms, bool stop_on_links_down,
-                                 const std::function<bool()>& link_lost) {
+Form1::WaitEnd Form1::wait_until(const std::function<bool()>& done, int timeout_ms,
+                                 bool stop_on_links_down, const std::function<bool()>& link_lost) {
   // The time limit is checked on every pass; a timer event on the window (which ignores
   // it) only makes sure a pass comes when the time is up and nothing else happens. Each
   // wait has its own, so a wait nested in another leaves the outer one's limit alone.
@@ -54,7 +54,8 @@ Form1::WaitEnd Form1::wait_for_unit(const std::function<bool()>& arrived, int ti
   const WaitEnd end =
       wait_until(arrived, timeout_ms, true, [this] { return selected_link_closed(); });
   if (end == WaitEnd::TimedOut)
-    traffic_log->add_event(link_unit(cbo_ipaddr->currentIndex()), QStringLiteral("time-out: no reply"));
+    traffic_log->add_event(link_unit(cbo_ipaddr->currentIndex()),
+                           QStringLiteral("time-out: no reply"));
   if (end == WaitEnd::LinkLost) report_link_loss();
   return end;
 }

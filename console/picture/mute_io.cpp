@@ -50,7 +50,8 @@ void Form1::btn_io_rst_Click(int Index) {
       break;
     case kReset:
       // No means the selected unit; there is no way to cancel.
-      reset_osd_settings(prompter().show(BoxIcon::Question, QStringLiteral("Reset All IP ?")) == BoxAnswer::Yes);
+      reset_osd_settings(prompter().show(BoxIcon::Question, QStringLiteral("Reset All IP ?")) ==
+                         BoxAnswer::Yes);
       break;
     case kOsdInfo:
       send_all(QString::fromStdString(mosaic::osd_info()));
@@ -80,5 +81,6 @@ void Form1::io_refresh() {
   run_readback(btn_io_rst(kRefresh), io_read_step,
                {mosaic::read_resolution(), mosaic::read_osd(OsdSetting::AutoDisplay),
                 mosaic::read_osd(OsdSetting::Timeout), mosaic::read_osd(OsdSetting::HOffset),
-                mosaic::read_osd(OsdSetting::VOffset), mosaic::read_osd(OsdSetting::Gain), mosaic::read_mute()});
+                mosaic::read_osd(OsdSetting::VOffset), mosaic::read_osd(OsdSetting::Gain),
+                mosaic::read_mute()});
 }

@@ -26,7 +26,9 @@ struct OffsetRow {
 };
 constexpr OffsetRow kOffsets[] = {{OsdSetting::HOffset, 2}, {OsdSetting::VOffset, 3}};
 
-const OffsetRow* offset_row(int index) { return index == 0 || index == 1 ? &kOffsets[index] : nullptr; }
+const OffsetRow* offset_row(int index) {
+  return index == 0 || index == 1 ? &kOffsets[index] : nullptr;
+}
 
 }  // namespace
 
@@ -35,10 +37,12 @@ void Form1::wire_output_osd() {
   connect(cbo_info_play, &QComboBox::currentIndexChanged, this, &Form1::cbo_info_play_Click);
   connect(cbo_osd_time, &QComboBox::currentIndexChanged, this, &Form1::cbo_osd_time_Click);
   connect(cbo_osd_gain, &QComboBox::currentIndexChanged, this, &Form1::cbo_osd_gain_Click);
-  new KeyDownFilter(cbo_osd_gain, [this](int KeyCode, int Shift) { cbo_osd_gain_KeyDown(KeyCode, Shift); });
+  new KeyDownFilter(cbo_osd_gain,
+                    [this](int KeyCode, int Shift) { cbo_osd_gain_KeyDown(KeyCode, Shift); });
   for (int i = 0; i <= 1; ++i) {
     connect(cbo_osd(i), &QComboBox::currentIndexChanged, this, [this, i] { cbo_osd_Click(i); });
-    new KeyDownFilter(cbo_osd(i), [this, i](int KeyCode, int Shift) { cbo_osd_KeyDown(i, KeyCode, Shift); });
+    new KeyDownFilter(cbo_osd(i),
+                      [this, i](int KeyCode, int Shift) { cbo_osd_KeyDown(i, KeyCode, Shift); });
   }
 }
 
@@ -63,7 +67,8 @@ void Form1::cbo_reso_Click() {
   const auto index = io_list_pick(cbo_reso, true);
   if (!index) return;
   const QString question = QStringLiteral("Are you sure you want to change the resolution to ") +
-                           resolution_names[static_cast<std::size_t>(*index)] + QStringLiteral(" ?");
+                           resolution_names[static_cast<std::size_t>(*index)] +
+                           QStringLiteral(" ?");
   if (prompter().show(BoxIcon::Question, question) != BoxAnswer::Yes) return;
   send_by_all_ip(chk_io(kResolutionAllIp), mosaic::set_resolution(*index));
 }
@@ -76,13 +81,15 @@ void Form1::cbo_info_play_Click() {
 void Form1::cbo_osd_Click(int Index) {
   const OffsetRow* row = offset_row(Index);
   const auto index = io_list_pick(cbo_osd(Index), true);
-  if (row != nullptr && index) send_by_all_ip(chk_io(row->all_ip), mosaic::set_osd(row->setting, *index));
+  if (row != nullptr && index)
+    send_by_all_ip(chk_io(row->all_ip), mosaic::set_osd(row->setting, *index));
 }
 
 void Form1::cbo_osd_time_Click() {
   // The unit takes the timeout in seconds, not the list position.
   if (const auto index = io_list_pick(cbo_osd_time, true))
-    send_by_all_ip(chk_io(kTimeoutAllIp), mosaic::set_osd(OsdSetting::Timeout, *index + kFirstTimeout));
+    send_by_all_ip(chk_io(kTimeoutAllIp),
+                   mosaic::set_osd(OsdSetting::Timeout, *index + kFirstTimeout));
 }
 
 void Form1::cbo_osd_gain_Click() {

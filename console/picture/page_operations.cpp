@@ -15,7 +15,8 @@ void Form1::send_by_all_ip(const QCheckBox* all_ip, const std::string& command) 
     send_selected(text);
 }
 
-std::optional<std::string> Form1::typed_value(const QComboBox* box, double upper, const QString& message) {
+std::optional<std::string> Form1::typed_value(const QComboBox* box, double upper,
+                                              const QString& message) {
   // Only texts made of digits, signs, a point, an exponent and blanks pass, so the
   // Latin-1 form is the text as typed.
   const QByteArray typed = box->currentText().toLatin1();
@@ -28,7 +29,8 @@ std::optional<std::string> Form1::typed_value(const QComboBox* box, double upper
   return text;
 }
 
-void Form1::run_readback(QPushButton* refresh, uint8_t& step, const std::vector<std::string>& queries) {
+void Form1::run_readback(QPushButton* refresh, uint8_t& step,
+                         const std::vector<std::string>& queries) {
   const PaintHold hold(*this);
   refresh->setEnabled(false);
   step = 1;

@@ -34,7 +34,8 @@ void Form1::btn_img_rst_Click(int Index) {
 
 void Form1::reset_image_row(int row) {
   img_rst_flag = 1;  // the boxes' own handlers send nothing while it is set
-  for (int output = 1; output <= 4; ++output) image_row(row)(output)->setCurrentIndex(kDefaultValue);
+  for (int output = 1; output <= 4; ++output)
+    image_row(row)(output)->setCurrentIndex(kDefaultValue);
   send_by_all_ip(Chk_img(row), mosaic::reset_image_param(param_of(row)));
   img_rst_flag = 0;
 }
@@ -42,7 +43,8 @@ void Form1::reset_image_row(int row) {
 void Form1::reset_all_pictures() {
   pic_rst_flag = 1;
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) image_row(row)(output)->setCurrentIndex(kDefaultValue);
+    for (int output = 1; output <= 4; ++output)
+      image_row(row)(output)->setCurrentIndex(kDefaultValue);
   // Every unit of the list, whatever the "ALL IP" boxes say.
   send_all(QString::fromStdString(mosaic::picture_reset()));
   pic_rst_flag = 0;
@@ -54,6 +56,7 @@ void Form1::img_refresh() {
   // which the image reply parser fills the boxes.
   std::vector<std::string> queries;
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) queries.push_back(mosaic::read_image_value(param_of(row), output));
+    for (int output = 1; output <= 4; ++output)
+      queries.push_back(mosaic::read_image_value(param_of(row), output));
   run_readback(btn_img_rst(kRefresh), img_read_step, queries);
 }

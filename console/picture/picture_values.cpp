@@ -34,7 +34,8 @@ void Form1::wire_picture_values() {
   for (const ImageRow& row : kRows) {
     for (int output = 1; output <= 4; ++output) {
       QComboBox* box = (this->*row.boxes)(output);
-      connect(box, &QComboBox::currentIndexChanged, this, [this, row, output] { (this->*row.click)(output); });
+      connect(box, &QComboBox::currentIndexChanged, this,
+              [this, row, output] { (this->*row.click)(output); });
       new KeyDownFilter(box, [this, row, output](int KeyCode, int Shift) {
         (this->*row.key_down)(output, KeyCode, Shift);
       });
@@ -49,10 +50,18 @@ void Form1::cbo_image_con_Click(int Index) { image_value_picked(1, Index); }
 void Form1::cbo_image_sat_Click(int Index) { image_value_picked(2, Index); }
 void Form1::cbo_image_hue_Click(int Index) { image_value_picked(3, Index); }
 
-void Form1::cbo_image_bri_KeyDown(int Index, int KeyCode, int) { image_value_typed(0, Index, KeyCode); }
-void Form1::cbo_image_con_KeyDown(int Index, int KeyCode, int) { image_value_typed(1, Index, KeyCode); }
-void Form1::cbo_image_sat_KeyDown(int Index, int KeyCode, int) { image_value_typed(2, Index, KeyCode); }
-void Form1::cbo_image_hue_KeyDown(int Index, int KeyCode, int) { image_value_typed(3, Index, KeyCode); }
+void Form1::cbo_image_bri_KeyDown(int Index, int KeyCode, int) {
+  image_value_typed(0, Index, KeyCode);
+}
+void Form1::cbo_image_con_KeyDown(int Index, int KeyCode, int) {
+  image_value_typed(1, Index, KeyCode);
+}
+void Form1::cbo_image_sat_KeyDown(int Index, int KeyCode, int) {
+  image_value_typed(2, Index, KeyCode);
+}
+void Form1::cbo_image_hue_KeyDown(int Index, int KeyCode, int) {
+  image_value_typed(3, Index, KeyCode);
+}
 
 void Form1::image_value_picked(int row, int output) {
   if (!link_check()) return;

@@ -6,12 +6,12 @@
 // nor repaint it at each reply.
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QDateTime>
 #include <QTimer>
 
 #include "control_links/ControlLink.h"
@@ -124,17 +124,18 @@ void Form1::wire_status_bar() {
   for (int k = 0; k < wsk_client.size(); ++k) {
     ControlLink* link = wsk_client(k);
     connect(link, &QAbstractSocket::stateChanged, this, &Form1::refresh_status_bar);
-    connect(link, &ControlLink::traffic, this, [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
-      LastLines& last = last_lines_[static_cast<std::size_t>(k)];
-      if (direction == ControlLink::Direction::Sent) {
-        last.sent = {visible_bytes(bytes.trimmed()), QDateTime::currentMSecsSinceEpoch()};
-      } else {
-        QString line = last_line(bytes);
-        if (line.isEmpty()) return;
-        last.received = {std::move(line), QDateTime::currentMSecsSinceEpoch()};
-      }
-      if (k == cbo_ipaddr->currentIndex()) refresh_status_bar();
-    });
+    connect(link, &ControlLink::traffic, this,
+            [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
+              LastLines& last = last_lines_[static_cast<std::size_t>(k)];
+              if (direction == ControlLink::Direction::Sent) {
+                last.sent = {visible_bytes(bytes.trimmed()), QDateTime::currentMSecsSinceEpoch()};
+              } else {
+                QString line = last_line(bytes);
+                if (line.isEmpty()) return;
+                last.received = {std::move(line), QDateTime::currentMSecsSinceEpoch()};
+              }
+              if (k == cbo_ipaddr->currentIndex()) refresh_status_bar();
+            });
   }
   connect(cbo_ipaddr, &QComboBox::currentIndexChanged, this, &Form1::refresh_status_bar);
   QAbstractItemModel* entries = cbo_ipaddr->model();
@@ -153,8 +154,10 @@ void Form1::show_status_bar() {
   const ControlLink* link = wsk_client(selected);
   const QString unit = link_unit(selected);
   QString state = QStringLiteral("not connected");
-  if (link != nullptr && link->state() == QAbstractSocket::ConnectedState) state = QStringLiteral("connected");
-  else if (link != nullptr && link->state() != QAbstractSocket::UnconnectedState) state = QStringLiteral("connecting…");
+  if (link != nullptr && link->state() == QAbstractSocket::ConnectedState)
+    state = QStringLiteral("connected");
+  else if (link != nullptr && link->state() != QAbstractSocket::UnconnectedState)
+    state = QStringLiteral("connecting…");
   show_field(lbl_status_link, QStringLiteral("Selected unit"),
              link == nullptr || unit.isEmpty() ? state : unit + QLatin1Char(' ') + state);
 
@@ -165,6 +168,8 @@ void Form1::show_status_bar() {
 
   const LastLines none;
   const LastLines& last = link != nullptr ? last_lines_[static_cast<std::size_t>(selected)] : none;
-  show_field(lbl_status_sent, QStringLiteral("Last command sent"), stamped(QStringLiteral("Sent"), last.sent.text, last.sent.at_ms));
-  show_field(lbl_status_reply, QStringLiteral("Last reply"), stamped(QStringLiteral("Reply"), last.received.text, last.received.at_ms));
+  show_field(lbl_status_sent, QStringLiteral("Last command sent"),
+             stamped(QStringLiteral("Sent"), last.sent.text, last.sent.at_ms));
+  show_field(lbl_status_reply, QStringLiteral("Last reply"),
+             stamped(QStringLiteral("Reply"), last.received.text, last.received.at_ms));
 }

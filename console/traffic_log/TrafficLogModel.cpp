@@ -27,7 +27,9 @@ QString visible_bytes(const QByteArray& bytes) {
       end_hex_run();
       text += QLatin1Char(byte);
     } else {
-      hex_run << QStringLiteral("%1").arg(static_cast<uint8_t>(byte), 2, 16, QLatin1Char('0')).toUpper();
+      hex_run << QStringLiteral("%1")
+                     .arg(static_cast<uint8_t>(byte), 2, 16, QLatin1Char('0'))
+                     .toUpper();
     }
   }
   end_hex_run();
@@ -49,7 +51,8 @@ void TrafficLogModel::add_bytes(const QString& unit, bool sent, const QByteArray
     const qsizetype end = lf < 0 ? bytes.size() : lf + 1;
     const qsizetype kept = std::min<qsizetype>(end - start, kMaxShownBytes);
     // A copy, not a slice: a slice would keep the whole chunk alive with the row.
-    queue({0, direction, unit, QByteArray(bytes.constData() + start, kept), static_cast<int>(end - start)});
+    queue({0, direction, unit, QByteArray(bytes.constData() + start, kept),
+           static_cast<int>(end - start)});
     start = end;
   }
 }
@@ -62,20 +65,27 @@ void TrafficLogModel::add_event(const QString& unit, const QString& event) {
 void TrafficLogModel::queue(TrafficRow row) {
   row.time_ms = QDateTime::currentMSecsSinceEpoch();  // the local time costs a time-zone look-up
   queued_.push_back(std::move(row));
-  if (queued_.size() >= static_cast<std::size_t>(kMaxQueued)) flush();
-  else if (!batch_timer_->isActive()) batch_timer_->start();
+  if (queued_.size() >= static_cast<std::size_t>(kMaxQueued))
+    flush();
+  else if (!batch_timer_->isActive())
+    batch_timer_->start();
 }
 
 QString TrafficLogModel::cell_text(int row, int column) const {
   const TrafficRow& shown = rows_[static_cast<std::size_t>(row)];
   switch (column) {
-    case TimeColumn: return QDateTime::fromMSecsSinceEpoch(shown.time_ms).toString(QStringLiteral("HH:mm:ss.zzz"));
-    case UnitColumn: return shown.unit;
+    case TimeColumn:
+      return QDateTime::fromMSecsSinceEpoch(shown.time_ms).toString(QStringLiteral("HH:mm:ss.zzz"));
+    case UnitColumn:
+      return shown.unit;
     case DirectionColumn:
       switch (shown.direction) {
-        case TrafficRow::Direction::Sent: return QStringLiteral("sent");
-        case TrafficRow::Direction::Received: return QStringLiteral("received");
-        case TrafficRow::Direction::Event: return QStringLiteral("event");
+        case TrafficRow::Direction::Sent:
+          return QStringLiteral("sent");
+        case TrafficRow::Direction::Received:
+          return QStringLiteral("received");
+        case TrafficRow::Direction::Event:
+          return QStringLiteral("event");
       }
       break;
     case TextColumn: {
@@ -123,7 +133,9 @@ int TrafficLogModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int TrafficLogModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int TrafficLogModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant TrafficLogModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || role != Qt::DisplayRole) return {};
@@ -133,10 +145,14 @@ QVariant TrafficLogModel::data(const QModelIndex& index, int role) const {
 QVariant TrafficLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   switch (section) {
-    case TimeColumn: return QStringLiteral("Time");
-    case UnitColumn: return QStringLiteral("Unit");
-    case DirectionColumn: return QStringLiteral("Direction");
-    case TextColumn: return QStringLiteral("Text");
+    case TimeColumn:
+      return QStringLiteral("Time");
+    case UnitColumn:
+      return QStringLiteral("Unit");
+    case DirectionColumn:
+      return QStringLiteral("Direction");
+    case TextColumn:
+      return QStringLiteral("Text");
   }
   return {};
 }

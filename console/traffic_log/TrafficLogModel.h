@@ -20,7 +20,7 @@ struct TrafficRow {
   qint64 time_ms = 0;  // since the epoch, when the row was queued; shown in local time
   Direction direction = Direction::Event;
   QString unit;
-  QByteArray bytes;  // the line, or the event's text
+  QByteArray bytes;   // the line, or the event's text
   int full_size = 0;  // the line's length before the cut
 };
 

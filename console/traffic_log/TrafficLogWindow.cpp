@@ -79,7 +79,8 @@ TrafficLogWindow::TrafficLogWindow(TrafficLogModel* model, QWidget* parent)
   layout->addLayout(bar);
   layout->addWidget(view_);
 
-  connect(model_, &TrafficLogModel::unit_seen, this, [this](const QString& unit) { unit_filter_->addItem(unit); });
+  connect(model_, &TrafficLogModel::unit_seen, this,
+          [this](const QString& unit) { unit_filter_->addItem(unit); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     unit_filter_->setCurrentIndex(0);
     while (unit_filter_->count() > 1) unit_filter_->removeItem(1);
@@ -100,8 +101,8 @@ void TrafficLogWindow::filter_by_unit() {
     shown_->setFilterFixedString(QString());
     return;
   }
-  shown_->setFilterRegularExpression(
-      QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(unit_filter_->currentText()))));
+  shown_->setFilterRegularExpression(QRegularExpression(QRegularExpression::anchoredPattern(
+      QRegularExpression::escape(unit_filter_->currentText()))));
 }
 
 void TrafficLogWindow::save_clicked() {

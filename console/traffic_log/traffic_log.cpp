@@ -22,7 +22,8 @@ struct LinkWatch {
 }  // namespace
 
 QString Form1::link_unit(int k) const {
-  if (k >= 0 && static_cast<std::size_t>(k) < unit_ip.size() && !unit_ip[static_cast<std::size_t>(k)].isEmpty())
+  if (k >= 0 && static_cast<std::size_t>(k) < unit_ip.size() &&
+      !unit_ip[static_cast<std::size_t>(k)].isEmpty())
     return unit_ip[static_cast<std::size_t>(k)];
   const ControlLink* link = wsk_client(k);
   return link != nullptr ? link->peerName() : QString();
@@ -34,34 +35,40 @@ void Form1::wire_traffic_log() {
   for (int k = 0; k < wsk_client.size(); ++k) {
     ControlLink* link = wsk_client(k);
     auto watch = std::make_shared<LinkWatch>();
-    connect(link, &ControlLink::traffic, this, [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
-      traffic_log->add_bytes(link_unit(k), direction == ControlLink::Direction::Sent, bytes);
-    });
-    connect(link, &QAbstractSocket::errorOccurred, this, [this, k, watch](QAbstractSocket::SocketError error) {
-      if (error == QAbstractSocket::RemoteHostClosedError) {
-        watch->closed_by_unit = true;
-        traffic_log->add_event(link_unit(k), QStringLiteral("closed by the unit"));
-      } else if (!watch->was_open) {
-        traffic_log->add_event(link_unit(k), QStringLiteral("failed: %1").arg(wsk_client(k)->errorString()));
-      }
-    });
-    connect(link, &QAbstractSocket::stateChanged, this, [this, k, watch](QAbstractSocket::SocketState state) {
-      switch (state) {
-        case QAbstractSocket::ConnectingState:
-          traffic_log->add_event(link_unit(k), QStringLiteral("connecting"));
-          break;
-        case QAbstractSocket::ConnectedState:
-          *watch = {true, false};
-          traffic_log->add_event(link_unit(k), QStringLiteral("connected"));
-          break;
-        case QAbstractSocket::UnconnectedState:
-          if (watch->was_open && !watch->closed_by_unit)
-            traffic_log->add_event(link_unit(k), QStringLiteral("closed by the console"));
-          *watch = {};
-          break;
-        default: break;
-      }
-    });
+    connect(link, &ControlLink::traffic, this,
+            [this, k](ControlLink::Direction direction, const QByteArray& bytes) {
+              traffic_log->add_bytes(link_unit(k), direction == ControlLink::Direction::Sent,
+                                     bytes);
+            });
+    connect(link, &QAbstractSocket::errorOccurred, this,
+            [this, k, watch](QAbstractSocket::SocketError error) {
+              if (error == QAbstractSocket::RemoteHostClosedError) {
+                watch->closed_by_unit = true;
+                traffic_log->add_event(link_unit(k), QStringLiteral("closed by the unit"));
+              } else if (!watch->was_open) {
+                traffic_log->add_event(
+                    link_unit(k), QStringLiteral("failed: %1").arg(wsk_client(k)->errorString()));
+              }
+            });
+    connect(link, &QAbstractSocket::stateChanged, this,
+            [this, k, watch](QAbstractSocket::SocketState state) {
+              switch (state) {
+                case QAbstractSocket::ConnectingState:
+                  traffic_log->add_event(link_unit(k), QStringLiteral("connecting"));
+                  break;
+                case QAbstractSocket::ConnectedState:
+                  *watch = {true, false};
+                  traffic_log->add_event(link_unit(k), QStringLiteral("connected"));
+                  break;
+                case QAbstractSocket::UnconnectedState:
+                  if (watch->was_open && !watch->closed_by_unit)
+                    traffic_log->add_event(link_unit(k), QStringLiteral("closed by the console"));
+                  *watch = {};
+                  break;
+                default:
+                  break;
+              }
+            });
   }
   // The connect's time-out ends the wait for links still connecting.
   connect(Timer1, &QTimer::timeout, this, [this] {

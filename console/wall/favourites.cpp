@@ -9,9 +9,11 @@
 #include "window/Form1.h"
 
 void Form1::wire_favourites() {
-  for (int slot = ControlArray<QPushButton, 1, 5>::first; slot <= ControlArray<QPushButton, 1, 5>::last; ++slot) {
+  for (int slot = ControlArray<QPushButton, 1, 5>::first;
+       slot <= ControlArray<QPushButton, 1, 5>::last; ++slot) {
     connect(btn_save(slot), &QPushButton::clicked, this, [this, slot] { btn_save_Click(slot); });
-    connect(btn_recall(slot), &QPushButton::clicked, this, [this, slot] { btn_recall_Click(slot); });
+    connect(btn_recall(slot), &QPushButton::clicked, this,
+            [this, slot] { btn_recall_Click(slot); });
   }
 }
 

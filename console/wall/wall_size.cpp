@@ -15,7 +15,9 @@ namespace {
 constexpr int kBezelResetEntry = 10;
 
 // The value a pick stores: entry k is the size k + 1; no selection stores 0.
-uint8_t picked_size(const QComboBox* list) { return static_cast<uint8_t>(list->currentIndex() + 1); }
+uint8_t picked_size(const QComboBox* list) {
+  return static_cast<uint8_t>(list->currentIndex() + 1);
+}
 
 // Takes the operator's text as the stored size when it reads as a number above 0 and
 // below 16, rounded to a whole number (a half to the even neighbour); otherwise the

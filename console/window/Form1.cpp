@@ -73,8 +73,8 @@ void Form1::set_button_colour(QPushButton* button, std::optional<QColor> colour)
   if (button == nullptr) return;
   if (colour) {
     button->setProperty(kBackgroundProperty, *colour);
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; }")
-                              .arg(colour->name(QColor::HexRgb)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; }").arg(colour->name(QColor::HexRgb)));
   } else {
     button->setProperty(kBackgroundProperty, QVariant());
     button->setStyleSheet(QString());

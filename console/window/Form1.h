@@ -80,20 +80,23 @@ class Form1 : public QWidget {
 
   // ---- frame "System Settings" ----
   QGroupBox* sys_setting = nullptr;
-  ControlArray<QPushButton, 0, 2> power_ctl;  // "Power", "Power ON" (green), "Power OFF" (red), one spot
-  ControlArray<QCheckBox, 0, 2> Check1;       // (0) power "ALL IP", (1) factory reset "ALL IP", (2) bezel "ALL IP" on frame_control(1)
-  QPushButton* btn_sys_fac_rst = nullptr;     // "Factory Reset"
-  QPushButton* btn_sys_refresh = nullptr;     // "Refresh"
-  QProgressBar* ProgressBar1 = nullptr;       // 0..100, covers "Refresh" while shown
-  QPushButton* btn_sys_search = nullptr;      // "Search MAC"
+  ControlArray<QPushButton, 0, 2>
+      power_ctl;                         // "Power", "Power ON" (green), "Power OFF" (red), one spot
+  ControlArray<QCheckBox, 0, 2> Check1;  // (0) power "ALL IP", (1) factory reset "ALL IP", (2)
+                                         // bezel "ALL IP" on frame_control(1)
+  QPushButton* btn_sys_fac_rst = nullptr;  // "Factory Reset"
+  QPushButton* btn_sys_refresh = nullptr;  // "Refresh"
+  QProgressBar* ProgressBar1 = nullptr;    // 0..100, covers "Refresh" while shown
+  QPushButton* btn_sys_search = nullptr;   // "Search MAC"
 
   // ---- frame "Connect Interface" ----
   QGroupBox* con_interface = nullptr;
-  QPushButton* btn_con = nullptr;      // "Connect"
-  QPushButton* btn_discon = nullptr;   // "Disconnect"
-  ControlArray<QLabel, 0, 2> lbl_con;  // (0) "MAC :", (1) "ID No.", (2) "Connecting..." red on yellow
-  QComboBox* cbo_ipaddr = nullptr;     // the device list: MAC texts, drop-down list
-  QComboBox* cbo_model = nullptr;      // "ID No.": signed numbers " 0".." n-1", drop-down list
+  QPushButton* btn_con = nullptr;     // "Connect"
+  QPushButton* btn_discon = nullptr;  // "Disconnect"
+  ControlArray<QLabel, 0, 2>
+      lbl_con;                      // (0) "MAC :", (1) "ID No.", (2) "Connecting..." red on yellow
+  QComboBox* cbo_ipaddr = nullptr;  // the device list: MAC texts, drop-down list
+  QComboBox* cbo_model = nullptr;   // "ID No.": signed numbers " 0".." n-1", drop-down list
 
   // ---- frame "Network Configuration" ----
   QGroupBox* net_config = nullptr;
@@ -122,12 +125,13 @@ class Form1 : public QWidget {
   ControlArray<QPushButton, 0, 23> btn_tv_fs;  // "1x1" .. "6x3", index = preset number
 
   // ---- page "TV Wall (2)": manual wall size, wall reset ----
-  ControlArray<QLabel, 0, 7> tv2_lbl;  // (7) "Manual setup"; (0)..(3) bezel labels below; 4..6 do not exist
-  ControlArray<QLabel, 0, 1> tv_lbl;   // (0) "Row", (1) "Column"
-  QComboBox* cbo_tv_col = nullptr;     // under "Row": " 1".." 15", editable, text "1~15"
-  QComboBox* cbo_tv_row = nullptr;     // under "Column": same entries
-  QPushButton* btn_tvwall_send = nullptr;   // "Send"
-  QPushButton* btn_tvwall_reset = nullptr;  // "TV Wall Reset"
+  ControlArray<QLabel, 0, 7>
+      tv2_lbl;  // (7) "Manual setup"; (0)..(3) bezel labels below; 4..6 do not exist
+  ControlArray<QLabel, 0, 1> tv_lbl;           // (0) "Row", (1) "Column"
+  QComboBox* cbo_tv_col = nullptr;             // under "Row": " 1".." 15", editable, text "1~15"
+  QComboBox* cbo_tv_row = nullptr;             // under "Column": same entries
+  QPushButton* btn_tvwall_send = nullptr;      // "Send"
+  QPushButton* btn_tvwall_reset = nullptr;     // "TV Wall Reset"
   ControlArray<QCheckBox, 0, 3> chk_tv_allip;  // "ALL IP", never usable: disabled by design
   QPushButton* btn_tvwall_refresh = nullptr;   // "Refresh", hidden and disabled by design
   QPushButton* btn_V_Bezel_send = nullptr;     // "Send", hidden and disabled by design
@@ -135,37 +139,39 @@ class Form1 : public QWidget {
   // ---- page "TV Wall (2)": bezel correction ----
   // tv2_lbl(1) "Bezel Correction" (values row), tv2_lbl(2) "Horizon", tv2_lbl(3) "Vertical",
   // tv2_lbl(0) "Bezel Correction" (switch row); Check1(2) "ALL IP".
-  ControlArray<QComboBox, 1, 1> cbo_val_H;  // " 0".." 255", drop-down list
-  ControlArray<QComboBox, 1, 1> cbo_val_V;  // " 0".." 255", drop-down list
-  QPushButton* btn_H_Bezel_send = nullptr;  // "Send"
+  ControlArray<QComboBox, 1, 1> cbo_val_H;     // " 0".." 255", drop-down list
+  ControlArray<QComboBox, 1, 1> cbo_val_V;     // " 0".." 255", drop-down list
+  QPushButton* btn_H_Bezel_send = nullptr;     // "Send"
   ControlArray<QRadioButton, 0, 1> opt_bezel;  // (1) "ON", (0) "OFF"
 
   // ---- page "TV Wall (3)": favourites ----
-  ControlArray<QLabel, 0, 1> Label1;          // (0) "Save TV Wall Settings", (1) "Recall TV Wall Settings"
-  ControlArray<QPushButton, 1, 5> btn_save;   // "FAV 1" .. "FAV 5"
-  ControlArray<QPushButton, 1, 5> btn_recall; // "FAV 1" .. "FAV 5"
+  ControlArray<QLabel, 0, 1> Label1;  // (0) "Save TV Wall Settings", (1) "Recall TV Wall Settings"
+  ControlArray<QPushButton, 1, 5> btn_save;    // "FAV 1" .. "FAV 5"
+  ControlArray<QPushButton, 1, 5> btn_recall;  // "FAV 1" .. "FAV 5"
 
   // ---- page "I/O Setup": resolution and OSD ----
-  ControlArray<QLabel, 0, 6> io_lbl;  // captions; (6) "Mute"
-  QComboBox* cbo_reso = nullptr;       // the 29 resolution names, drop-down list
-  QComboBox* cbo_info_play = nullptr;  // "OFF", "ON", drop-down list
+  ControlArray<QLabel, 0, 6> io_lbl;      // captions; (6) "Mute"
+  QComboBox* cbo_reso = nullptr;          // the 29 resolution names, drop-down list
+  QComboBox* cbo_info_play = nullptr;     // "OFF", "ON", drop-down list
   ControlArray<QComboBox, 0, 1> cbo_osd;  // H / V offset "0".."20", editable, text "0~20"
-  QComboBox* cbo_osd_time = nullptr;   // "5".."50", drop-down list
-  QComboBox* cbo_osd_gain = nullptr;   // "0".."10", editable, text "0~10"
-  ControlArray<QCheckBox, 0, 6> chk_io;  // "ALL IP" of each row; (6) mute
+  QComboBox* cbo_osd_time = nullptr;      // "5".."50", drop-down list
+  QComboBox* cbo_osd_gain = nullptr;      // "0".."10", editable, text "0~10"
+  ControlArray<QCheckBox, 0, 6> chk_io;   // "ALL IP" of each row; (6) mute
 
   // ---- page "I/O Setup": mute and I/O buttons ----
-  ControlArray<QRadioButton, 0, 1> opt_mute;  // (1) "ON", (0) "OFF"
-  ControlArray<QPushButton, 0, 2> btn_io_rst; // (0) "Refresh", (1) "Reset", (2) "OSD Info"
+  ControlArray<QRadioButton, 0, 1> opt_mute;   // (1) "ON", (0) "OFF"
+  ControlArray<QPushButton, 0, 2> btn_io_rst;  // (0) "Refresh", (1) "Reset", (2) "OSD Info"
 
   // ---- page "Image Adjust" ----
-  ControlArray<QLabel, 0, 8> img_lbl;  // (0..3) row captions, (5..8) "OUT A".."OUT D"; 4 does not exist
+  ControlArray<QLabel, 0, 8>
+      img_lbl;  // (0..3) row captions, (5..8) "OUT A".."OUT D"; 4 does not exist
   ControlArray<QComboBox, 1, 4> cbo_image_bri;  // "0".."100", editable, text "0~100"
   ControlArray<QComboBox, 1, 4> cbo_image_con;
   ControlArray<QComboBox, 1, 4> cbo_image_sat;
   ControlArray<QComboBox, 1, 4> cbo_image_hue;
-  ControlArray<QCheckBox, 0, 3> Chk_img;        // "ALL IP" of each row
-  ControlArray<QPushButton, 0, 5> btn_img_rst;  // (0..3) "Reset", (4) "Picture Reset", (5) "Refresh"
+  ControlArray<QCheckBox, 0, 3> Chk_img;  // "ALL IP" of each row
+  ControlArray<QPushButton, 0, 5>
+      btn_img_rst;  // (0..3) "Reset", (4) "Picture Reset", (5) "Refresh"
 
   // ---- controls that are never seen ----
   ControlArray<ControlLink, 0, 9> wsk_client;  // created by init_links
@@ -176,11 +182,11 @@ class Form1 : public QWidget {
 
   // ---- status bar, below the client area ----
   QFrame* status_bar = nullptr;
-  QLabel* lbl_status_link = nullptr;    // "10.77.0.11 connected", "… connecting…", "not connected"
-  QLabel* lbl_status_links = nullptr;   // "3 of 4 links open"
-  QLabel* lbl_status_sent = nullptr;    // last command sent to the selected unit, with its time
-  QLabel* lbl_status_reply = nullptr;   // last reply line from the selected unit, with its time
-  QPushButton* btn_log = nullptr;       // "Log": opens the traffic log
+  QLabel* lbl_status_link = nullptr;  // "10.77.0.11 connected", "… connecting…", "not connected"
+  QLabel* lbl_status_links = nullptr;  // "3 of 4 links open"
+  QLabel* lbl_status_sent = nullptr;   // last command sent to the selected unit, with its time
+  QLabel* lbl_status_reply = nullptr;  // last reply line from the selected unit, with its time
+  QPushButton* btn_log = nullptr;      // "Log": opens the traffic log
 
   // ---- traffic log (every link's lines and events; its window opens on "Log" or Ctrl+L) ----
   TrafficLogModel* traffic_log = nullptr;
@@ -409,8 +415,8 @@ class Form1 : public QWidget {
   // ---- status bar ----
   // The last line that went each way on link k, with its time, for the status bar.
   struct LastLine {
-    QString text;       // empty: none yet
-    qint64 at_ms = 0;   // since the epoch
+    QString text;      // empty: none yet
+    qint64 at_ms = 0;  // since the epoch
   };
   struct LastLines {
     LastLine sent;
@@ -439,7 +445,7 @@ class Form1 : public QWidget {
   };
   void wire_paint_hold();
   void release_painting();
-  int paint_holds_ = 0;           // PaintHolds alive, nested ones included
+  int paint_holds_ = 0;                 // PaintHolds alive, nested ones included
   QTimer* paint_hold_timer_ = nullptr;  // single-shot: its end lets painting go on
   // The address of the unit of link k, for the log.
   QString link_unit(int k) const;
@@ -450,7 +456,8 @@ class Form1 : public QWidget {
   void send_by_all_ip(const QCheckBox* all_ip, const std::string& command);
   // The text typed into `box` when it reads as a number above -1 and below `upper`;
   // otherwise shows `message` (exclamation) and gives nothing.
-  std::optional<std::string> typed_value(const QComboBox* box, double upper, const QString& message);
+  std::optional<std::string> typed_value(const QComboBox* box, double upper,
+                                         const QString& message);
   // Sends the queries to the selected unit one after another, each once the reply to
   // the one before has moved `step` on (query k waits for step k + 1), with `refresh`
   // disabled meanwhile. Stops early when the links are dropped or the window closes.
@@ -555,8 +562,8 @@ class Form1 : public QWidget {
   void enable_address_boxes(bool static_address);
   bool typed_addresses_valid();
 
-  class LinkIntake;                // reply streams of the ten links
-  LinkIntake* intake_ = nullptr;   // a child object, freed with the window
+  class LinkIntake;                               // reply streams of the ten links
+  LinkIntake* intake_ = nullptr;                  // a child object, freed with the window
   std::vector<std::array<uint8_t, 3>> own_nets_;  // every own IPv4 network, for the search
 };
 // FORM1_HEADER_READY

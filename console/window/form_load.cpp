@@ -1,8 +1,8 @@
 // Start-up: the window's state before it is first shown, ending in the disconnected
 // state with empty device lists and nothing selected anywhere.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,9 +44,10 @@ void Form1::Form_Load() {
   ProgressBar1->setVisible(false);
   ProgressBar2->setVisible(false);
 
-  for (QWidget* control : {static_cast<QWidget*>(power_ctl(0)), static_cast<QWidget*>(btn_sys_fac_rst),
-                           static_cast<QWidget*>(btn_sys_refresh), static_cast<QWidget*>(Check1(0)),
-                           static_cast<QWidget*>(Check1(1)), static_cast<QWidget*>(cbo_model)})
+  for (QWidget* control :
+       {static_cast<QWidget*>(power_ctl(0)), static_cast<QWidget*>(btn_sys_fac_rst),
+        static_cast<QWidget*>(btn_sys_refresh), static_cast<QWidget*>(Check1(0)),
+        static_cast<QWidget*>(Check1(1)), static_cast<QWidget*>(cbo_model)})
     control->setEnabled(false);
   lbl_con(2)->setVisible(false);
   net_config->setEnabled(false);

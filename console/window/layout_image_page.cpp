@@ -41,17 +41,18 @@ void Form1::build_image_page() {
     img_lbl.set(r, layout::label(page, indexed_name("img_lbl", r), QLatin1String(rows[r].caption),
                                  {16, top, 96, 28}));
     for (int output = 1; output <= 4; ++output)
-      rows[r].boxes.set(output,
-                        layout::list(page, indexed_name(rows[r].box_name, output),
-                                     layout::ListKind::Editable,
-                                     {kFirstBoxLeft + (output - 1) * kColumnStride, top, 78, 28}));
+      rows[r].boxes.set(
+          output,
+          layout::list(page, indexed_name(rows[r].box_name, output), layout::ListKind::Editable,
+                       {kFirstBoxLeft + (output - 1) * kColumnStride, top, 78, 28}));
     btn_img_rst.set(r, layout::button(page, indexed_name("btn_img_rst", r), QStringLiteral("Reset"),
                                       {462, top - 2, 66, 32}));
     Chk_img.set(r, layout::check_box(page, indexed_name("Chk_img", r), QStringLiteral("ALL IP"),
                                      {536, top + 2, 78, 24}));
   }
-  btn_img_rst.set(4, layout::button(page, indexed_name("btn_img_rst", 4),
-                                    QStringLiteral("Picture Reset"), {620, kFirstRowTop - 2, 100, 32}));
+  btn_img_rst.set(
+      4, layout::button(page, indexed_name("btn_img_rst", 4), QStringLiteral("Picture Reset"),
+                        {620, kFirstRowTop - 2, 100, 32}));
   btn_img_rst.set(5, layout::button(page, indexed_name("btn_img_rst", 5), QStringLiteral("Refresh"),
                                     {620, kFirstRowTop + kRowStride - 2, 100, 32}));
 }

@@ -55,8 +55,8 @@ void Form1::build_io_page() {
   const char* mute_captions[] = {"OFF", "ON"};
   const int mute_left[] = {585, 520};
   for (int i = 0; i <= 1; ++i) {
-    opt_mute.set(i, layout::option(page, indexed_name("opt_mute", i), QLatin1String(mute_captions[i]),
-                                   {mute_left[i], 56, 60, 24}));
+    opt_mute.set(i, layout::option(page, indexed_name("opt_mute", i),
+                                   QLatin1String(mute_captions[i]), {mute_left[i], 56, 60, 24}));
     mute_group_->addButton(opt_mute(i), i);
   }
   chk_io.set(6, layout::check_box(page, indexed_name("chk_io", 6), QStringLiteral("ALL IP"),
@@ -65,6 +65,7 @@ void Form1::build_io_page() {
   const char* button_captions[] = {"Refresh", "Reset", "OSD Info"};
   const int button_tops[] = {180, 230, 130};  // "OSD Info" first, then "Refresh", "Reset"
   for (int i = 0; i <= 2; ++i)
-    btn_io_rst.set(i, layout::button(page, indexed_name("btn_io_rst", i),
-                                     QLatin1String(button_captions[i]), {540, button_tops[i], 150, 36}));
+    btn_io_rst.set(
+        i, layout::button(page, indexed_name("btn_io_rst", i), QLatin1String(button_captions[i]),
+                          {540, button_tops[i], 150, 36}));
 }

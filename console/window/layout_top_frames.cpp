@@ -20,8 +20,8 @@ void Form1::build_top_frames() {
 }
 
 void Form1::build_sys_setting() {
-  sys_setting = layout::frame(this, QStringLiteral("sys_setting"), QStringLiteral("System Settings"),
-                              {8, 8, 217, 185});
+  sys_setting = layout::frame(this, QStringLiteral("sys_setting"),
+                              QStringLiteral("System Settings"), {8, 8, 217, 185});
   const char* power_captions[] = {"Power", "Power ON", "Power OFF"};
   for (int i = 0; i <= 2; ++i)
     power_ctl.set(i, layout::button(sys_setting, indexed_name("power_ctl", i),
@@ -37,7 +37,8 @@ void Form1::build_sys_setting() {
   btn_sys_refresh = layout::button(sys_setting, QStringLiteral("btn_sys_refresh"),
                                    QStringLiteral("Refresh"), {12, 134, 95, 36});
   // Lies over "Refresh" while a read-back runs.
-  ProgressBar1 = layout::progress_bar(sys_setting, QStringLiteral("ProgressBar1"), {12, 134, 95, 36});
+  ProgressBar1 =
+      layout::progress_bar(sys_setting, QStringLiteral("ProgressBar1"), {12, 134, 95, 36});
   ProgressBar1->raise();
   btn_sys_search = layout::button(sys_setting, QStringLiteral("btn_sys_search"),
                                   QStringLiteral("Search MAC"), {112, 134, 95, 36});
@@ -81,7 +82,8 @@ void Form1::build_net_config() {
                               {12, 84, 90, 34});
   btn_ip_relink = layout::button(net_config, QStringLiteral("btn_ip_relink"),
                                  QStringLiteral("Re-Link"), {12, 134, 90, 34});
-  ProgressBar2 = layout::progress_bar(net_config, QStringLiteral("ProgressBar2"), {12, 134, 90, 34});
+  ProgressBar2 =
+      layout::progress_bar(net_config, QStringLiteral("ProgressBar2"), {12, 134, 90, 34});
   ProgressBar2->raise();
 
   struct Row {

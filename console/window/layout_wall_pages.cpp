@@ -34,14 +34,14 @@ void Form1::build_wall_size_page() {
   // "Column" is cbo_tv_row.
   tv2_lbl.set(7, layout::label(page, indexed_name("tv2_lbl", 7), QStringLiteral("Manual setup"),
                                {20, 62, 130, 26}));
-  tv_lbl.set(0, layout::label(page, indexed_name("tv_lbl", 0), QStringLiteral("Row"),
-                              {160, 36, 90, 22}));
-  cbo_tv_col = layout::list(page, QStringLiteral("cbo_tv_col"), ListKind::Editable,
-                            {160, 60, 90, 28});
+  tv_lbl.set(
+      0, layout::label(page, indexed_name("tv_lbl", 0), QStringLiteral("Row"), {160, 36, 90, 22}));
+  cbo_tv_col =
+      layout::list(page, QStringLiteral("cbo_tv_col"), ListKind::Editable, {160, 60, 90, 28});
   tv_lbl.set(1, layout::label(page, indexed_name("tv_lbl", 1), QStringLiteral("Column"),
                               {270, 36, 90, 22}));
-  cbo_tv_row = layout::list(page, QStringLiteral("cbo_tv_row"), ListKind::Editable,
-                            {270, 60, 90, 28});
+  cbo_tv_row =
+      layout::list(page, QStringLiteral("cbo_tv_row"), ListKind::Editable, {270, 60, 90, 28});
   btn_tvwall_send = layout::button(page, QStringLiteral("btn_tvwall_send"), QStringLiteral("Send"),
                                    {590, 58, 110, 32});
 
@@ -50,14 +50,14 @@ void Form1::build_wall_size_page() {
                                {20, 142, 130, 26}));
   tv2_lbl.set(2, layout::label(page, indexed_name("tv2_lbl", 2), QStringLiteral("Horizon"),
                                {160, 116, 90, 22}));
-  cbo_val_H.set(1, layout::list(page, indexed_name("cbo_val_H", 1), ListKind::DropDown,
-                                {160, 140, 90, 28}));
+  cbo_val_H.set(
+      1, layout::list(page, indexed_name("cbo_val_H", 1), ListKind::DropDown, {160, 140, 90, 28}));
   tv2_lbl.set(3, layout::label(page, indexed_name("tv2_lbl", 3), QStringLiteral("Vertical"),
                                {270, 116, 90, 22}));
-  cbo_val_V.set(1, layout::list(page, indexed_name("cbo_val_V", 1), ListKind::DropDown,
-                                {270, 140, 90, 28}));
-  btn_H_Bezel_send = layout::button(page, QStringLiteral("btn_H_Bezel_send"), QStringLiteral("Send"),
-                                    {590, 138, 110, 32});
+  cbo_val_V.set(
+      1, layout::list(page, indexed_name("cbo_val_V", 1), ListKind::DropDown, {270, 140, 90, 28}));
+  btn_H_Bezel_send = layout::button(page, QStringLiteral("btn_H_Bezel_send"),
+                                    QStringLiteral("Send"), {590, 138, 110, 32});
 
   // Switch row: bezel on/off, its "ALL IP" box and the wall reset.
   tv2_lbl.set(0, layout::label(page, indexed_name("tv2_lbl", 0), QStringLiteral("Bezel Correction"),
@@ -66,8 +66,9 @@ void Form1::build_wall_size_page() {
   const char* bezel_captions[] = {"OFF", "ON"};
   const int bezel_left[] = {230, 160};
   for (int i = 0; i <= 1; ++i) {
-    opt_bezel.set(i, layout::option(page, indexed_name("opt_bezel", i),
-                                    QLatin1String(bezel_captions[i]), {bezel_left[i], 222, 62, 26}));
+    opt_bezel.set(
+        i, layout::option(page, indexed_name("opt_bezel", i), QLatin1String(bezel_captions[i]),
+                          {bezel_left[i], 222, 62, 26}));
     bezel_group_->addButton(opt_bezel(i), i);
   }
   Check1.set(2, layout::check_box(page, indexed_name("Check1", 2), QStringLiteral("ALL IP"),
@@ -76,8 +77,8 @@ void Form1::build_wall_size_page() {
                                     QStringLiteral("TV Wall Reset"), {570, 218, 130, 32});
 
   // Never usable: off in the design, and nothing switches them on.
-  const QRect allip_spots[] = {{380, 62, 80, 26}, {380, 142, 80, 26},
-                               {470, 62, 80, 26}, {470, 142, 80, 26}};
+  const QRect allip_spots[] = {
+      {380, 62, 80, 26}, {380, 142, 80, 26}, {470, 62, 80, 26}, {470, 142, 80, 26}};
   for (int i = 0; i <= 3; ++i) {
     chk_tv_allip.set(i, layout::check_box(page, indexed_name("chk_tv_allip", i),
                                           QStringLiteral("ALL IP"), allip_spots[i]));
@@ -85,8 +86,8 @@ void Form1::build_wall_size_page() {
   }
   btn_tvwall_refresh = layout::button(page, QStringLiteral("btn_tvwall_refresh"),
                                       QStringLiteral("Refresh"), {590, 98, 110, 32});
-  btn_V_Bezel_send = layout::button(page, QStringLiteral("btn_V_Bezel_send"), QStringLiteral("Send"),
-                                    {590, 178, 110, 32});
+  btn_V_Bezel_send = layout::button(page, QStringLiteral("btn_V_Bezel_send"),
+                                    QStringLiteral("Send"), {590, 178, 110, 32});
   for (QPushButton* hidden : {btn_tvwall_refresh, btn_V_Bezel_send}) {
     hidden->setEnabled(false);
     hidden->hide();
@@ -102,8 +103,9 @@ void Form1::build_favourites_page() {
   for (int i = 1; i <= 5; ++i) {
     const QString caption = QStringLiteral("FAV %1").arg(i);
     const int left = 20 + (i - 1) * 138;
-    btn_save.set(i, layout::button(page, indexed_name("btn_save", i), caption, {left, 72, 120, 50}));
-    btn_recall.set(i,
-                   layout::button(page, indexed_name("btn_recall", i), caption, {left, 182, 120, 50}));
+    btn_save.set(i,
+                 layout::button(page, indexed_name("btn_save", i), caption, {left, 72, 120, 50}));
+    btn_recall.set(
+        i, layout::button(page, indexed_name("btn_recall", i), caption, {left, 182, 120, 50}));
   }
 }

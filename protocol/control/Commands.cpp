@@ -8,15 +8,21 @@ namespace {
 
 std::string with_number(const char* keyword, long long n) { return keyword + plain_number(n); }
 
-std::string switch_command(const char* keyword, bool on) { return with_number(keyword, on ? 1 : 0); }
+std::string switch_command(const char* keyword, bool on) {
+  return with_number(keyword, on ? 1 : 0);
+}
 
 // The letters after S/R that name a picture value: "SBRI", "RCON", ...
 const char* picture_word(PictureParam param) {
   switch (param) {
-    case PictureParam::Brightness: return "BRI";
-    case PictureParam::Contrast: return "CON";
-    case PictureParam::Saturation: return "SAT";
-    case PictureParam::Hue: return "HUE";
+    case PictureParam::Brightness:
+      return "BRI";
+    case PictureParam::Contrast:
+      return "CON";
+    case PictureParam::Saturation:
+      return "SAT";
+    case PictureParam::Hue:
+      return "HUE";
   }
   return "BRI";
 }
@@ -24,11 +30,16 @@ const char* picture_word(PictureParam param) {
 // The letter after "SOSD"/"ROSD".
 const char* osd_letter(OsdSetting setting) {
   switch (setting) {
-    case OsdSetting::AutoDisplay: return "D";
-    case OsdSetting::HOffset: return "H";
-    case OsdSetting::VOffset: return "V";
-    case OsdSetting::Timeout: return "T";
-    case OsdSetting::Gain: return "G";
+    case OsdSetting::AutoDisplay:
+      return "D";
+    case OsdSetting::HOffset:
+      return "H";
+    case OsdSetting::VOffset:
+      return "V";
+    case OsdSetting::Timeout:
+      return "T";
+    case OsdSetting::Gain:
+      return "G";
   }
   return "D";
 }

@@ -23,10 +23,16 @@ NumberScan scan_number(std::string_view s) {
   NumberScan scan;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  while (i < s.size() && is_digit(s[i])) { ++i; scan.has_digits = true; }
+  while (i < s.size() && is_digit(s[i])) {
+    ++i;
+    scan.has_digits = true;
+  }
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && is_digit(s[i])) { ++i; scan.has_digits = true; }
+    while (i < s.size() && is_digit(s[i])) {
+      ++i;
+      scan.has_digits = true;
+    }
   }
   if (!scan.has_digits) return scan;
   scan.length = i;
@@ -48,7 +54,10 @@ long long decimal_magnitude(std::string_view number) {
   std::size_t i = 0;
   for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
     const char c = number[i];
-    if (c == '.') { seen_point = true; continue; }
+    if (c == '.') {
+      seen_point = true;
+      continue;
+    }
     if (!is_digit(c)) continue;
     if (c != '0') seen_significant = true;
     if (!seen_point && seen_significant) ++magnitude;
@@ -76,7 +85,8 @@ double convert(std::string_view number) {
   (void)end;
   if (error == std::errc::result_out_of_range)
     value = decimal_magnitude(number) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  else if (error != std::errc()) value = 0;
+  else if (error != std::errc())
+    value = 0;
   return negative ? -value : value;
 }
 

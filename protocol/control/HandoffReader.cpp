@@ -52,7 +52,8 @@ std::optional<Address> ip_line(std::string_view line) {
   Address address{};
   for (int k = 0; k < 4; ++k) {
     const std::string field = chars(line, 1 + 4 * k, 3 + 4 * k);
-    if (field.size() != 3 || !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (field.size() != 3 ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return std::nullopt;
     const long long value = field_number(field);
     if (value > 255) return std::nullopt;

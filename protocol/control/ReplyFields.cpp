@@ -7,7 +7,8 @@ namespace mosaic {
 std::string chars(std::string_view chunk, int a, int b) {
   if (a < 1) a = 1;
   if (b < a || static_cast<std::size_t>(a) > chunk.size()) return {};
-  return std::string(chunk.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)));
+  return std::string(
+      chunk.substr(static_cast<std::size_t>(a - 1), static_cast<std::size_t>(b - a + 1)));
 }
 
 bool has_keyword(std::string_view chunk, const ReplyLayout& layout) {

@@ -32,8 +32,10 @@ std::vector<std::string> ReplyStream::take(std::string_view bytes) {
     const auto b = static_cast<unsigned char>(c);
     switch (telnet_) {
       case Telnet::Data:
-        if (b == kIac) telnet_ = Telnet::Command;
-        else add_text(c, lines);
+        if (b == kIac)
+          telnet_ = Telnet::Command;
+        else
+          add_text(c, lines);
         break;
       case Telnet::Command:
         if (b == kIac) {  // an escaped 0xFF is a data byte
@@ -52,8 +54,10 @@ std::vector<std::string> ReplyStream::take(std::string_view bytes) {
         telnet_ = Telnet::Data;
         break;
       case Telnet::Sub:
-        if (b == kIac) telnet_ = Telnet::SubCommand;
-        else if (++sub_length_ > kMaxSubnegotiation) telnet_ = Telnet::Data;
+        if (b == kIac)
+          telnet_ = Telnet::SubCommand;
+        else if (++sub_length_ > kMaxSubnegotiation)
+          telnet_ = Telnet::Data;
         break;
       case Telnet::SubCommand:
         telnet_ = b == kSe ? Telnet::Data : Telnet::Sub;

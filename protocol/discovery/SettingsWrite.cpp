@@ -73,7 +73,8 @@ std::string ReadPort(const PortEdit& edit, int32_t& port) {
 SettingsWrite BuildSettingsWrite(const Discovery& record, const PanelValues& panel) {
   const int mode = panel.ipModeIndex;
   if (mode != 0 && mode != 1) {
-    return Refused(record, "IP Mode " + Quoted(std::to_string(mode)) + " is neither Static nor DHCP.");
+    return Refused(record,
+                   "IP Mode " + Quoted(std::to_string(mode)) + " is neither Static nor DHCP.");
   }
   const bool isStatic = mode == 0;
 
@@ -115,7 +116,8 @@ SettingsWrite BuildSettingsWrite(const Discovery& record, const PanelValues& pan
       return Refused(record, std::move(error));
     }
     if (port == d.*edit.stored) continue;
-    AppendItem(payload, edit.tag, {static_cast<uint8_t>(port % 256), static_cast<uint8_t>(port / 256)});
+    AppendItem(payload, edit.tag,
+               {static_cast<uint8_t>(port % 256), static_cast<uint8_t>(port / 256)});
     d.*edit.stored = port;
   }
 
@@ -140,7 +142,9 @@ std::string WebGuiAddress(const Discovery& record) {
   for (std::size_t i = 0; i < stored.size(); ++i) {
     const bool partStart = i == 0 || stored[i - 1] == '.';
     if (partStart) {
-      while (i + 1 < stored.size() && stored[i] == '0' && stored[i + 1] >= '0' && stored[i + 1] <= '9') ++i;
+      while (i + 1 < stored.size() && stored[i] == '0' && stored[i + 1] >= '0' &&
+             stored[i + 1] <= '9')
+        ++i;
     }
     address.push_back(stored[i]);
   }

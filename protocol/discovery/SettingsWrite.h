@@ -20,8 +20,8 @@ struct SettingsWrite {
   // Set when ok is false: the text for the operator, naming the field and the value.
   // A text that is not a whole number gives "'<text>' is not a valid integer value".
   std::string error;
-  Bytes datagram;      // the OP_SET frame to send (when ok)
-  Discovery updated;   // the record as it is to be stored once the datagram is sent
+  Bytes datagram;     // the OP_SET frame to send (when ok)
+  Discovery updated;  // the record as it is to be stored once the datagram is sent
 };
 
 // Builds the OP_SET frame: TAG_MAC first, then only what changed, in the fixed

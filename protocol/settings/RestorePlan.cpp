@@ -12,14 +12,16 @@ namespace settings {
 namespace {
 
 const Value* find_value(const std::vector<Value>& values, const std::string& name) {
-  const auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.name == name; });
+  const auto it =
+      std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.name == name; });
   return it == values.end() ? nullptr : &*it;
 }
 
 // The values a status read gives, in read order.
 std::vector<std::string> read_names() {
   std::vector<std::string> names;
-  for (const StatusRead& read : status_reads()) names.insert(names.end(), read.names.begin(), read.names.end());
+  for (const StatusRead& read : status_reads())
+    names.insert(names.end(), read.names.begin(), read.names.end());
   return names;
 }
 
@@ -77,8 +79,10 @@ RestorePlan plan_restore(const std::vector<Value>& values, bool with_network) {
   // Power on first, power off last.
   const auto power = std::find_if(assignments.begin(), assignments.end(),
                                   [](const std::string& a) { return a.starts_with("power="); });
-  if (*power == "power=on") std::rotate(assignments.begin(), power, power + 1);
-  else std::rotate(power, power + 1, assignments.end());
+  if (*power == "power=on")
+    std::rotate(assignments.begin(), power, power + 1);
+  else
+    std::rotate(power, power + 1, assignments.end());
 
   SettingsPlan settings = plan_settings(assignments);
   if (!settings.error.empty()) {

@@ -38,7 +38,8 @@ std::optional<int> whole_in(std::string_view text, int min, int max) {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -60,7 +61,8 @@ Key range(std::string name, int min, int max, std::string (*command)(int),
           }};
 }
 
-Key on_off(std::string name, std::string (*command)(bool), const mosaic::ReplyLayout* ack = nullptr) {
+Key on_off(std::string name, std::string (*command)(bool),
+           const mosaic::ReplyLayout* ack = nullptr) {
   return {std::move(name), "on|off", [=](std::string_view value) -> std::optional<SettingCommand> {
             if (value != "on" && value != "off") return std::nullopt;
             return SettingCommand{command(value == "on"), ack, {}, std::string(value)};
@@ -115,7 +117,8 @@ std::vector<Key> build_keys() {
       range("bezel-h", 0, 255, mosaic::set_bezel_h, &reply("BHV")),
       range("bezel-v", 0, 255, mosaic::set_bezel_v, &reply("BVV")),
       {"resolution", "0..28|1080p60|...", resolution},
-      on_off("osd-display", [](bool on) { return mosaic::set_osd(OsdSetting::AutoDisplay, on ? 1 : 0); }),
+      on_off("osd-display",
+             [](bool on) { return mosaic::set_osd(OsdSetting::AutoDisplay, on ? 1 : 0); }),
       osd("osd-timeout", OsdSetting::Timeout, 5, 50),
       osd("osd-h", OsdSetting::HOffset, 0, 20),
       osd("osd-v", OsdSetting::VOffset, 0, 20),
@@ -128,15 +131,14 @@ std::vector<Key> build_keys() {
                                                            {"hue", PictureParam::Hue}};
   for (const auto& [name, param] : pictures) {
     for (int output = 1; output <= 4; ++output) {
-      keys.push_back({std::string(name) + "." + output_letter(output), "0..100",
-                      [param = param, output](std::string_view value) -> std::optional<SettingCommand> {
-                        const auto n = whole_in(value, 0, 100);
-                        if (!n) return std::nullopt;
-                        return SettingCommand{mosaic::set_image_value(param, output, *n),
-                                              nullptr,
-                                              {},
-                                              std::to_string(*n)};
-                      }});
+      keys.push_back(
+          {std::string(name) + "." + output_letter(output), "0..100",
+           [param = param, output](std::string_view value) -> std::optional<SettingCommand> {
+             const auto n = whole_in(value, 0, 100);
+             if (!n) return std::nullopt;
+             return SettingCommand{
+                 mosaic::set_image_value(param, output, *n), nullptr, {}, std::to_string(*n)};
+           }});
     }
   }
   keys.push_back(bare("picture-reset", mosaic::picture_reset));
@@ -181,8 +183,9 @@ SettingsPlan plan_settings(const std::vector<std::string>& arguments) {
     given.push_back(key);
     const bool takes_value = !key->accepts.empty();
     if (takes_value != (eq != std::string::npos)) {
-      plan.error = takes_value ? key->name + " needs a value (" + key->name + "=" + key->accepts + ")"
-                               : key->name + " takes no value";
+      plan.error = takes_value
+                       ? key->name + " needs a value (" + key->name + "=" + key->accepts + ")"
+                       : key->name + " takes no value";
       break;
     }
     const std::string_view value = takes_value ? std::string_view(argument).substr(eq + 1) : "";

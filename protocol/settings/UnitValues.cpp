@@ -84,7 +84,9 @@ std::vector<StatusRead> build_reads() {
                                  {PictureParam::Hue, "hue", &reply("HUEV")}};
   for (const PictureRow& row : pictures) {
     for (int output = 1; output <= 4; ++output) {
-      reads.push_back({mosaic::read_image_value(row.param, output), row.reply, Decode::Number,
+      reads.push_back({mosaic::read_image_value(row.param, output),
+                       row.reply,
+                       Decode::Number,
                        {std::string(row.name) + "." + output_letter(output)}});
     }
   }
@@ -108,11 +110,16 @@ std::vector<Value> decode_reply(const StatusRead& read, std::string_view line) {
   if (!is_number_field(field)) return {{name, field, false, false}};
   const long long n = mosaic::field_number(field);
   switch (read.decode) {
-    case Decode::Number: return {number_value(name, n)};
-    case Decode::OffIf000: return {{name, field == "000" ? "off" : "on", false}};
-    case Decode::OnIf001: return {{name, field == "001" ? "on" : "off", false}};
-    case Decode::OffOn: return {named_pair(name, n, "off", "on")};
-    case Decode::StaticDhcp: return {named_pair(name, n, "static", "dhcp")};
+    case Decode::Number:
+      return {number_value(name, n)};
+    case Decode::OffIf000:
+      return {{name, field == "000" ? "off" : "on", false}};
+    case Decode::OnIf001:
+      return {{name, field == "001" ? "on" : "off", false}};
+    case Decode::OffOn:
+      return {named_pair(name, n, "off", "on")};
+    case Decode::StaticDhcp:
+      return {named_pair(name, n, "static", "dhcp")};
     case Decode::Version:
       return {{name, field.substr(0, 1) + "." + field.substr(1), false}};
     case Decode::Addresses:
@@ -132,6 +139,8 @@ bool is_network_value(std::string_view name) {
   return std::find(kNetworkValues.begin(), kNetworkValues.end(), name) != kNetworkValues.end();
 }
 
-std::string output_letter(int output) { return std::string(1, static_cast<char>('A' + output - 1)); }
+std::string output_letter(int output) {
+  return std::string(1, static_cast<char>('A' + output - 1));
+}
 
 }  // namespace settings

@@ -25,13 +25,13 @@ struct Value {
 
 // How a reply's value field turns into values.
 enum class Decode {
-  Number,     // the field as a whole number
-  OffIf000,   // "000" off, anything else on
-  OnIf001,    // "001" on, anything else off
-  OffOn,      // 0 off, 1 on, any other number as it is
-  StaticDhcp, // 0 static, 1 dhcp, any other number as it is
-  Version,    // "205" -> "2.05"
-  Addresses,  // "IP00": address, net mask, gateway
+  Number,      // the field as a whole number
+  OffIf000,    // "000" off, anything else on
+  OnIf001,     // "001" on, anything else off
+  OffOn,       // 0 off, 1 on, any other number as it is
+  StaticDhcp,  // 0 static, 1 dhcp, any other number as it is
+  Version,     // "205" -> "2.05"
+  Addresses,   // "IP00": address, net mask, gateway
 };
 
 struct StatusRead {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "server/api/http/BodyGuard.h"
-#include "server/api/access/Credentials.h"
 #include "server/api/Log.h"
+#include "server/api/access/Credentials.h"
+#include "server/api/http/BodyGuard.h"
 
 namespace server {
 

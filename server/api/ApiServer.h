@@ -15,22 +15,22 @@
 #include <chrono>
 #include <memory>
 
-#include "server/api/controllers/AlertsController.h"
+#include "server/api/Services.h"
 #include "server/api/access/AllowedHosts.h"
-#include "server/api/http/ConnectionLimits.h"
+#include "server/api/access/TokenCheck.h"
+#include "server/api/controllers/AlertsController.h"
 #include "server/api/controllers/EventsController.h"
 #include "server/api/controllers/HealthController.h"
 #include "server/api/controllers/MetricsController.h"
 #include "server/api/controllers/OpenApiController.h"
 #include "server/api/controllers/PanelController.h"
-#include "server/api/http/Router.h"
 #include "server/api/controllers/SchedulesController.h"
-#include "server/api/Services.h"
 #include "server/api/controllers/SessionController.h"
 #include "server/api/controllers/StreamController.h"
-#include "server/api/access/TokenCheck.h"
 #include "server/api/controllers/UnitsController.h"
 #include "server/api/controllers/WallsController.h"
+#include "server/api/http/ConnectionLimits.h"
+#include "server/api/http/Router.h"
 
 class QSslConfiguration;
 
@@ -48,7 +48,7 @@ class ApiServer : public QAbstractHttpServer {
     // (tests shorten it).
     std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
     ConnectionRules connections;  // how many, and for how long (tests shorten the times)
-    StreamLimits stream{};  // the streams' pings and bound (tests shorten them)
+    StreamLimits stream{};        // the streams' pings and bound (tests shorten them)
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,

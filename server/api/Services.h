@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-#include "server/fleet/FleetAccess.h"
-#include "server/store/StoreAccess.h"
 #include "server/api/documents/UnitDocuments.h"
+#include "server/fleet/FleetAccess.h"
 #include "server/schedules/Clock.h"
+#include "server/store/StoreAccess.h"
 
 namespace server {
 
@@ -25,7 +25,7 @@ struct Services {
   // A wall was stored or removed, or a unit left its walls: the units' documents and the
   // streams learn of it.
   std::function<void()> walls_changed;
-  Clock now;                                // the service's clock, which tests may shift
+  Clock now;  // the service's clock, which tests may shift
 };
 
 }  // namespace server

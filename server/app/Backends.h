@@ -23,7 +23,7 @@ class Backends {
   // The fleet, made but not started, so that the API can listen before the first link
   // opens.
   virtual FleetAccess& make_fleet(int discovery_interval_s, int poll_interval_s,
-                                   int refresh_interval_s) = 0;
+                                  int refresh_interval_s) = 0;
   // Starts it on the stored units: links opened, discovery begun.
   virtual void start_fleet() = 0;
   // Stops it: the jobs under way end now with what they had sent (see Fleet::stop).

@@ -95,8 +95,8 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
       "(negative: behind) of the system's (0).",
       "seconds");
   parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
-                     log_level, refresh,
-                     max_connections, max_per_address, read_only, clock_offset});
+                     log_level, refresh, max_connections, max_per_address, read_only,
+                     clock_offset});
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 

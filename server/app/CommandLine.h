@@ -21,7 +21,7 @@ struct ServeOptions {
   bool insecure_http = false;
   int discovery_interval_s = 60;
   int poll_interval_s = 30;
-  int refresh_interval_s = 300;  // each unit's full status read this often, 5 to 86400
+  int refresh_interval_s = 300;          // each unit's full status read this often, 5 to 86400
   int max_connections = 1024;            // API connections in all
   int max_connections_per_address = 64;  // from one client address
   qint64 clock_offset_s = 0;  // for tests only: the schedules' and sessions' clock shifted

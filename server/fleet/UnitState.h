@@ -24,8 +24,8 @@ struct UnitState {
 struct WriteResult {
   QString mac;
   bool ok = false;
-  QString error;                      // empty when ok
-  QStringList sent;                   // each command line that went out, in order
+  QString error;                           // empty when ok
+  QStringList sent;                        // each command line that went out, in order
   std::vector<settings::Step> settings{};  // what became of each setting, in order
 };
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr qint64 kLongestWaitMs = 3600 * 1000;
 constexpr qint64 kCatchUpS = 3600;
-constexpr int kCatchUpWaitMs = 60 * 1000;  // for the units' links to open after the start
+constexpr int kCatchUpWaitMs = 60 * 1000;    // for the units' links to open after the start
 constexpr qint64 kUnreadWaitMs = 60 * 1000;  // before reading schedules the store failed to give
 
 }  // namespace

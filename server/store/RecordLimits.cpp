@@ -35,8 +35,7 @@ QString alert_settings_error(const AlertSettings& settings) {
 }
 
 QString webhook_shown(const QString& url) {
-  return QUrl(url).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery |
-                                   QUrl::RemoveFragment);
+  return QUrl(url).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 }  // namespace server

@@ -12,14 +12,39 @@
 #include "server/store/EventKind.h"
 
 namespace server {
-struct StoredUnit { QString mac; QString address; };                 // mac "02:00:00:00:00:01", upper case
-struct WallMember { QString mac; std::optional<int> row, column; };
-struct Wall { QString name; std::vector<WallMember> members; };
-struct TokenInfo { QString name; bool read_only = false; QDateTime created; };
-struct Event { qint64 id = 0; QDateTime time; EventKind kind = {}; QString mac; QString text; QString token; };
+struct StoredUnit {
+  QString mac;
+  QString address;
+};  // mac "02:00:00:00:00:01", upper case
+struct WallMember {
+  QString mac;
+  std::optional<int> row, column;
+};
+struct Wall {
+  QString name;
+  std::vector<WallMember> members;
+};
+struct TokenInfo {
+  QString name;
+  bool read_only = false;
+  QDateTime created;
+};
+struct Event {
+  qint64 id = 0;
+  QDateTime time;
+  EventKind kind = {};
+  QString mac;
+  QString text;
+  QString token;
+};
 //  mac/token empty when none
 // An event to be stored: the store gives it its id and time.
-struct NewEvent { EventKind kind = {}; QString mac; QString text; QString token; };
+struct NewEvent {
+  EventKind kind = {};
+  QString mac;
+  QString text;
+  QString token;
+};
 // Which events a read gives: ids above `after` and below `before`; of one unit (a normal
 // MAC), of a wall's members and of one kind, each empty (or no kind) for any; at most
 // `limit`, newest or oldest first.
@@ -31,7 +56,10 @@ struct EventFilter {
   bool newest_first = false;
   int limit = 100;
 };
-struct AlertSettings { QStringList urls; int offline_delay_s = 60; };  // no URL: no alert
+struct AlertSettings {
+  QStringList urls;
+  int offline_delay_s = 60;
+};  // no URL: no alert
 // Settings sent to a unit or a wall at a local time on some days of the week.
 struct Schedule {
   QString name;
@@ -40,8 +68,8 @@ struct Schedule {
   int days = 0;          // bit 0 Monday .. bit 6 Sunday
   QTime time;            // local time, whole minutes
   bool enabled = true;
-  bool catch_up = false;  // a run missed by less than an hour is made up at start
-  QDateTime last_run;     // invalid while it never ran
+  bool catch_up = false;           // a run missed by less than an hour is made up at start
+  QDateTime last_run;              // invalid while it never ran
   QDateTime last_occurrence = {};  // the time its last run was due; invalid while it never ran
 };
-}
+}  // namespace server

@@ -105,7 +105,7 @@ class Store : public StoreAccess, public TokenStore {
   QString connection_;
   QSqlDatabase db_;
   qint64 event_limit_;
-  mutable Error error_{Error::Kind::Refused, {}};  // why the last call that failed did so
+  mutable Error error_{Error::Kind::Refused, {}};        // why the last call that failed did so
   mutable std::unordered_map<QString, QSqlQuery> kept_;  // by SQL text
   struct KeptToken {
     QByteArray hash;

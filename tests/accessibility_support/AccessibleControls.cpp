@@ -57,7 +57,8 @@ void collect_unnamed(QAccessibleInterface* face, QString where, QStringList& out
 
 }  // namespace
 
-std::vector<AccessibleControl> accessible_controls(QWidget* window, const QStringList& panel_classes,
+std::vector<AccessibleControl> accessible_controls(QWidget* window,
+                                                   const QStringList& panel_classes,
                                                    const QStringList& never_shown) {
   std::vector<AccessibleControl> controls;
   collect(window, panel_classes, never_shown, controls);

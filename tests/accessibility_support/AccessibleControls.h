@@ -18,7 +18,8 @@ struct AccessibleControl {
 // The controls of `window`: its children and those of its frames (group boxes and
 // widgets that inherit one of `panel_classes`), without the inner parts of a control
 // and without the controls named in `never_shown`.
-std::vector<AccessibleControl> accessible_controls(QWidget* window, const QStringList& panel_classes,
+std::vector<AccessibleControl> accessible_controls(QWidget* window,
+                                                   const QStringList& panel_classes,
                                                    const QStringList& never_shown);
 
 // One line per fault: an empty name, a name that does not start with the control's

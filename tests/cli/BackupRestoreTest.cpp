@@ -39,7 +39,8 @@ TEST(CliBackupRestore, RestoredUnitReadsBackLikeTheOneBackedUp) {
   const CliResult restore = run_cli({"restore", unit_ip_text(1), "-i", file});
   ASSERT_TRUE(restore.finished);
   EXPECT_EQ(restore.code, 0) << restore.err.toStdString() << restore.out.toStdString();
-  EXPECT_EQ(restore.out, QByteArray(qPrintable(unit_ip_text(1) + ": restored; every value reads back as saved\n")));
+  EXPECT_EQ(restore.out, QByteArray(qPrintable(unit_ip_text(1) +
+                                               ": restored; every value reads back as saved\n")));
 
   QJsonObject expected = custom_values(0);
   QJsonObject restored = status_values(unit_ip_text(1));
@@ -102,7 +103,7 @@ TEST(CliBackupRestore, DryRunPrintsTheCommandsAndSendsNothing) {
   EXPECT_EQ(lines[0], "SMDN 3");
   EXPECT_EQ(lines[27], "SPOW 0");
   EXPECT_EQ(lines.mid(28), (QList<QByteArray>{"SIPM 0", "SIPA 10.77.0.11", "SMAA 255.255.255.0",
-                                               "SGAA 10.77.0.1", "SREL"}));
+                                              "SGAA 10.77.0.1", "SREL"}));
   // A real call afterwards is the first thing unit 1 hears.
   ASSERT_EQ(run_cli({"send", unit_ip_text(1), "RPOW", "--quiet-ms", "50"}).code, 0);
   ASSERT_TRUE(sim.wait_for(1, "tcp-rx", "RPOW"));
@@ -117,8 +118,10 @@ TEST(CliBackupRestore, BadDocumentIsRefusedBeforeAnythingIsSent) {
 
   auto with_value = [&](const char* name, const QJsonValue& value) {
     QJsonObject changed = values;
-    if (value.isUndefined()) changed.remove(name);
-    else changed.insert(name, value);
+    if (value.isUndefined())
+      changed.remove(name);
+    else
+      changed.insert(name, value);
     QJsonObject document = good;
     document.insert("values", changed);
     return text_of(document);

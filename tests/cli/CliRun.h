@@ -14,4 +14,3 @@ struct CliResult {
 // Runs the program with the arguments, `input` on its standard input, and waits for its
 // end (hang guard only) with the test's events running.
 CliResult run_cli(const QStringList& arguments, const QByteArray& input = {});
-

@@ -18,8 +18,8 @@ namespace {
 bool ip(const QStringList& arguments, QByteArray* output = nullptr) {
   QProcess process;
   process.start(QStringLiteral("ip"), arguments);
-  const bool ok =
-      process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0;
   if (output) *output = process.readAllStandardOutput();
   return ok;
 }

@@ -15,8 +15,8 @@ namespace {
 struct FaultCase {
   const char* what;
   QJsonObject faults;
-  int code;            // the exit code of a status of this unit beside a sound one
-  const char* error;   // part of the message on standard error when the unit fails
+  int code;           // the exit code of a status of this unit beside a sound one
+  const char* error;  // part of the message on standard error when the unit fails
 };
 
 }  // namespace
@@ -36,7 +36,8 @@ TEST(CliFaults, StatusOfMisbehavingUnitsEndsAndReadsWhatCanBeRead) {
     SCOPED_TRACE(c.what);
     Wallsim sim({unit_json(0, c.faults), unit_json(1)});
     ASSERT_TRUE(sim.ready());
-    const CliResult result = run_cli({"status", unit_ip_text(0), unit_ip_text(1), "--timeout", "2", "--json"});
+    const CliResult result =
+        run_cli({"status", unit_ip_text(0), unit_ip_text(1), "--timeout", "2", "--json"});
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.code, c.code) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QLatin1String(c.error))) << result.err.toStdString();

@@ -53,15 +53,17 @@ const SetCase kSetCases[] = {
 
 // Each refused whole, with a message that names the key and the value.
 const char* const kBadSettings[] = {
-    "bezel-h=256",   "bezel-h=-1",      "bezel-v=x",        "osd-timeout=4",    "osd-timeout=51",
-    "osd-h=21",      "osd-v=2.5",       "osd-gain=11",      "brightness.A=101", "hue.D= 5",
-    "preset=24",     "preset=9x9",      "size=16x1",        "size=0x3",         "size=4",
-    "resolution=29", "resolution=720p", "power=maybe",      "mute=1",           "bezel=yes",
+    "bezel-h=256",   "bezel-h=-1",      "bezel-v=x",   "osd-timeout=4",    "osd-timeout=51",
+    "osd-h=21",      "osd-v=2.5",       "osd-gain=11", "brightness.A=101", "hue.D= 5",
+    "preset=24",     "preset=9x9",      "size=16x1",   "size=0x3",         "size=4",
+    "resolution=29", "resolution=720p", "power=maybe", "mute=1",           "bezel=yes",
     "osd-display=",  "id=255",
 };
 
 // The bytes a unit received, all reads together.
-QString received_hex(const Wallsim& sim, int unit) { return sim.texts(unit, "tcp-bytes").join(' '); }
+QString received_hex(const Wallsim& sim, int unit) {
+  return sim.texts(unit, "tcp-bytes").join(' ');
+}
 
 QString hex_of(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); }
 
@@ -81,8 +83,10 @@ TEST(CliSet, EveryKeySendsItsCommandInTheOrderGiven) {
   std::vector<Round> rounds;
   for (const SetCase& c : kSetCases) {
     const QString key = QString::fromLatin1(c.setting).section('=', 0, 0);
-    auto round = std::find_if(rounds.begin(), rounds.end(), [&](const Round& r) { return !r.keys.contains(key); });
-    if (round == rounds.end()) round = rounds.insert(rounds.end(), Round{{}, {"set", unit_ip_text(0)}, {}, {}});
+    auto round = std::find_if(rounds.begin(), rounds.end(),
+                              [&](const Round& r) { return !r.keys.contains(key); });
+    if (round == rounds.end())
+      round = rounds.insert(rounds.end(), Round{{}, {"set", unit_ip_text(0)}, {}, {}});
     round->keys << key;
     round->arguments << c.setting;
     round->bytes += QByteArray(c.command) + "\r\n";
@@ -99,7 +103,8 @@ TEST(CliSet, EveryKeySendsItsCommandInTheOrderGiven) {
     EXPECT_EQ(result.code, 0) << result.err.toStdString();
     expected += round.bytes;
     // The next call goes out once the unit has taken in this one.
-    ASSERT_TRUE(sim.wait_for(0, "tcp-rx", round.last, int(expected.split('\n').count(round.last.toLatin1() + "\r"))));
+    ASSERT_TRUE(sim.wait_for(0, "tcp-rx", round.last,
+                             int(expected.split('\n').count(round.last.toLatin1() + "\r"))));
   }
   EXPECT_EQ(received_hex(sim, 0), hex_of(expected));
 }
@@ -115,15 +120,17 @@ TEST(CliSet, BadValueStopsTheWholeCallBeforeAnythingIsSent) {
     EXPECT_EQ(result.code, 2);
     const QString key = QString::fromLatin1(bad).section('=', 0, 0);
     const QString value = QString::fromLatin1(bad).section('=', 1);
-    EXPECT_TRUE(result.err.contains(key) && result.err.contains('"' + value + '"')) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(key) && result.err.contains('"' + value + '"'))
+        << result.err.toStdString();
   }
-  for (const QStringList& arguments : {QStringList{"set", unit_ip_text(0), "nosuch=1"},
-                                       QStringList{"set", unit_ip_text(0), "bezel-h"},
-                                       QStringList{"set", unit_ip_text(0), "wall-reset=1"},
-                                       // A key given twice: which value was meant is unclear.
-                                       QStringList{"set", unit_ip_text(0), "mute=on", "mute=off"},
-                                       QStringList{"set", unit_ip_text(0), "wall-reset", "wall-reset"},
-                                       QStringList{"set", "10.77.0", "mute=on"}}) {
+  for (const QStringList& arguments :
+       {QStringList{"set", unit_ip_text(0), "nosuch=1"},
+        QStringList{"set", unit_ip_text(0), "bezel-h"},
+        QStringList{"set", unit_ip_text(0), "wall-reset=1"},
+        // A key given twice: which value was meant is unclear.
+        QStringList{"set", unit_ip_text(0), "mute=on", "mute=off"},
+        QStringList{"set", unit_ip_text(0), "wall-reset", "wall-reset"},
+        QStringList{"set", "10.77.0", "mute=on"}}) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     EXPECT_EQ(run_cli(arguments).code, 2);
   }

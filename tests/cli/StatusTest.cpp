@@ -30,10 +30,12 @@ TEST(CliStatus, SilentUnitFailsWithinTheTimeoutWhileTheOthersAreRead) {
   ASSERT_TRUE(sim.ready());
 
   // The hang guard of run_cli is far beyond the time-out asked for here.
-  const CliResult result = run_cli({"status", unit_ip_text(0), unit_ip_text(1), "--timeout", "0.3", "--json"});
+  const CliResult result =
+      run_cli({"status", unit_ip_text(0), unit_ip_text(1), "--timeout", "0.3", "--json"});
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.code, 1);
-  EXPECT_TRUE(result.err.contains(unit_ip_text(0) + ": no \"POWE\" reply")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains(unit_ip_text(0) + ": no \"POWE\" reply"))
+      << result.err.toStdString();
   const QJsonArray units = QJsonDocument::fromJson(result.out).array();
   ASSERT_EQ(units.size(), 2);
   EXPECT_TRUE(units[0].toObject().contains("error"));
@@ -53,5 +55,6 @@ TEST(CliStatus, AllFoundReadsEveryAnsweringUnitAndFailsWhenNoneAnswers) {
   const CliResult result = run_cli({"status", "--all-found", "--seconds", "0.3", "--json"});
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.code, 1);
-  EXPECT_TRUE(result.err.contains("no unit answered the discovery search")) << result.err.toStdString();
+  EXPECT_TRUE(result.err.contains("no unit answered the discovery search"))
+      << result.err.toStdString();
 }

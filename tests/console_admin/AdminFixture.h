@@ -29,10 +29,12 @@ class AdminTest : public ConsoleTest {
 
   // Unit `unit`'s commands after those of the connect. The selected unit got the first
   // `connect_sent` of connect_commands() (all of them unless its read-back was abandoned).
-  QStringList received_after_connect(int unit, qsizetype connect_sent = connect_commands().size()) const {
+  QStringList received_after_connect(int unit,
+                                     qsizetype connect_sent = connect_commands().size()) const {
     const QStringList received = sim->texts(unit, "tcp-rx");
     if (unit != window->cbo_ipaddr->currentIndex()) return received;
-    EXPECT_EQ(received.mid(0, connect_sent), connect_commands().mid(0, connect_sent)) << "unit " << unit;
+    EXPECT_EQ(received.mid(0, connect_sent), connect_commands().mid(0, connect_sent))
+        << "unit " << unit;
     return received.mid(connect_sent);
   }
 
@@ -45,7 +47,8 @@ class AdminTest : public ConsoleTest {
 
   // Runs `action` once unit `unit` has received `command` `times` times (checked every
   // 20 ms while the test's handler waits).
-  void when_received(int unit, const QString& command, std::function<void()> action, qsizetype times = 1) {
+  void when_received(int unit, const QString& command, std::function<void()> action,
+                     qsizetype times = 1) {
     watcher_ = std::make_unique<QTimer>();
     watcher_->setInterval(20);
     QObject::connect(watcher_.get(), &QTimer::timeout, [this, unit, command, action, times] {

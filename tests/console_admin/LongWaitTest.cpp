@@ -89,13 +89,28 @@ TEST_P(LongWait, EscSaysTheCommandMayStillTakeEffect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, LongWait,
-    ::testing::Values(LongCase{"factory reset", "SDEF", "btn_sys_fac_rst", {"SDEF"}, "ProgressBar1",
-                               {"Reset completed ! Please reconnect the ethernet !"}, false},
-                      LongCase{"power switch", "SPOW", "power_ctl(1)", {"SPOW 0"}, "ProgressBar1",
-                               {}, true},
-                      LongCase{"favourite recall", "RFAVE", "btn_recall(3)", {"RFAVE 3"},
-                               "ProgressBar1", {"Recall completed !"}, true},
-                      LongCase{"network write", "SIPA", "btn_ip_set",
-                               {"SIPM 0", "SIPA 010.077.000.011"}, "ProgressBar2", {}, true}));
+    ::testing::Values(
+        LongCase{"factory reset",
+                 "SDEF",
+                 "btn_sys_fac_rst",
+                 {"SDEF"},
+                 "ProgressBar1",
+                 {"Reset completed ! Please reconnect the ethernet !"},
+                 false},
+        LongCase{"power switch", "SPOW", "power_ctl(1)", {"SPOW 0"}, "ProgressBar1", {}, true},
+        LongCase{"favourite recall",
+                 "RFAVE",
+                 "btn_recall(3)",
+                 {"RFAVE 3"},
+                 "ProgressBar1",
+                 {"Recall completed !"},
+                 true},
+        LongCase{"network write",
+                 "SIPA",
+                 "btn_ip_set",
+                 {"SIPM 0", "SIPA 010.077.000.011"},
+                 "ProgressBar2",
+                 {},
+                 true}));
 
 }  // namespace

@@ -42,8 +42,8 @@ class NetworkSettings : public AdminTest {
   }
   // The address boxes and "Set IP" are usable.
   std::vector<bool> address_controls_enabled() const {
-    return {window->txt_ip->isEnabled(), window->txt_net->isEnabled(), window->txt_gate->isEnabled(),
-            window->btn_ip_set->isEnabled()};
+    return {window->txt_ip->isEnabled(), window->txt_net->isEnabled(),
+            window->txt_gate->isEnabled(), window->btn_ip_set->isEnabled()};
   }
   // The steps are back at 0 and the bar has given way to "Re-Link".
   void expect_write_idle() const {
@@ -84,7 +84,8 @@ TEST_P(GetIp, ShowsTheUnitsSettingsAndSendsNoAddressType) {
   ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_in_mode(c.ip_mode)}, 0));
   expect_settings_read(c.ip_mode);
 
-  for (QLineEdit* box : {window->txt_ip, window->txt_net, window->txt_gate}) box->setText(QStringLiteral("0.0.0.0"));
+  for (QLineEdit* box : {window->txt_ip, window->txt_net, window->txt_gate})
+    box->setText(QStringLiteral("0.0.0.0"));
   prompter.boxes.clear();
   window->btn_ip_get->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
@@ -94,7 +95,8 @@ TEST_P(GetIp, ShowsTheUnitsSettingsAndSendsNoAddressType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GetIp,
-                         ::testing::Values(ReadCase{0, false}, ReadCase{1, false}, ReadCase{1, true}));
+                         ::testing::Values(ReadCase{0, false}, ReadCase{1, false},
+                                           ReadCase{1, true}));
 
 // ---- address type picked by hand ----
 
@@ -119,7 +121,8 @@ TEST_P(PickType, SendsTheTypeAtOnceAndSetsTheBoxes) {
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, PickType, ::testing::Values(PickCase{0, "SIPM 0"}, PickCase{1, "SIPM 1"}));
+INSTANTIATE_TEST_SUITE_P(Types, PickType,
+                         ::testing::Values(PickCase{0, "SIPM 0"}, PickCase{1, "SIPM 1"}));
 
 // ---- "Set IP" ----
 
@@ -143,13 +146,14 @@ TEST_F(NetworkSettings, SetIpSendsEachCommandAfterThePreviousAcknowledgement) {
   window->btn_ip_set->click();
 
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
-  EXPECT_EQ(bar, (std::vector<BarStep>{{20, true, false}, {50, true, false}, {80, true, false}, {0, false, true}}));
+  EXPECT_EQ(bar, (std::vector<BarStep>{
+                     {20, true, false}, {50, true, false}, {80, true, false}, {0, false, true}}));
   expect_write_idle();
   ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "GAA0"));  // wallsim logs an answer after sending it
   const QStringList lines = traffic(0);
   EXPECT_EQ(lines.mid(lines.indexOf("rx SIPM 0")),
-            (QStringList{"rx SIPM 0", "tx IPMD000", "rx SIPA 10.77.0.25", "tx IPA0", "rx SMAA " + kUnitMask,
-                         "tx MAA0", "rx SGAA " + kUnitGate, "tx GAA0"}));
+            (QStringList{"rx SIPM 0", "tx IPMD000", "rx SIPA 10.77.0.25", "tx IPA0",
+                         "rx SMAA " + kUnitMask, "tx MAA0", "rx SGAA " + kUnitGate, "tx GAA0"}));
 }
 
 // DHCP picked while no link was open, then a connect whose read-back is abandoned before
@@ -157,14 +161,16 @@ TEST_F(NetworkSettings, SetIpSendsEachCommandAfterThePreviousAcknowledgement) {
 TEST_F(NetworkSettings, SetIpWithDhcpChosenSendsOnlyTheType) {
   window->cbo_ip_type->setCurrentIndex(1);
   ASSERT_NO_FATAL_FAILURE(abandon_readback_at(0, QStringLiteral("RPOW")));
-  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0));
+  ASSERT_NO_FATAL_FAILURE(
+      start_wallsim({unit_json(0, {{"silent_commands", QJsonArray{"RPOW"}}})}, 0));
   ASSERT_TRUE(window->btn_ip_set->isEnabled());
   prompter.boxes.clear();
   window->btn_ip_set->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
   expect_write_idle();
   ASSERT_TRUE(sim->wait_for(0, "tcp-tx", "IPMD001"));
-  EXPECT_EQ(received_after_connect(0, connect_commands().indexOf("RPOW") + 1), QStringList{"SIPM 1"});
+  EXPECT_EQ(received_after_connect(0, connect_commands().indexOf("RPOW") + 1),
+            QStringList{"SIPM 1"});
 }
 
 struct TypedCase {
@@ -178,10 +184,16 @@ TEST_F(NetworkSettings, SetIpRefusesAMalformedAddressBeforeSendingAnything) {
   const QStringList before = sim->texts(0, "tcp-rx");
   ASSERT_EQ(before, connect_commands());
 
-  auto bad_ip = [](const QString& text) { return TypedCase{"IP Address", text, kUnitMask, kUnitGate, text}; };
+  auto bad_ip = [](const QString& text) {
+    return TypedCase{"IP Address", text, kUnitMask, kUnitGate, text};
+  };
   const std::vector<TypedCase> cases = {
-      bad_ip(""),           bad_ip("192.168.1"),    bad_ip("192.168.1.1.1"),
-      bad_ip("192.168.1.256"), bad_ip(" 192.168.1.1"), bad_ip("a.b.c.d"),
+      bad_ip(""),
+      bad_ip("192.168.1"),
+      bad_ip("192.168.1.1.1"),
+      bad_ip("192.168.1.256"),
+      bad_ip(" 192.168.1.1"),
+      bad_ip("a.b.c.d"),
       {"Net Mask", kUnitIp, "255.255.255", kUnitGate, "255.255.255"},
       {"Default Gateway", kUnitIp, kUnitMask, "10.77.0.1 ", "10.77.0.1 "},
   };
@@ -192,7 +204,8 @@ TEST_F(NetworkSettings, SetIpRefusesAMalformedAddressBeforeSendingAnything) {
     window->btn_ip_set->click();
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Exclamation);
-    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("%1: '%2' is not a valid address !").arg(c.caption, c.bad));
+    EXPECT_EQ(prompter.boxes[0].text,
+              QStringLiteral("%1: '%2' is not a valid address !").arg(c.caption, c.bad));
     expect_write_idle();
   }
   pump_for(200);
@@ -203,8 +216,9 @@ TEST_F(NetworkSettings, SetIpRefusesAMalformedAddressBeforeSendingAnything) {
   prompter.boxes.clear();
   window->btn_ip_set->click();
   EXPECT_TRUE(prompter.boxes.empty()) << prompter.texts().join(" | ").toStdString();
-  EXPECT_EQ(sim->texts(0, "tcp-rx").mid(before.size()),
-            (QStringList{"SIPM 0", "SIPA 192.168.001.010", "SMAA " + kUnitMask, "SGAA " + kUnitGate}));
+  EXPECT_EQ(
+      sim->texts(0, "tcp-rx").mid(before.size()),
+      (QStringList{"SIPM 0", "SIPA 192.168.001.010", "SMAA " + kUnitMask, "SGAA " + kUnitGate}));
 }
 
 // ---- a sequence whose wait ends with the links dropped ----
@@ -228,14 +242,16 @@ TEST_P(CutShort, SendsNothingFurtherAndReportsNoMore) {
   if (connect_commands().contains(c.last_sent)) {
     ASSERT_NO_FATAL_FAILURE(abandon_readback_at(0, c.last_sent));
   }
-  ASSERT_NO_FATAL_FAILURE(start_wallsim({unit_json(0, {{"silent_commands", QJsonArray{c.unanswered}}})}, 0));
+  ASSERT_NO_FATAL_FAILURE(
+      start_wallsim({unit_json(0, {{"silent_commands", QJsonArray{c.unanswered}}})}, 0));
   prompter.boxes.clear();
   if (c.end == LinkEnd::ReplyTimeout) {
     window->reply_timeout_ms = 300;
     window->long_reply_timeout_ms = 300;  // the write's acknowledgements
   } else {
-    when_received(0, c.last_sent, [this] { window->btn_discon->click(); },
-                  sim->texts(0, "tcp-rx").count(c.last_sent) + 1);
+    when_received(
+        0, c.last_sent, [this] { window->btn_discon->click(); },
+        sim->texts(0, "tcp-rx").count(c.last_sent) + 1);
   }
 
   control<QPushButton>(c.button)->click();
@@ -248,12 +264,17 @@ TEST_P(CutShort, SendsNothingFurtherAndReportsNoMore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, CutShort,
-    ::testing::Values(CutCase{"btn_ip_get", "RIPM", "RIPM", LinkEnd::ReplyTimeout, {"Ethernet is disconnected !"}},
-                      CutCase{"btn_ip_get", "RLINK", "RLINK", LinkEnd::Disconnect, {}},
-                      CutCase{"btn_ip_set", "SMAA", "SMAA " + kUnitMask, LinkEnd::Disconnect, {}},
-                      CutCase{"btn_ip_set", "SIPA", "SIPA " + kUnitIp, LinkEnd::ReplyTimeout,
-                              {"The unit has not confirmed within 0.3 s. The command may still "
-                               "take effect. Ethernet is disconnected !"}}));
+    ::testing::Values(
+        CutCase{
+            "btn_ip_get", "RIPM", "RIPM", LinkEnd::ReplyTimeout, {"Ethernet is disconnected !"}},
+        CutCase{"btn_ip_get", "RLINK", "RLINK", LinkEnd::Disconnect, {}},
+        CutCase{"btn_ip_set", "SMAA", "SMAA " + kUnitMask, LinkEnd::Disconnect, {}},
+        CutCase{"btn_ip_set",
+                "SIPA",
+                "SIPA " + kUnitIp,
+                LinkEnd::ReplyTimeout,
+                {"The unit has not confirmed within 0.3 s. The command may still "
+                 "take effect. Ethernet is disconnected !"}}));
 
 // ---- "Re-Link" ----
 
@@ -278,7 +299,8 @@ TEST_F(NetworkSettings, ReLinkMovesTheUnitToItsNewAddress) {
   prompter.on_show = nullptr;
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Information);
-  EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Set re-link completed, please search MAC again !"));
+  EXPECT_EQ(prompter.boxes[0].text,
+            QStringLiteral("Set re-link completed, please search MAC again !"));
   EXPECT_TRUE(delay_over_at_message);
   expect_disconnected_state();
   EXPECT_EQ(sim->texts(0, "tcp-rx").last(), QStringLiteral("SREL"));

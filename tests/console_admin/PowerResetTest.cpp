@@ -32,9 +32,11 @@ class PowerReset : public AdminTest {
     return -1;
   }
   // Each unit's commands after the connect's (which only the selected one had).
-  std::vector<QStringList> commands_after_connect(qsizetype connect_sent = connect_commands().size()) const {
+  std::vector<QStringList> commands_after_connect(
+      qsizetype connect_sent = connect_commands().size()) const {
     std::vector<QStringList> received;
-    for (int unit = 0; unit < kUnits; ++unit) received.push_back(received_after_connect(unit, connect_sent));
+    for (int unit = 0; unit < kUnits; ++unit)
+      received.push_back(received_after_connect(unit, connect_sent));
     return received;
   }
   // `command` reached every unit, or the selected one only, and nothing else came.
@@ -61,7 +63,8 @@ TEST_F(PowerReset, PowerButtonAsksForARefreshAndSendsNothing) {
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Click Refresh to Get Power Status !"));
   pump_for(200);
-  EXPECT_EQ(commands_after_connect(connect_commands().indexOf("RPOW") + 1), std::vector<QStringList>(kUnits));
+  EXPECT_EQ(commands_after_connect(connect_commands().indexOf("RPOW") + 1),
+            std::vector<QStringList>(kUnits));
   EXPECT_TRUE(window->is_connected);
 }
 
@@ -99,8 +102,8 @@ TEST_P(PowerSwitch, SendsToTheChosenUnitsAndShowsTheOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PowerSwitch,
-                         ::testing::Values(PowerCase{1, false}, PowerCase{1, true}, PowerCase{2, false},
-                                           PowerCase{2, true}));
+                         ::testing::Values(PowerCase{1, false}, PowerCase{1, true},
+                                           PowerCase{2, false}, PowerCase{2, true}));
 
 // ---- factory reset ----
 
@@ -121,7 +124,8 @@ TEST_P(FactoryReset, ResetsTheChosenUnitsThenDisconnects) {
   window->btn_sys_fac_rst->click();
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Information);
-  EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Reset completed ! Please reconnect the ethernet !"));
+  EXPECT_EQ(prompter.boxes[0].text,
+            QStringLiteral("Reset completed ! Please reconnect the ethernet !"));
   expect_reset_ended();
   expect_sent(QStringLiteral("SDEF"), all_ip);
   EXPECT_EQ(sim->texts(kSelected, "tcp-tx").mid(connect_commands().size()), QStringList{"DEFA"});
@@ -145,7 +149,8 @@ TEST_F(PowerReset, FactoryResetWithoutAcknowledgementReportsOnlyTheLostLink) {
     ASSERT_NO_FATAL_FAILURE(start_three({}, {{"silent_commands", QJsonArray{"SDEF"}}}));
     prompter.boxes.clear();
     window->long_reply_timeout_ms = c.by_timeout ? 300 : 60000;
-    if (!c.by_timeout) when_received(kSelected, QStringLiteral("SDEF"), [this] { window->btn_discon->click(); });
+    if (!c.by_timeout)
+      when_received(kSelected, QStringLiteral("SDEF"), [this] { window->btn_discon->click(); });
     window->btn_sys_fac_rst->click();
     EXPECT_EQ(prompter.texts(), c.boxes);
     EXPECT_EQ(window->factory_reset_flag, 0);
@@ -165,7 +170,8 @@ struct NoLinkCase {
 TEST_F(PowerReset, HandlersWithoutALinkReportItAndSendNothing) {
   const std::vector<NoLinkCase> cases = {
       {"Get IP", [](Form1& w) { w.btn_ip_get_Click(); }},
-      {"address type", [](Form1& w) { w.cbo_ip_type->setCurrentIndex(1); }},  // the read-back showed STATIC
+      {"address type",
+       [](Form1& w) { w.cbo_ip_type->setCurrentIndex(1); }},  // the read-back showed STATIC
       {"Set IP", [](Form1& w) { w.btn_ip_set_Click(); }},
       {"Re-Link", [](Form1& w) { w.btn_ip_relink_Click(); }},
       {"Power", [](Form1& w) { w.power_ctl_Click(0); }},

@@ -79,15 +79,18 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static AnsweringPrompter prompter;
   static Form1 window(&prompter);  // freed before the application at exit
   form = &window;
-  for (int k = 0; k < 3; ++k) form->cbo_ipaddr->addItem(QStringLiteral("02:00:00:00:00:0%1").arg(k + 1));
+  for (int k = 0; k < 3; ++k)
+    form->cbo_ipaddr->addItem(QStringLiteral("02:00:00:00:00:0%1").arg(k + 1));
   form->fill_id_list();
   // Every reply once at every setting of the steps: the toolkit fills its caches (fonts
   // for titles and list texts) here rather than inside a fuzzed input.
   const std::string replies =
       "POWE000\r\nPOWE001\r\nMODN001\r\nBEZE001\r\nBEZE000\r\nVERS205\r\nRESO020\r\nOSDD001\r\n"
-      "OSDT010\r\nOSDT004\r\nOSDH020\r\nOSDV005\r\nOSDG010\r\nMUTE001\r\nMUTE000\r\nOSDI\r\nIPMD001\r\n"
+      "OSDT010\r\nOSDT004\r\nOSDH020\r\nOSDV005\r\nOSDG010\r\nMUTE001\r\nMUTE000\r\nOSDI\r\nIPMD001"
+      "\r\n"
       "IP00192    168    001    010    255    255    255    000    192    168    001    001\r\n"
-      "OUTPUT1BRIV050\r\nOUTPUT1CONV050\r\nOUTPUT1SATV050\r\nOUTPUT1HUEV050\r\nBHV010\r\nBVV010\r\n";
+      "OUTPUT1BRIV050\r\nOUTPUT1CONV050\r\nOUTPUT1SATV050\r\nOUTPUT1HUEV050\r\nBHV010\r\nBVV010\r"
+      "\n";
   for (int b = 0; b < 256; ++b)
     for (int image_step = 1; image_step <= 16; ++image_step) {
       set_steps(*form, static_cast<uint8_t>(b));

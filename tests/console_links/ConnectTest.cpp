@@ -41,7 +41,8 @@ TEST_F(Connect, SelectedUnitConnectsWhileTheOthersFail) {
   EXPECT_TRUE(window->lbl_con(2)->isHidden());
   EXPECT_TRUE(window->net_config->isEnabled());
   EXPECT_TRUE(window->cbo_model->isEnabled());
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("v1.15    FW: v2.05"));  // read back from the unit
+  EXPECT_EQ(window->windowTitle(),
+            QStringLiteral("v1.15    FW: v2.05"));  // read back from the unit
   // The OSD information exchange, then the status read-back: every command answered.
   EXPECT_EQ(sim.texts(1, "tcp-rx"), connect_commands());
   // wallsim logs an answer just after writing it.
@@ -115,7 +116,8 @@ TEST_F(Connect, UnitSwitchAsksThenExchangesOsdInformation) {
   window->cbo_ipaddr->setCurrentIndex(1);
   window->cbo_ipaddr->setCurrentIndex(0);
 
-  const QString question = QStringLiteral("Do you want to refresh the parameters for this MAC device ?");
+  const QString question =
+      QStringLiteral("Do you want to refresh the parameters for this MAC device ?");
   EXPECT_EQ(prompter.texts(), (QStringList{question, "Refresh completed !", question}));
   ASSERT_EQ(prompter.boxes.size(), 3u);
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Question);

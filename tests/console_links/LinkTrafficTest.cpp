@@ -39,7 +39,8 @@ class Links : public ConsoleTest {
     start(units, static_cast<int>(units.size()) - 1);
     prompter.answers = {BoxAnswer::No};
     window->cbo_ipaddr->setCurrentIndex(selected);
-    EXPECT_EQ(prompter.texts(), QStringList{"Do you want to refresh the parameters for this MAC device ?"});
+    EXPECT_EQ(prompter.texts(),
+              QStringList{"Do you want to refresh the parameters for this MAC device ?"});
     prompter.boxes.clear();
   }
 };
@@ -51,7 +52,8 @@ TEST_F(Links, SendAllReachesEveryEntryWhicheverIsSelected) {
     SCOPED_TRACE(unit);
     ASSERT_TRUE(sim->wait_for(unit, "tcp-rx", "SWDE"));
     // Only the selected unit had the connect's traffic before it.
-    EXPECT_EQ(sim->texts(unit, "tcp-rx"), unit == 2 ? connect_commands() << "SWDE" : QStringList{"SWDE"});
+    EXPECT_EQ(sim->texts(unit, "tcp-rx"),
+              unit == 2 ? connect_commands() << "SWDE" : QStringList{"SWDE"});
   }
 }
 
@@ -114,7 +116,8 @@ TEST_F(Links, ClosingTheWindowEndsAWaitQuietly) {
 
 TEST_F(Links, TwoRepliesInOneRead) {
   const QJsonObject state{{"id", 2}, {"power", 1}};
-  start_switched({unit_json(0, {{"coalesce_replies", true}}, state), unit_json(1), unit_json(2)}, 0);
+  start_switched({unit_json(0, {{"coalesce_replies", true}}, state), unit_json(1), unit_json(2)},
+                 0);
   window->sys_read_step = 1;
   window->send_selected(QStringLiteral("RPOW"));
   window->send_selected(QStringLiteral("RMDN"));
@@ -174,9 +177,13 @@ TEST_F(Links, SelectedUnitClosingItsLinkEndsTheWait) {
     bool answered;
   };
   const Case cases[] = {
-      {"closes instead of answering", {{"close_after", 2}, {"silent_commands", QJsonArray{"RPOW"}}}, false},
+      {"closes instead of answering",
+       {{"close_after", 2}, {"silent_commands", QJsonArray{"RPOW"}}},
+       false},
       {"answers, then closes", {{"close_after", 2}}, true},
-      {"answers without a line end, then closes", {{"close_after", 2}, {"unended_replies", true}}, true},
+      {"answers without a line end, then closes",
+       {{"close_after", 2}, {"unended_replies", true}},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +214,8 @@ TEST_F(Links, SelectedUnitClosingItsLinkEndsTheWait) {
 }
 
 TEST_F(Links, AnotherUnitClosingItsLinkLeavesTheWaitRunning) {
-  start_switched({unit_json(0, {{"reply_delay_ms_tcp", 500}}), unit_json(1, {{"close_after", 1}})}, 0);
+  start_switched({unit_json(0, {{"reply_delay_ms_tcp", 500}}), unit_json(1, {{"close_after", 1}})},
+                 0);
   window->sys_read_step = 1;
   window->send_all(QStringLiteral("RPOW"));
   window->wait_step(window->sys_read_step, 2);
@@ -257,7 +265,8 @@ long long resident_kib() {
 
 TEST_F(Links, FloodOnAnUnselectedLinkIsReadAndDropped) {
   constexpr qint64 kFlood = 10 * 1024 * 1024;
-  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0), unit_json(1, {{"flood_bytes", kFlood}})});
+  sim =
+      std::make_unique<Wallsim>(QJsonArray{unit_json(0), unit_json(1, {{"flood_bytes", kFlood}})});
   ASSERT_TRUE(sim->ready());
   set_units({unit_ip_text(0), unit_ip_text(1)}, 0);
 

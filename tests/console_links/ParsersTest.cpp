@@ -31,7 +31,8 @@ class Parsers : public ::testing::Test {
       SCOPED_TRACE(c.name);
       ScriptedPrompter prompter;
       Form1 w(&prompter);
-      for (int k = 0; k < 3; ++k) w.cbo_ipaddr->addItem(QStringLiteral("02:00:00:00:00:0%1").arg(k + 1));
+      for (int k = 0; k < 3; ++k)
+        w.cbo_ipaddr->addItem(QStringLiteral("02:00:00:00:00:0%1").arg(k + 1));
       w.fill_id_list();
       c.setup(w);
       w.run_parsers(c.chunk);
@@ -119,18 +120,22 @@ TEST_F(Parsers, OutputReplies) {
          EXPECT_EQ(w.cbo_osd_time->currentIndex(), 5);
          EXPECT_EQ(w.cbo_osd_time->currentText(), QStringLiteral("10"));
        }},
-      {"OSDT 004 clears the selection", [](Form1& w) {
+      {"OSDT 004 clears the selection",
+       [](Form1& w) {
          w.io_read_step = 3;
          w.cbo_osd_time->setCurrentIndex(7);
-       }, "OSDT004",
+       },
+       "OSDT004",
        [](Form1& w) {
          EXPECT_EQ(w.io_read_step, 4);
          EXPECT_EQ(w.cbo_osd_time->currentIndex(), -1);
        }},
-      {"OSDT 003 is no entry", [](Form1& w) {
+      {"OSDT 003 is no entry",
+       [](Form1& w) {
          w.io_read_step = 3;
          w.cbo_osd_time->setCurrentIndex(7);
-       }, "OSDT003",
+       },
+       "OSDT003",
        [](Form1& w) {
          EXPECT_EQ(w.io_read_step, 3);
          EXPECT_EQ(w.cbo_osd_time->currentIndex(), 7);
@@ -186,17 +191,22 @@ TEST_F(Parsers, NetworkReplies) {
          EXPECT_EQ(w.txt_net->text(), QStringLiteral("255.255.255.000"));
          EXPECT_EQ(w.txt_gate->text(), QStringLiteral("192.168.001.001"));
        }},
-      {"IPMD moves the set step first", [](Form1& w) {
+      {"IPMD moves the set step first",
+       [](Form1& w) {
          w.net_set_step = 1;
          w.net_dhcp_step = 1;
-       }, "IPMD000",
+       },
+       "IPMD000",
        [](Form1& w) {
          EXPECT_EQ(w.net_set_step, 2);
          EXPECT_EQ(w.net_dhcp_step, 1);
        }},
-      {"IPA0", [](Form1& w) { w.net_set_step = 2; }, "IPA0", [](Form1& w) { EXPECT_EQ(w.net_set_step, 3); }},
-      {"MAA0", [](Form1& w) { w.net_set_step = 3; }, "MAA0", [](Form1& w) { EXPECT_EQ(w.net_set_step, 4); }},
-      {"GAA0", [](Form1& w) { w.net_set_step = 4; }, "GAA0", [](Form1& w) { EXPECT_EQ(w.net_set_step, 5); }},
+      {"IPA0", [](Form1& w) { w.net_set_step = 2; }, "IPA0",
+       [](Form1& w) { EXPECT_EQ(w.net_set_step, 3); }},
+      {"MAA0", [](Form1& w) { w.net_set_step = 3; }, "MAA0",
+       [](Form1& w) { EXPECT_EQ(w.net_set_step, 4); }},
+      {"GAA0", [](Form1& w) { w.net_set_step = 4; }, "GAA0",
+       [](Form1& w) { EXPECT_EQ(w.net_set_step, 5); }},
       {"RELI after the address", [](Form1& w) { w.net_set_step = 5; }, "RELI",
        [](Form1& w) { EXPECT_EQ(w.net_set_step, 6); }},
       {"IPMD for DHCP", [](Form1& w) { w.net_dhcp_step = 1; }, "IPMD001",
@@ -212,22 +222,31 @@ TEST_F(Parsers, NetworkReplies) {
 
 TEST_F(Parsers, WallReplies) {
   run({
-      {"MNC", [](Form1& w) { w.wall_size_flag = 1; }, "MNC", [](Form1& w) { EXPECT_EQ(w.wall_size_flag, 3); }},
-      {"RFAV 003", [](Form1& w) { w.recall_flag = 1; }, "RFAV003", [](Form1& w) { EXPECT_EQ(w.recall_flag, 2); }},
-      {"RFAV 006", [](Form1& w) { w.recall_flag = 1; }, "RFAV006", [](Form1& w) { EXPECT_EQ(w.recall_flag, 1); }},
-      {"RFAV 000", [](Form1& w) { w.recall_flag = 1; }, "RFAV000", [](Form1& w) { EXPECT_EQ(w.recall_flag, 1); }},
-      {"WDEF", [](Form1& w) { w.wall_reset_flag = 1; }, "WDEF", [](Form1& w) { EXPECT_EQ(w.wall_reset_flag, 2); }},
-      {"HOTK", [](Form1& w) { w.preset_flag = 1; }, "HOTK", [](Form1& w) { EXPECT_EQ(w.preset_flag, 2); }},
+      {"MNC", [](Form1& w) { w.wall_size_flag = 1; }, "MNC",
+       [](Form1& w) { EXPECT_EQ(w.wall_size_flag, 3); }},
+      {"RFAV 003", [](Form1& w) { w.recall_flag = 1; }, "RFAV003",
+       [](Form1& w) { EXPECT_EQ(w.recall_flag, 2); }},
+      {"RFAV 006", [](Form1& w) { w.recall_flag = 1; }, "RFAV006",
+       [](Form1& w) { EXPECT_EQ(w.recall_flag, 1); }},
+      {"RFAV 000", [](Form1& w) { w.recall_flag = 1; }, "RFAV000",
+       [](Form1& w) { EXPECT_EQ(w.recall_flag, 1); }},
+      {"WDEF", [](Form1& w) { w.wall_reset_flag = 1; }, "WDEF",
+       [](Form1& w) { EXPECT_EQ(w.wall_reset_flag, 2); }},
+      {"HOTK", [](Form1& w) { w.preset_flag = 1; }, "HOTK",
+       [](Form1& w) { EXPECT_EQ(w.preset_flag, 2); }},
       {"WDEF leaves the preset flag", [](Form1& w) { w.preset_flag = 1; }, "WDEF",
        [](Form1& w) { EXPECT_EQ(w.preset_flag, 1); }},
-      {"IMRE", [](Form1& w) { w.img_rst_flag = 1; }, "IMRE", [](Form1& w) { EXPECT_EQ(w.img_rst_flag, 2); }},
-      {"OSDR", [](Form1& w) { w.osd_reset_flag = 1; }, "OSDR", [](Form1& w) { EXPECT_EQ(w.osd_reset_flag, 2); }},
+      {"IMRE", [](Form1& w) { w.img_rst_flag = 1; }, "IMRE",
+       [](Form1& w) { EXPECT_EQ(w.img_rst_flag, 2); }},
+      {"OSDR", [](Form1& w) { w.osd_reset_flag = 1; }, "OSDR",
+       [](Form1& w) { EXPECT_EQ(w.osd_reset_flag, 2); }},
   });
 }
 
 TEST_F(Parsers, ImageReplies) {
   run({
-      {"CONV at step 6 selects contrast of output 2", [](Form1& w) { w.img_read_step = 6; }, "OUTPUT2CONV050",
+      {"CONV at step 6 selects contrast of output 2", [](Form1& w) { w.img_read_step = 6; },
+       "OUTPUT2CONV050",
        [](Form1& w) {
          EXPECT_EQ(w.img_read_step, 7);
          EXPECT_EQ(w.cbo_image_con(2)->currentIndex(), 50);
@@ -265,29 +284,35 @@ TEST_F(Parsers, ImageReplies) {
 
 TEST_F(Parsers, BezelReplies) {
   run({
-      {"BHV moves read-back and send together", [](Form1& w) {
+      {"BHV moves read-back and send together",
+       [](Form1& w) {
          w.bezel_read_step = 1;
          w.bezel_send_step = 1;
-       }, "BHV010",
+       },
+       "BHV010",
        [](Form1& w) {
          EXPECT_EQ(w.bezel_read_step, 5);
          EXPECT_EQ(w.bezel_send_step, 5);
          EXPECT_EQ(w.cbo_val_H(1)->currentIndex(), 10);
        }},
-      {"BVV", [](Form1& w) {
+      {"BVV",
+       [](Form1& w) {
          w.bezel_read_step = 5;
          w.bezel_send_step = 5;
-       }, "BVV255",
+       },
+       "BVV255",
        [](Form1& w) {
          EXPECT_EQ(w.bezel_read_step, 9);
          EXPECT_EQ(w.bezel_send_step, 9);
          EXPECT_EQ(w.cbo_val_V(1)->currentIndex(), 255);
        }},
       // A value that is no entry stops that parser only; the next one still runs.
-      {"BHV 300", [](Form1& w) {
+      {"BHV 300",
+       [](Form1& w) {
          w.bezel_read_step = 1;
          w.bezel_send_step = 1;
-       }, "BHV300",
+       },
+       "BHV300",
        [](Form1& w) {
          EXPECT_EQ(w.bezel_read_step, 1);
          EXPECT_EQ(w.bezel_send_step, 5);
@@ -300,10 +325,12 @@ TEST_F(Parsers, BezelReplies) {
 
 // One chunk can move several step variables: every parser sees it.
 TEST_F(Parsers, OneReplyReachesEveryParser) {
-  run({{"IPMD", [](Form1& w) {
+  run({{"IPMD",
+        [](Form1& w) {
           w.net_read_step = 1;
           w.net_set_step = 1;
-        }, "IPMD000",
+        },
+        "IPMD000",
         [](Form1& w) {
           EXPECT_EQ(w.net_read_step, 2);
           EXPECT_EQ(w.net_set_step, 2);

@@ -20,7 +20,8 @@ namespace {
 
 const QString kProgram = QStringLiteral("HALVEX_MOSAICORE");
 
-void write_file(const QString& path, const QByteArray& content, QFile::Permissions permissions = {}) {
+void write_file(const QString& path, const QByteArray& content,
+                QFile::Permissions permissions = {}) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(content);
@@ -44,7 +45,8 @@ constexpr QFile::Permissions kExecutable =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
 
 // What a stand-in discovery program does to end a search normally.
-const QString kLeavesPrepared = QStringLiteral("cp prepared-MAC.txt MAC.txt; cp prepared-IP.txt IP.txt");
+const QString kLeavesPrepared =
+    QStringLiteral("cp prepared-MAC.txt MAC.txt; cp prepared-IP.txt IP.txt");
 
 class Search : public ConsoleTest {
  protected:
@@ -154,7 +156,8 @@ TEST_F(Search, DeviceListFromTheHandoffFiles) {
     for (const auto& box : prompter.boxes) EXPECT_EQ(box.icon, BoxIcon::Information);
     EXPECT_EQ(list_entries(window->cbo_ipaddr), c.expected_macs);
     ASSERT_GE(window->unit_ip.size(), static_cast<std::size_t>(c.expected_ips.size()));
-    for (int k = 0; k < c.expected_ips.size(); ++k) EXPECT_EQ(window->unit_ip[static_cast<std::size_t>(k)], c.expected_ips[k]);
+    for (int k = 0; k < c.expected_ips.size(); ++k)
+      EXPECT_EQ(window->unit_ip[static_cast<std::size_t>(k)], c.expected_ips[k]);
     EXPECT_EQ(window->unit_count, c.expected_count);
     EXPECT_EQ(window->cbo_ipaddr->currentIndex(), 0);
     EXPECT_EQ(window->cbo_model->count(), c.expected_macs.size());
@@ -218,7 +221,8 @@ TEST_F(Search, MissingDiscoveryProgramIsNamed) {
 }
 
 TEST_F(Search, DiscoveryProgramThatCannotStartIsNamed) {
-  write_file(folder.filePath(kProgram), "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner);
+  write_file(folder.filePath(kProgram), "#!/bin/sh\nexit 0\n",
+             QFile::ReadOwner | QFile::WriteOwner);
   handoff(macs(1), local_ips(1));
   search();
   ASSERT_EQ(prompter.boxes.size(), 1u);
@@ -300,8 +304,8 @@ TEST_F(Search, EarlierResultThatCannotBeRemovedStopsTheSearch) {
   search();
   ASSERT_EQ(prompter.boxes.size(), 1u);
   EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Exclamation);
-  EXPECT_EQ(prompter.boxes[0].text,
-            QStringLiteral("Cannot remove the earlier search result %1 !").arg(folder.filePath("MAC.txt")));
+  EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot remove the earlier search result %1 !")
+                                        .arg(folder.filePath("MAC.txt")));
   EXPECT_FALSE(QFile::exists(folder.filePath("started")));
   EXPECT_EQ(window->cbo_ipaddr->count(), 0);
 }

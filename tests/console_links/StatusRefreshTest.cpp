@@ -23,9 +23,10 @@ namespace {
 
 // A unit whose every read-back value differs from the window's start state.
 QJsonObject unit_state() {
-  return {{"power", 0},      {"id", 2},          {"fw", "205"},     {"bezel", 1},   {"bezel_h", 12},
-          {"bezel_v", 7},    {"resolution", 28}, {"osd_display", 1}, {"osd_timeout", 20},
-          {"osd_h", 3},      {"osd_v", 4},       {"osd_gain", 6},   {"mute", 1}};
+  return {{"power", 0},        {"id", 2},      {"fw", "205"},      {"bezel", 1},
+          {"bezel_h", 12},     {"bezel_v", 7}, {"resolution", 28}, {"osd_display", 1},
+          {"osd_timeout", 20}, {"osd_h", 3},   {"osd_v", 4},       {"osd_gain", 6},
+          {"mute", 1}};
 }
 
 class StatusRefresh : public ConsoleTest {
@@ -39,7 +40,8 @@ class StatusRefresh : public ConsoleTest {
     prompter.boxes.clear();
     progress.clear();
     QJsonArray units;
-    for (int i = 0; i < 3; ++i) units.append(unit_json(i, i == selected ? faults : QJsonObject{}, unit_state()));
+    for (int i = 0; i < 3; ++i)
+      units.append(unit_json(i, i == selected ? faults : QJsonObject{}, unit_state()));
     sim = std::make_unique<Wallsim>(units);
     ASSERT_TRUE(sim->ready());
     set_units({unit_ip_text(0), unit_ip_text(1), unit_ip_text(2)}, selected);
@@ -103,7 +105,8 @@ TEST_F(StatusRefresh, UnitSwitchReadsBackOnlyOnYes) {
     prompter.boxes.clear();
     prompter.answers = {answer};
     window->cbo_ipaddr->setCurrentIndex(2);
-    const QStringList expected = answer == BoxAnswer::Yes ? connect_commands() : QStringList{"SOSDI"};
+    const QStringList expected =
+        answer == BoxAnswer::Yes ? connect_commands() : QStringList{"SOSDI"};
     EXPECT_EQ(sim->texts(2, "tcp-rx"), expected);
     QStringList boxes{"Do you want to refresh the parameters for this MAC device ?"};
     if (answer == BoxAnswer::Yes) boxes << "Refresh completed !";

@@ -23,7 +23,8 @@ struct Row {
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.unit.toStdString() << ' ' << row.direction.toStdString() << ' ' << row.text.toStdString();
+  *out << row.unit.toStdString() << ' ' << row.direction.toStdString() << ' '
+       << row.text.toStdString();
 }
 
 class StatusBarAndLog : public ConsoleTest {
@@ -112,7 +113,9 @@ TEST_F(StatusBarAndLog, BarShowsABurstOfLinesOnceItCatchesUp) {
 }
 
 TEST_F(StatusBarAndLog, LogShowsEveryLinksLinesAndEventsInOrder) {
-  start_wallsim({unit_json(0, {{"telnet_greeting", true}}), unit_json(1), unit_json(2, {{"close_after", 1}})}, 0);
+  start_wallsim(
+      {unit_json(0, {{"telnet_greeting", true}}), unit_json(1), unit_json(2, {{"close_after", 1}})},
+      0);
   const QString first = unit_ip_text(0);
   const auto rows = rows_of(first);
   ASSERT_GE(rows.size(), 3u);
@@ -120,7 +123,8 @@ TEST_F(StatusBarAndLog, LogShowsEveryLinksLinesAndEventsInOrder) {
   EXPECT_EQ(rows[1], (Row{first, "event", "connected"}));
   // The telnet greeting, its bytes in hex, and the connect's commands in their order.
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const Row& row) {
-    return row.direction == "received" && row.text.startsWith("<FF FB 01 FF FB 03 FF FD 03 FF FD 1F>");
+    return row.direction == "received" &&
+           row.text.startsWith("<FF FB 01 FF FB 03 FF FD 03 FF FD 1F>");
   }));
   QStringList sent;
   for (const Row& row : rows)
@@ -150,13 +154,15 @@ TEST_F(StatusBarAndLog, LogShowsEveryLinksLinesAndEventsInOrder) {
 
 // A reply that never comes: the time-out shows in the log before the console closes.
 TEST_F(StatusBarAndLog, ReplyTimeOutIsLoggedBeforeTheLinkIsClosed) {
-  sim = std::make_unique<Wallsim>(QJsonArray{unit_json(0, {{"silent_commands", QJsonArray{"RBEZ"}}})});
+  sim = std::make_unique<Wallsim>(
+      QJsonArray{unit_json(0, {{"silent_commands", QJsonArray{"RBEZ"}}})});
   ASSERT_TRUE(sim->ready());
   const QString unit = unit_ip_text(0);
   set_units({unit}, 0);
   window->reply_timeout_ms = 300;
   connect_units();
-  EXPECT_EQ(prompter.texts(), QStringList{"Ethernet is disconnected !"});  // the connect's read-back
+  EXPECT_EQ(prompter.texts(),
+            QStringList{"Ethernet is disconnected !"});  // the connect's read-back
   const auto rows = rows_of(unit);
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[rows.size() - 2], (Row{unit, "event", "time-out: no reply"}));

@@ -23,7 +23,10 @@ TEST(VisibleBytes, ControlBytesBecomeVisible) {
   } cases[] = {
       {"POWE001\r\n", "POWE001<CR><LF>"},
       {QByteArray("\xff\xfb\x01\xff\xfd\x1fOSDI\r\n"), "<FF FB 01 FF FD 1F>OSDI<CR><LF>"},
-      {QByteArray("A\x00" "B\x7f", 4), "A<00>B<7F>"},
+      {QByteArray("A\x00"
+                  "B\x7f",
+                  4),
+       "A<00>B<7F>"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(visible_bytes(c.bytes), QLatin1String(c.text)) << c.text;
@@ -42,7 +45,8 @@ TEST(TrafficLogModelRows, OneRowPerLineAndLongLinesCut) {
   EXPECT_EQ(model.cell_text(3, TrafficLogModel::DirectionColumn), "sent");
   EXPECT_EQ(model.cell_text(3, TrafficLogModel::TextColumn),
             QString(TrafficLogModel::kMaxShownBytes, QLatin1Char('x')) + "<+10 bytes>");
-  EXPECT_TRUE(QTime::fromString(model.cell_text(0, TrafficLogModel::TimeColumn), "HH:mm:ss.zzz").isValid());
+  EXPECT_TRUE(
+      QTime::fromString(model.cell_text(0, TrafficLogModel::TimeColumn), "HH:mm:ss.zzz").isValid());
 }
 
 TEST(TrafficLogModelRows, KeepsTheNewestRowsOnly) {
@@ -79,7 +83,7 @@ class TrafficLogWindowTest : public ConsoleTest {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {"(not written)"};
     QStringList lines = QString::fromLatin1(file.readAll()).split('\n');
-    lines.removeLast();  // after the last line end
+    lines.removeLast();                                        // after the last line end
     for (QString& line : lines) line = line.section('\t', 1);  // without the time
     return lines;
   }
@@ -87,8 +91,9 @@ class TrafficLogWindowTest : public ConsoleTest {
 };
 
 TEST_F(TrafficLogWindowTest, SaveWritesTheRowsShown) {
-  EXPECT_EQ(saved_lines(), QStringList({"10.77.0.11\tevent\tconnected", "10.77.0.12\tsent\tRPOW<CR><LF>",
-                                        "10.77.0.11\treceived\tPOWE001<CR><LF>"}));
+  EXPECT_EQ(saved_lines(),
+            QStringList({"10.77.0.11\tevent\tconnected", "10.77.0.12\tsent\tRPOW<CR><LF>",
+                         "10.77.0.11\treceived\tPOWE001<CR><LF>"}));
   auto* units = log_control<QComboBox>("cbo_log_unit");
   ASSERT_EQ(units->count(), 3);  // "All units" and the two units seen
   units->setCurrentIndex(units->findText("10.77.0.11"));
@@ -101,9 +106,12 @@ TEST_F(TrafficLogWindowTest, SaveAbandonedOrFailingWritesNothingAndSays) {
   window->traffic_log_window->choose_save_file = [](QWidget*) { return QString(); };
   log_control<QPushButton>("btn_log_save")->click();
   EXPECT_TRUE(prompter.boxes.empty());
-  window->traffic_log_window->choose_save_file = [](QWidget*) { return QStringLiteral("/nonexistent/dir/log.txt"); };
+  window->traffic_log_window->choose_save_file = [](QWidget*) {
+    return QStringLiteral("/nonexistent/dir/log.txt");
+  };
   log_control<QPushButton>("btn_log_save")->click();
-  EXPECT_EQ(prompter.texts(), QStringList{"The traffic log could not be written to /nonexistent/dir/log.txt"});
+  EXPECT_EQ(prompter.texts(),
+            QStringList{"The traffic log could not be written to /nonexistent/dir/log.txt"});
 }
 
 TEST_F(TrafficLogWindowTest, ClearEmptiesTheLogAndItsUnitFilter) {

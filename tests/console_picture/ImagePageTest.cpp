@@ -27,9 +27,9 @@ TEST_F(ImagePage, PickSendsTheListPositionAsTheRowsAllIpBoxSays) {
     bool to_all;
   };
   const Case cases[] = {
-      {1, 2, 37, -1, "SCON 2 37", false},  {1, 2, 38, 0, "SCON 2 38", false},
-      {1, 2, 39, 1, "SCON 2 39", true},    {0, 1, 0, -1, "SBRI 1 0", false},
-      {2, 3, 100, 2, "SSAT 3 100", true},  {3, 4, 50, 3, "SHUE 4 50", true},
+      {1, 2, 37, -1, "SCON 2 37", false}, {1, 2, 38, 0, "SCON 2 38", false},
+      {1, 2, 39, 1, "SCON 2 39", true},   {0, 1, 0, -1, "SBRI 1 0", false},
+      {2, 3, 100, 2, "SSAT 3 100", true}, {3, 4, 50, 3, "SHUE 4 50", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -130,7 +130,8 @@ TEST_F(ImagePage, RowResetShowsFiftyAndSendsItsResetAsTheRowsBoxSays) {
       tick_only(ticked ? row : (row + 1) % 4);
       for (int unit = 0; unit < units; ++unit) received(unit);
       window->btn_img_rst(row)->click();
-      for (int output = 1; output <= 4; ++output) EXPECT_EQ(image_box(row, output)->currentText(), "50");
+      for (int output = 1; output <= 4; ++output)
+        EXPECT_EQ(image_box(row, output)->currentText(), "50");
       expect_sent({QStringLiteral("SIMRE %1").arg(row + 1)}, 2, ticked);
       EXPECT_EQ(window->img_rst_flag, 0);
     }
@@ -141,12 +142,14 @@ TEST_F(ImagePage, RowResetShowsFiftyAndSendsItsResetAsTheRowsBoxSays) {
 TEST_F(ImagePage, PictureResetGoesToEveryUnitAndShowsFiftyEverywhere) {
   start({unit_json(0), unit_json(1), unit_json(2)}, 1);
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) image_box(row, output)->setCurrentIndex(row * 4 + output);
+    for (int output = 1; output <= 4; ++output)
+      image_box(row, output)->setCurrentIndex(row * 4 + output);
   tick_only(-1);
   for (int unit = 0; unit < units; ++unit) received(unit);
   window->btn_img_rst(4)->click();
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) EXPECT_EQ(image_box(row, output)->currentIndex(), 50);
+    for (int output = 1; output <= 4; ++output)
+      EXPECT_EQ(image_box(row, output)->currentIndex(), 50);
   expect_sent({"SPIRE"}, 1, true);
   EXPECT_EQ(window->pic_rst_flag, 0);
 }

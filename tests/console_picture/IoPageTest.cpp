@@ -42,7 +42,8 @@ TEST_F(IoPage, ResolutionIsSentOnlyAfterYes) {
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].icon, BoxIcon::Question);
     EXPECT_EQ(prompter.boxes[0].text,
-              QStringLiteral("Are you sure you want to change the resolution to %1 ?").arg(QLatin1String(c.name)));
+              QStringLiteral("Are you sure you want to change the resolution to %1 ?")
+                  .arg(QLatin1String(c.name)));
     EXPECT_EQ(window->cbo_reso->currentIndex(), c.position);
     expect_sent(c.sent, 1, c.ticked);
   }
@@ -57,10 +58,14 @@ TEST_F(IoPage, OsdPickSendsItsValueAsItsAllIpBoxSays) {
     const char* command;
   };
   const Case cases[] = {
-      {window->cbo_info_play, 1, 1, false, "SOSDD 1"}, {window->cbo_info_play, 0, 1, true, "SOSDD 0"},
-      {window->cbo_osd(0), 7, 2, false, "SOSDH 7"},    {window->cbo_osd(0), 20, 2, true, "SOSDH 20"},
-      {window->cbo_osd(1), 3, 3, true, "SOSDV 3"},     {window->cbo_osd_time, 0, 4, false, "SOSDT 5"},
-      {window->cbo_osd_time, 45, 4, true, "SOSDT 50"}, {window->cbo_osd_gain, 10, 5, true, "SOSDG 10"},
+      {window->cbo_info_play, 1, 1, false, "SOSDD 1"},
+      {window->cbo_info_play, 0, 1, true, "SOSDD 0"},
+      {window->cbo_osd(0), 7, 2, false, "SOSDH 7"},
+      {window->cbo_osd(0), 20, 2, true, "SOSDH 20"},
+      {window->cbo_osd(1), 3, 3, true, "SOSDV 3"},
+      {window->cbo_osd_time, 0, 4, false, "SOSDT 5"},
+      {window->cbo_osd_time, 45, 4, true, "SOSDT 50"},
+      {window->cbo_osd_gain, 10, 5, true, "SOSDG 10"},
       {window->cbo_osd_gain, 2, 5, false, "SOSDG 2"},
   };
   for (const Case& c : cases) {
@@ -139,8 +144,8 @@ TEST_F(IoPage, MuteFollowsItsAllIpBox) {
     bool ticked;
     const char* command;
   };
-  for (const Case& c : {Case{1, false, "SMUTE 1"}, Case{0, false, "SMUTE 0"}, Case{1, true, "SMUTE 1"},
-                        Case{0, true, "SMUTE 0"}}) {
+  for (const Case& c : {Case{1, false, "SMUTE 1"}, Case{0, false, "SMUTE 0"},
+                        Case{1, true, "SMUTE 1"}, Case{0, true, "SMUTE 0"}}) {
     SCOPED_TRACE(c.command);
     tick_only(c.ticked ? 6 : 0);
     window->opt_mute(c.option)->click();

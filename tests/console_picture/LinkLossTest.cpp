@@ -72,8 +72,8 @@ TEST_F(LinkLoss, EveryHandlerReportsTheLossOnce) {
     EXPECT_EQ(window->links_down, 1);
     EXPECT_EQ(window->cbo_model->currentIndex(), c.clears_id_list ? -1 : 1);
     // Nothing was started: no read-back step, no busy flag, both "Refresh" usable.
-    for (uint8_t flag : {window->img_read_step, window->img_rst_flag, window->pic_rst_flag, window->io_read_step,
-                         window->osd_reset_flag})
+    for (uint8_t flag : {window->img_read_step, window->img_rst_flag, window->pic_rst_flag,
+                         window->io_read_step, window->osd_reset_flag})
       EXPECT_EQ(flag, 0);
     EXPECT_TRUE(window->btn_img_rst(5)->isEnabledTo(window->frame_control(3)));
     EXPECT_TRUE(window->btn_io_rst(0)->isEnabledTo(window->frame_control(2)));

@@ -28,7 +28,8 @@ void PicturePage::start(const QJsonArray& unit_list, int selected) {
 void PicturePage::switch_without_readback(int unit) {
   prompter.answers = {BoxAnswer::No};
   window->cbo_ipaddr->setCurrentIndex(unit);
-  ASSERT_EQ(prompter.texts(), QStringList{"Do you want to refresh the parameters for this MAC device ?"});
+  ASSERT_EQ(prompter.texts(),
+            QStringList{"Do you want to refresh the parameters for this MAC device ?"});
   prompter.boxes.clear();
 }
 

@@ -57,7 +57,8 @@ TEST_F(Readback, ImageRefreshAsksSixteenQueriesInTurnAndFillsTheGrid) {
   EXPECT_TRUE(prompter.boxes.empty());
   const int expected[4][4] = {{0, 1, 2, 3}, {10, 11, 12, 13}, {20, 21, 22, 23}, {97, 98, 99, 100}};
   for (int row = 0; row <= 3; ++row)
-    for (int output = 1; output <= 4; ++output) EXPECT_EQ(image_box(row, output)->currentIndex(), expected[row][output - 1]);
+    for (int output = 1; output <= 4; ++output)
+      EXPECT_EQ(image_box(row, output)->currentIndex(), expected[row][output - 1]);
   // The console's own selections sent nothing back.
   EXPECT_EQ(received(0), kImageQueries);
   EXPECT_EQ(received(1), QStringList{});
@@ -73,8 +74,9 @@ TEST_F(Readback, ImageRefreshAsksSixteenQueriesInTurnAndFillsTheGrid) {
 }
 
 TEST_F(Readback, IoRefreshAsksSevenQueriesInTurnAndFillsThePage) {
-  const QJsonObject state{{"resolution", 28}, {"osd_display", 1}, {"osd_timeout", 50}, {"osd_h", 20},
-                          {"osd_v", 0},        {"osd_gain", 10},   {"mute", 1}};
+  const QJsonObject state{{"resolution", 28}, {"osd_display", 1}, {"osd_timeout", 50},
+                          {"osd_h", 20},      {"osd_v", 0},       {"osd_gain", 10},
+                          {"mute", 1}};
   start({unit_json(0, {{"reply_delay_ms_tcp", 20}}, state)}, 0);
   for (int i = 0; i <= 6; ++i) window->chk_io(i)->setChecked(true);
   bool disabled_meanwhile = false;
@@ -95,10 +97,11 @@ TEST_F(Readback, IoRefreshAsksSevenQueriesInTurnAndFillsThePage) {
   EXPECT_EQ(window->cbo_osd_gain->currentText(), "10");
   EXPECT_TRUE(window->opt_mute(1)->isChecked());
   EXPECT_EQ(received(0), kIoQueries);
-  EXPECT_EQ(exchange(), (QStringList{"tcp-rx RRES", "tcp-tx RESO028", "tcp-rx ROSDD", "tcp-tx OSDD001",
-                                     "tcp-rx ROSDT", "tcp-tx OSDT050", "tcp-rx ROSDH", "tcp-tx OSDH020",
-                                     "tcp-rx ROSDV", "tcp-tx OSDV000", "tcp-rx ROSDG", "tcp-tx OSDG010",
-                                     "tcp-rx RMUTE", "tcp-tx MUTE001"}));
+  EXPECT_EQ(exchange(),
+            (QStringList{"tcp-rx RRES", "tcp-tx RESO028", "tcp-rx ROSDD", "tcp-tx OSDD001",
+                         "tcp-rx ROSDT", "tcp-tx OSDT050", "tcp-rx ROSDH", "tcp-tx OSDH020",
+                         "tcp-rx ROSDV", "tcp-tx OSDV000", "tcp-rx ROSDG", "tcp-tx OSDG010",
+                         "tcp-rx RMUTE", "tcp-tx MUTE001"}));
 }
 
 // What the operator sets reaches the unit's state: a later read-back shows it, also after
@@ -119,9 +122,9 @@ TEST_F(Readback, SettingsAndResetsShowInTheNextReadBack) {
   // Clear what the page shows without sending, then read it back from the unit.
   auto clear_and_refresh = [this] {
     window->io_read_step = window->img_read_step = 1;
-    for (QComboBox* list : {window->cbo_reso, window->cbo_info_play, window->cbo_osd_time, window->cbo_osd(0),
-                            window->cbo_osd(1), window->cbo_osd_gain, window->cbo_image_bri(2),
-                            window->cbo_image_hue(3)})
+    for (QComboBox* list : {window->cbo_reso, window->cbo_info_play, window->cbo_osd_time,
+                            window->cbo_osd(0), window->cbo_osd(1), window->cbo_osd_gain,
+                            window->cbo_image_bri(2), window->cbo_image_hue(3)})
       list->setCurrentIndex(-1);
     window->opt_mute(0)->setChecked(true);
     window->io_read_step = window->img_read_step = 0;
@@ -140,7 +143,7 @@ TEST_F(Readback, SettingsAndResetsShowInTheNextReadBack) {
   EXPECT_EQ(window->cbo_image_hue(3)->currentText(), "33");
 
   prompter.answers = {BoxAnswer::No};
-  window->btn_io_rst(1)->click();  // OSD reset of the selected unit
+  window->btn_io_rst(1)->click();   // OSD reset of the selected unit
   window->btn_img_rst(3)->click();  // hue reset
   window->cbo_image_bri(2)->setCurrentIndex(71);
   window->btn_img_rst(4)->click();  // picture reset
@@ -154,8 +157,9 @@ TEST_F(Readback, SettingsAndResetsShowInTheNextReadBack) {
   EXPECT_TRUE(window->opt_mute(0)->isChecked());
   EXPECT_EQ(window->cbo_image_bri(2)->currentText(), "50");
   EXPECT_EQ(window->cbo_image_hue(3)->currentText(), "50");
-  EXPECT_EQ(prompter.texts(), (QStringList{"Are you sure you want to change the resolution to 1024x768@60 ?",
-                                           "Reset All IP ?"}));
+  EXPECT_EQ(prompter.texts(),
+            (QStringList{"Are you sure you want to change the resolution to 1024x768@60 ?",
+                         "Reset All IP ?"}));
 }
 
 // Image read-back waiting at step 3 (brightness of OUT C): a contrast reply is ignored,
@@ -178,7 +182,8 @@ TEST_F(Readback, ImageReplyAtTheWrongStepOrOutOfRangeIsNotTaken) {
   EXPECT_EQ(window->cbo_image_bri(2)->currentText(), "6");
   EXPECT_EQ(window->cbo_image_bri(3)->currentIndex(), -1);
   EXPECT_EQ(window->cbo_image_con(1)->currentIndex(), -1);
-  EXPECT_EQ(all_received(0), (connect_commands() + QStringList{"RBRI 1", "RBRI 2", "RBRI 3", "RCON 1"}));
+  EXPECT_EQ(all_received(0),
+            (connect_commands() + QStringList{"RBRI 1", "RBRI 2", "RBRI 3", "RCON 1"}));
   EXPECT_TRUE(sim->texts(0, "tcp-tx").contains("OUTPUT1CONV044"));
 }
 
@@ -211,13 +216,16 @@ TEST_F(Readback, WaitEndedWithoutItsReplyEndsTheReadBack) {
     QStringList sent;
   };
   const Case readbacks[] = {
-      {"image", "RCON", [](Form1& w) { w.btn_img_rst(5)->click(); }, [](Form1& w) { return w.img_read_step; },
-       [](Form1& w) { return w.btn_img_rst(5); }, kImageQueries.mid(0, 5)},
-      {"io", "ROSDH", [](Form1& w) { w.btn_io_rst(0)->click(); }, [](Form1& w) { return w.io_read_step; },
-       [](Form1& w) { return w.btn_io_rst(0); }, kIoQueries.mid(0, 4)},
+      {"image", "RCON", [](Form1& w) { w.btn_img_rst(5)->click(); },
+       [](Form1& w) { return w.img_read_step; }, [](Form1& w) { return w.btn_img_rst(5); },
+       kImageQueries.mid(0, 5)},
+      {"io", "ROSDH", [](Form1& w) { w.btn_io_rst(0)->click(); },
+       [](Form1& w) { return w.io_read_step; }, [](Form1& w) { return w.btn_io_rst(0); },
+       kIoQueries.mid(0, 4)},
       // Called as a procedure, as the status read-back does.
-      {"io_refresh", "RRES", [](Form1& w) { w.io_refresh(); }, [](Form1& w) { return w.io_read_step; },
-       [](Form1& w) { return w.btn_io_rst(0); }, kIoQueries.mid(0, 1)},
+      {"io_refresh", "RRES", [](Form1& w) { w.io_refresh(); },
+       [](Form1& w) { return w.io_read_step; }, [](Form1& w) { return w.btn_io_rst(0); },
+       kIoQueries.mid(0, 1)},
   };
   enum class End { TimeOut, Disconnect, Close };
   for (const Case& c : readbacks) {
@@ -228,11 +236,13 @@ TEST_F(Readback, WaitEndedWithoutItsReplyEndsTheReadBack) {
       start({unit_json(0, {{"silent_commands", QJsonArray{c.silent}}}), unit_json(1)}, 1);
       ASSERT_NO_FATAL_FAILURE(switch_without_readback(0));
       window->reply_timeout_ms = end == End::TimeOut ? 400 : 60000;
-      if (end == End::Disconnect) QTimer::singleShot(300, window.get(), [this] { window->btn_discon->click(); });
+      if (end == End::Disconnect)
+        QTimer::singleShot(300, window.get(), [this] { window->btn_discon->click(); });
       if (end == End::Close) QTimer::singleShot(300, window.get(), [this] { window->close(); });
       c.press(*window);
 
-      EXPECT_EQ(prompter.texts(), end == End::TimeOut ? QStringList{"Ethernet is disconnected !"} : QStringList{});
+      EXPECT_EQ(prompter.texts(),
+                end == End::TimeOut ? QStringList{"Ethernet is disconnected !"} : QStringList{});
       EXPECT_EQ(c.step(*window), 0);
       QPushButton* refresh = c.refresh(*window);
       EXPECT_TRUE(refresh->isEnabledTo(refresh->parentWidget()));  // its page goes with the links

@@ -14,7 +14,8 @@
 
 void ConsoleTest::set_units(const QStringList& ips, int selected) {
   std::vector<mosaic::FoundUnit> units;
-  for (int k = 0; k < ips.size(); ++k) units.push_back({unit_mac(k).toStdString(), ips[k].toStdString()});
+  for (int k = 0; k < ips.size(); ++k)
+    units.push_back({unit_mac(k).toStdString(), ips[k].toStdString()});
   window->fill_device_list(units);
   window->fill_id_list();
   window->con_interface->setEnabled(true);
@@ -34,8 +35,8 @@ void ConsoleTest::start_wallsim(const QJsonArray& units, int selected) {
 }
 
 QStringList ConsoleTest::connect_commands() {
-  return {"SOSDI", "RPOW",  "RMDN",  "RBEZ",  "RVER",  "RIPM",  "RLINK", "RBH ",
-          "RBV ",  "RRES",  "ROSDD", "ROSDT", "ROSDH", "ROSDV", "ROSDG", "RMUTE"};
+  return {"SOSDI", "RPOW", "RMDN",  "RBEZ",  "RVER",  "RIPM",  "RLINK", "RBH ",
+          "RBV ",  "RRES", "ROSDD", "ROSDT", "ROSDH", "ROSDV", "ROSDG", "RMUTE"};
 }
 
 QStringList ConsoleTest::after_connect(int unit) const {

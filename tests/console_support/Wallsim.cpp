@@ -6,7 +6,9 @@
 
 #include "EventPump.h"
 
-QString unit_mac(int i) { return QStringLiteral("02:00:00:00:00:%1").arg(i + 1, 2, 16, QLatin1Char('0')).toUpper(); }
+QString unit_mac(int i) {
+  return QStringLiteral("02:00:00:00:00:%1").arg(i + 1, 2, 16, QLatin1Char('0')).toUpper();
+}
 
 QString unit_ip_text(int i) { return QStringLiteral("10.77.0.%1").arg(11 + i); }
 
@@ -26,8 +28,8 @@ Wallsim::Wallsim(const QJsonArray& units, int duration_ms) {
 
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.start(QStringLiteral(WALLSIM_EXE),
-                 {"--config", config, "--log", dir_.filePath(QStringLiteral("wallsim.log")), "--duration-ms",
-                  QString::number(duration_ms)});
+                 {"--config", config, "--log", dir_.filePath(QStringLiteral("wallsim.log")),
+                  "--duration-ms", QString::number(duration_ms)});
   QByteArray out;
   QDeadlineTimer guard(15000);
   while (!guard.hasExpired() && !out.contains("wallsim: ready\n")) {
@@ -53,7 +55,8 @@ std::vector<LogLine> Wallsim::log() const {
   for (const QByteArray& row : rows) {
     // "<ms> <unit> <channel> <text>"; the text may be empty or hold blanks.
     const QString line = QString::fromLatin1(row);
-    const qsizetype a = line.indexOf(' '), b = line.indexOf(' ', a + 1), c = line.indexOf(' ', b + 1);
+    const qsizetype a = line.indexOf(' '), b = line.indexOf(' ', a + 1),
+                    c = line.indexOf(' ', b + 1);
     if (a < 0 || b < 0) continue;
     const QString channel = c < 0 ? line.mid(b + 1) : line.mid(b + 1, c - b - 1);
     lines.push_back({line.left(a).toLongLong(), line.mid(a + 1, b - a - 1).toInt(), channel,

@@ -119,7 +119,8 @@ TEST_P(BezelSend, Sequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllIpAndSwitch, BezelSend,
-                         ::testing::Values(SendCase{Qt::Checked, 1, 0, 1}, SendCase{Qt::Unchecked, 0, 1, 0}));
+                         ::testing::Values(SendCase{Qt::Checked, 1, 0, 1},
+                                           SendCase{Qt::Unchecked, 0, 1, 0}));
 
 // The read-back asks "RBH " then "RBV " (each with its blank) and fills both lists
 // with the unit's values.
@@ -134,12 +135,14 @@ TEST_P(BezelReadBack, FillsTheLists) {
   EXPECT_EQ(window->cbo_val_H(1)->currentIndex(), horizontal);
   EXPECT_EQ(window->cbo_val_V(1)->currentIndex(), vertical);
   EXPECT_EQ(received(0), (QStringList{"RBH ", "RBV "}));
-  EXPECT_TRUE(received_bytes(0).contains(QStringLiteral("52 42 48 20 0D 0A")));  // R B H blank CR LF
+  EXPECT_TRUE(
+      received_bytes(0).contains(QStringLiteral("52 42 48 20 0D 0A")));  // R B H blank CR LF
   EXPECT_TRUE(prompter.boxes.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BezelReadBack,
-                         ::testing::Values(std::pair{255, 0}, std::pair{10, 10}, std::pair{3, 200}));
+                         ::testing::Values(std::pair{255, 0}, std::pair{10, 10},
+                                           std::pair{3, 200}));
 
 // A list showing no entry (before the first read-back) is refused, nothing is sent.
 TEST_F(Bezel, SendWithAnEmptyListIsRefused) {
@@ -237,7 +240,8 @@ TEST_P(BezelSwitchRead, EndedByAPresetOrAWallReset) {
   EXPECT_EQ(received(0), one_send + one_send);
 }
 
-INSTANTIATE_TEST_SUITE_P(Interrupts, BezelSwitchRead, ::testing::Values(Interrupt::Preset, Interrupt::WallReset));
+INSTANTIATE_TEST_SUITE_P(Interrupts, BezelSwitchRead,
+                         ::testing::Values(Interrupt::Preset, Interrupt::WallReset));
 
 // A wait that ends because the links were dropped ("Disconnect") or the reply
 // time-out fired ends the send or read-back there: no further query, no second
@@ -283,13 +287,14 @@ TEST_P(BezelLostLinks, EndTheSequence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, BezelLostLinks,
-    ::testing::Values(LostCase{Handler::Send, "SBH", End::Disconnect, {"SBH 20"}},
-                      LostCase{Handler::Send, "SBV", End::ReplyTimeout, {"SBH 20", "SBV 30"}},
-                      LostCase{Handler::Send, "RBEZ", End::Disconnect, {"SBH 20", "SBV 30", "RBEZ"}},
-                      LostCase{Handler::Send, "RBEZ", End::ReplyTimeout, {"SBH 20", "SBV 30", "RBEZ"}},
-                      LostCase{Handler::ReadBack, "RBH", End::Disconnect, {"RBH "}},
-                      LostCase{Handler::ReadBack, "RBH", End::ReplyTimeout, {"RBH "}},
-                      LostCase{Handler::ReadBack, "RBV", End::Disconnect, {"RBH ", "RBV "}}));
+    ::testing::Values(
+        LostCase{Handler::Send, "SBH", End::Disconnect, {"SBH 20"}},
+        LostCase{Handler::Send, "SBV", End::ReplyTimeout, {"SBH 20", "SBV 30"}},
+        LostCase{Handler::Send, "RBEZ", End::Disconnect, {"SBH 20", "SBV 30", "RBEZ"}},
+        LostCase{Handler::Send, "RBEZ", End::ReplyTimeout, {"SBH 20", "SBV 30", "RBEZ"}},
+        LostCase{Handler::ReadBack, "RBH", End::Disconnect, {"RBH "}},
+        LostCase{Handler::ReadBack, "RBH", End::ReplyTimeout, {"RBH "}},
+        LostCase{Handler::ReadBack, "RBV", End::Disconnect, {"RBH ", "RBV "}}));
 
 // Closing the window ends a read-back's wait too; the links are still open then, and
 // no further query goes out over them.

@@ -40,7 +40,8 @@ TEST_F(Favourites, SaveGoesToEveryConnectedUnitWithoutAMessage) {
 }
 
 TEST_F(Favourites, RecallReadsTheRecalledBezelSettingsBack) {
-  const QJsonObject favourite2{{"rows", 2}, {"cols", 3}, {"bezel", 1}, {"bezel_h", 30}, {"bezel_v", 40}};
+  const QJsonObject favourite2{
+      {"rows", 2}, {"cols", 3}, {"bezel", 1}, {"bezel_h", 30}, {"bezel_v", 40}};
   const QJsonObject state{{"favourites", QJsonArray{QJsonObject{}, favourite2}}};
   start({unit_json(0, {}, state), unit_json(1, {}, state)});
   window->btn_recall(2)->click();

@@ -11,18 +11,21 @@
 void WallTest::start(const QJsonArray& units, int selected) {
   abandon_readback_at_silent_query(units, selected);
   ASSERT_NO_FATAL_FAILURE(start_wallsim(units, selected));
-  for (qsizetype i = 0; i < units.size(); ++i) marks_.push_back(sim->texts(static_cast<int>(i), "tcp-rx").size());
+  for (qsizetype i = 0; i < units.size(); ++i)
+    marks_.push_back(sim->texts(static_cast<int>(i), "tcp-rx").size());
   log_mark_ = sim->log().size();
   prompter.boxes.clear();
 }
 
 void WallTest::abandon_readback_at_silent_query(const QJsonArray& units, int selected) {
-  const QJsonArray silent = units.at(selected).toObject().value("faults").toObject().value("silent_commands").toArray();
+  const QJsonArray silent =
+      units.at(selected).toObject().value("faults").toObject().value("silent_commands").toArray();
   for (const QString& query : connect_commands()) {
     if (!silent.contains(query.trimmed())) continue;
     // Once the unit has the query, the read-back waits for its reply.
-    act_when([this, selected, query] { return sim && sim->texts(selected, "tcp-rx").contains(query); },
-             [this] { window->abandon_readback(); });
+    act_when(
+        [this, selected, query] { return sim && sim->texts(selected, "tcp-rx").contains(query); },
+        [this] { window->abandon_readback(); });
     return;
   }
 }
@@ -42,11 +45,13 @@ QString WallTest::received_bytes(int unit) const { return sim->texts(unit, "tcp-
 
 std::vector<LogLine> WallTest::log_since_connect() const {
   std::vector<LogLine> lines = sim->log();
-  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(log_mark_, lines.size())));
+  lines.erase(lines.begin(),
+              lines.begin() + static_cast<std::ptrdiff_t>(std::min(log_mark_, lines.size())));
   return lines;
 }
 
-void WallTest::act_when(const std::function<bool()>& condition, const std::function<void()>& action) {
+void WallTest::act_when(const std::function<bool()>& condition,
+                        const std::function<void()>& action) {
   // A zero timer fires on every pass of the event loop, also inside a handler's waits.
   auto* ticker = new QTimer(window.get());
   QObject::connect(ticker, &QTimer::timeout, ticker, [ticker, condition, action] {

@@ -60,10 +60,10 @@ TEST_F(WallSize, TypedTexts) {
     int refusals;
   };
   const Case cases[] = {
-      {"1", 1, 0},    {"16", 1, 1},   {"15.6", 16, 0}, {"0.4", 0, 2},  // "0" and "0." refused
-      {"1\b", 1, 1},  // the whole text deleted
-      {"abc", 5, 3},  {"-3", 5, 2},   {" 7 ", 7, 1},  // a lone blank is no number
-      {"2.5", 2, 0},  {"3.5", 4, 0},  {"1e1", 10, 1}, {"+9", 9, 1}, {"15", 15, 0}, {"0", 5, 1},
+      {"1", 1, 0},   {"16", 1, 1},  {"15.6", 16, 0}, {"0.4", 0, 2},  // "0" and "0." refused
+      {"1\b", 1, 1},                                                 // the whole text deleted
+      {"abc", 5, 3}, {"-3", 5, 2},  {" 7 ", 7, 1},                   // a lone blank is no number
+      {"2.5", 2, 0}, {"3.5", 4, 0}, {"1e1", 10, 1},  {"+9", 9, 1},  {"15", 15, 0}, {"0", 5, 1},
   };
   struct Target {
     QComboBox* list;

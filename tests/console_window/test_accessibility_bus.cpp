@@ -60,18 +60,20 @@ class RegistryWatch : public QObject {
 class AccessibilityBus {
  public:
   AccessibilityBus() {
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-        QStringLiteral("GetAddress")));
+    const QDBusReply<QString> address =
+        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
     if (address.isValid())
-      bus_.emplace(QDBusConnection::connectToBus(address.value(), QStringLiteral("a11y-bus-reader")));
+      bus_.emplace(
+          QDBusConnection::connectToBus(address.value(), QStringLiteral("a11y-bus-reader")));
   }
   ~AccessibilityBus() { QDBusConnection::disconnectFromBus(QStringLiteral("a11y-bus-reader")); }
 
   bool connected() const { return bus_ && bus_->isConnected(); }
 
-  std::optional<QVariant> call(const BusObject& object, const QString& interface, const QString& method,
-                               const QVariantList& arguments = {}) {
+  std::optional<QVariant> call(const BusObject& object, const QString& interface,
+                               const QString& method, const QVariantList& arguments = {}) {
     QDBusMessage message =
         QDBusMessage::createMethodCall(object.service, object.path.path(), interface, method);
     message.setArguments(arguments);
@@ -82,7 +84,8 @@ class AccessibilityBus {
       loop.exec();
     }
     const QDBusMessage reply = watcher.reply();
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+      return std::nullopt;
     return reply.arguments().first();
   }
 
@@ -90,8 +93,9 @@ class AccessibilityBus {
   // shortly after start; the registry then announces a new child.
   std::optional<BusObject> find_application() {
     RegistryWatch watch;
-    bus_->connect(kRegistry.service, kRegistry.path.path(), QStringLiteral("org.a11y.atspi.Event.Object"),
-                  QStringLiteral("ChildrenChanged"), &watch, SLOT(on_children_changed()));
+    bus_->connect(kRegistry.service, kRegistry.path.path(),
+                  QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("ChildrenChanged"),
+                  &watch, SLOT(on_children_changed()));
     QEventLoop announced;
     QObject::connect(&watch, &RegistryWatch::changed, &announced, &QEventLoop::quit);
     QTimer::singleShot(kHangGuardMs, &announced, [&announced] { announced.exit(1); });
@@ -119,8 +123,8 @@ class AccessibilityBus {
   }
 
   QString name(const BusObject& object) {
-    const auto reply = call(object, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                            {kAccessible, QStringLiteral("Name")});
+    const auto reply = call(object, QStringLiteral("org.freedesktop.DBus.Properties"),
+                            QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
     return reply ? qvariant_cast<QDBusVariant>(*reply).variant().toString() : QString();
   }
 
@@ -206,11 +210,16 @@ TEST_F(AccessibilityBusTest, ScreenReaderGetsTheNames) {
   for (const Seen& object : read_window())
     seen.insert(object.role + QStringLiteral(": ") + object.name);
   const char* expected[] = {
-      "combo box: Address Type",        "combo box: MAC :",
-      "combo box: Brightness OUT A",    "combo box: Hue OUT D",
-      "text: Hue OUT D",                "text: IP Address",
-      "check box: ALL IP (Brightness)", "push button: Reset (Contrast)",
-      "push button: Search MAC",        "text: Last reply chunk",
+      "combo box: Address Type",
+      "combo box: MAC :",
+      "combo box: Brightness OUT A",
+      "combo box: Hue OUT D",
+      "text: Hue OUT D",
+      "text: IP Address",
+      "check box: ALL IP (Brightness)",
+      "push button: Reset (Contrast)",
+      "push button: Search MAC",
+      "text: Last reply chunk",
       "label: Selected unit: not connected",
   };
   for (const char* entry : expected) EXPECT_TRUE(seen.contains(QLatin1String(entry))) << entry;

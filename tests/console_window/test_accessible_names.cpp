@@ -38,12 +38,18 @@ TEST_F(AccessibleNamesTest, EverythingOnTheAccessibleTreeHasAName) {
 // column or by the label beside it, a caption alone.
 TEST_F(AccessibleNamesTest, NamesSayWhatTheControlIsFor) {
   const std::pair<const char*, const char*> names[] = {
-      {"Chk_img(0)", "ALL IP (Brightness)"},   {"btn_img_rst(1)", "Reset (Contrast)"},
-      {"btn_save(1)", "FAV 1 (save)"},         {"btn_recall(1)", "FAV 1 (recall)"},
-      {"cbo_image_bri(1)", "Brightness OUT A"}, {"cbo_image_hue(4)", "Hue OUT D"},
-      {"cbo_val_H(1)", "Horizon"},             {"cbo_ipaddr", "MAC :"},
-      {"cbo_model", "ID No."},                 {"cbo_osd(0)", "OSD H Offset"},
-      {"cbo_ip_type", "Address Type"},         {"txt_gate", "Default Gateway"},
+      {"Chk_img(0)", "ALL IP (Brightness)"},
+      {"btn_img_rst(1)", "Reset (Contrast)"},
+      {"btn_save(1)", "FAV 1 (save)"},
+      {"btn_recall(1)", "FAV 1 (recall)"},
+      {"cbo_image_bri(1)", "Brightness OUT A"},
+      {"cbo_image_hue(4)", "Hue OUT D"},
+      {"cbo_val_H(1)", "Horizon"},
+      {"cbo_ipaddr", "MAC :"},
+      {"cbo_model", "ID No."},
+      {"cbo_osd(0)", "OSD H Offset"},
+      {"cbo_ip_type", "Address Type"},
+      {"txt_gate", "Default Gateway"},
       {"btn_sys_search", "Search MAC"},
   };
   for (const auto& [object_name, name] : names)

@@ -1,8 +1,8 @@
 // Key codes handed to KeyDown handlers, and what the box still sees of the key.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
@@ -18,16 +18,26 @@ TEST(KeyDownFilter, WindowsKeyCodes) {
     int shift;
   };
   const Row rows[] = {
-      {Qt::Key_Return, Qt::NoModifier, 13, 0},      {Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
-      {Qt::Key_Escape, Qt::NoModifier, 27, 0},      {Qt::Key_Backspace, Qt::NoModifier, 8, 0},
-      {Qt::Key_Delete, Qt::NoModifier, 46, 0},      {Qt::Key_A, Qt::NoModifier, 65, 0},
-      {Qt::Key_Z, Qt::ShiftModifier, 90, 1},        {Qt::Key_0, Qt::NoModifier, 48, 0},
-      {Qt::Key_7, Qt::NoModifier, 55, 0},           {Qt::Key_7, Qt::KeypadModifier, 103, 0},
-      {Qt::Key_Exclam, Qt::ShiftModifier, 49, 1},   {Qt::Key_Period, Qt::NoModifier, 190, 0},
-      {Qt::Key_Period, Qt::KeypadModifier, 110, 0}, {Qt::Key_Minus, Qt::NoModifier, 189, 0},
-      {Qt::Key_Left, Qt::NoModifier, 37, 0},        {Qt::Key_Down, Qt::NoModifier, 40, 0},
-      {Qt::Key_F1, Qt::NoModifier, 112, 0},         {Qt::Key_Space, Qt::NoModifier, 32, 0},
-      {Qt::Key_Tab, Qt::NoModifier, 9, 0},          {Qt::Key_Return, Qt::ControlModifier, 13, 2},
+      {Qt::Key_Return, Qt::NoModifier, 13, 0},
+      {Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
+      {Qt::Key_Escape, Qt::NoModifier, 27, 0},
+      {Qt::Key_Backspace, Qt::NoModifier, 8, 0},
+      {Qt::Key_Delete, Qt::NoModifier, 46, 0},
+      {Qt::Key_A, Qt::NoModifier, 65, 0},
+      {Qt::Key_Z, Qt::ShiftModifier, 90, 1},
+      {Qt::Key_0, Qt::NoModifier, 48, 0},
+      {Qt::Key_7, Qt::NoModifier, 55, 0},
+      {Qt::Key_7, Qt::KeypadModifier, 103, 0},
+      {Qt::Key_Exclam, Qt::ShiftModifier, 49, 1},
+      {Qt::Key_Period, Qt::NoModifier, 190, 0},
+      {Qt::Key_Period, Qt::KeypadModifier, 110, 0},
+      {Qt::Key_Minus, Qt::NoModifier, 189, 0},
+      {Qt::Key_Left, Qt::NoModifier, 37, 0},
+      {Qt::Key_Down, Qt::NoModifier, 40, 0},
+      {Qt::Key_F1, Qt::NoModifier, 112, 0},
+      {Qt::Key_Space, Qt::NoModifier, 32, 0},
+      {Qt::Key_Tab, Qt::NoModifier, 9, 0},
+      {Qt::Key_Return, Qt::ControlModifier, 13, 2},
       {Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, 13, 5},
       {Qt::Key_MediaPlay, Qt::NoModifier, 0, 0},
   };

@@ -64,7 +64,9 @@ std::vector<StartRow> start_table() {
       {"btn_ip_relink", false, true, true, {}, {}, "Re-Link"},
       {"ProgressBar2", false, false},
       {"cbo_ip_type", false, true, true, {}, ListExpect{false, 2, "STATIC", "DHCP", ""}},
-      {"txt_ip", false, true}, {"txt_net", false, true}, {"txt_gate", false, true},
+      {"txt_ip", false, true},
+      {"txt_net", false, true},
+      {"txt_gate", false, true},
       // Page buttons respond in every state; page 0 is the one shown.
       {"opt_tv1", true, true, true, true, {}, "TV Wall (1)"},
       {"opt_tv2", true, true, true, false, {}, "TV Wall (2)"},
@@ -113,8 +115,8 @@ std::vector<StartRow> start_table() {
   };
   for (const char* row : {"cbo_image_bri", "cbo_image_con", "cbo_image_sat", "cbo_image_hue"})
     for (int output = 1; output <= 4; ++output)
-      rows.push_back({std::string(row) + "(" + std::to_string(output) + ")", false, true, true, {},
-                      image});
+      rows.push_back(
+          {std::string(row) + "(" + std::to_string(output) + ")", false, true, true, {}, image});
   return rows;
 }
 
@@ -172,8 +174,8 @@ TEST_F(ConsoleTest, OnlySearchMacAndThePageButtonsRespondAtStart) {
   }
   usable.sort();
   // "Log" of the status bar only opens the traffic log.
-  EXPECT_EQ(usable, QStringList({"btn_log", "btn_sys_search", "opt_image", "opt_io", "opt_tv1", "opt_tv2",
-                                 "opt_tv3"}));
+  EXPECT_EQ(usable, QStringList({"btn_log", "btn_sys_search", "opt_image", "opt_io", "opt_tv1",
+                                 "opt_tv2", "opt_tv3"}));
 }
 
 TEST_F(ConsoleTest, StartUpValuesAndHiddenControls) {
@@ -196,8 +198,8 @@ TEST_F(ConsoleTest, StartUpValuesAndHiddenControls) {
     const char* name;
     int interval;
   };
-  for (const TimerRow& row : {TimerRow{window->Timer1, "Timer1", 15000},
-                              TimerRow{window->Timer2, "Timer2", 2000}}) {
+  for (const TimerRow& row :
+       {TimerRow{window->Timer1, "Timer1", 15000}, TimerRow{window->Timer2, "Timer2", 2000}}) {
     SCOPED_TRACE(row.name);
     ASSERT_NE(row.timer, nullptr);
     EXPECT_EQ(row.timer->objectName(), row.name);
@@ -244,11 +246,11 @@ TEST_F(ConsoleTest, ListEntriesInTheirNumberForms) {
     int index;
     const char* text;
   };
-  const EntryRow rows[] = {{"cbo_val_H(1)", 10, " 10"},   {"cbo_val_V(1)", 255, " 255"},
+  const EntryRow rows[] = {{"cbo_val_H(1)", 10, " 10"},    {"cbo_val_V(1)", 255, " 255"},
                            {"cbo_image_bri(1)", 10, "10"}, {"cbo_image_hue(4)", 50, "50"},
                            {"cbo_osd_time", 0, "5"},       {"cbo_osd_time", 5, "10"},
                            {"cbo_osd_time", 45, "50"},     {"cbo_tv_col", 6, " 7"},
-                           {"cbo_osd(1)", 7, "7"},          {"cbo_reso", 23, "1080I50"}};
+                           {"cbo_osd(1)", 7, "7"},         {"cbo_reso", 23, "1080I50"}};
   for (const EntryRow& row : rows) {
     SCOPED_TRACE(std::string(row.list) + " " + std::to_string(row.index));
     auto* list = control<QComboBox>(row.list);

@@ -2,8 +2,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -25,24 +25,73 @@ struct NameRow {
 };
 
 const NameRow kControlNames[] = {
-    {"sys_setting"}, {"power_ctl", 0, 2}, {"Check1", 0, 2}, {"btn_sys_fac_rst"},
-    {"btn_sys_refresh"}, {"ProgressBar1"}, {"btn_sys_search"},
-    {"con_interface"}, {"btn_con"}, {"btn_discon"}, {"lbl_con", 0, 2}, {"cbo_ipaddr"},
+    {"sys_setting"},
+    {"power_ctl", 0, 2},
+    {"Check1", 0, 2},
+    {"btn_sys_fac_rst"},
+    {"btn_sys_refresh"},
+    {"ProgressBar1"},
+    {"btn_sys_search"},
+    {"con_interface"},
+    {"btn_con"},
+    {"btn_discon"},
+    {"lbl_con", 0, 2},
+    {"cbo_ipaddr"},
     {"cbo_model"},
-    {"net_config"}, {"btn_ip_get"}, {"btn_ip_set"}, {"btn_ip_relink"}, {"ProgressBar2"},
-    {"Label3"}, {"Label4"}, {"Label5"}, {"Label6"}, {"cbo_ip_type"}, {"txt_ip"}, {"txt_net"},
+    {"net_config"},
+    {"btn_ip_get"},
+    {"btn_ip_set"},
+    {"btn_ip_relink"},
+    {"ProgressBar2"},
+    {"Label3"},
+    {"Label4"},
+    {"Label5"},
+    {"Label6"},
+    {"cbo_ip_type"},
+    {"txt_ip"},
+    {"txt_net"},
     {"txt_gate"},
-    {"opt_tv1"}, {"opt_tv2"}, {"opt_tv3"}, {"opt_io"}, {"opt_image"}, {"frame_control", 0, 4},
+    {"opt_tv1"},
+    {"opt_tv2"},
+    {"opt_tv3"},
+    {"opt_io"},
+    {"opt_image"},
+    {"frame_control", 0, 4},
     {"btn_tv_fs", 0, 23},
-    {"tv2_lbl", 0, 3}, {"tv2_lbl", 7, 7}, {"tv_lbl", 0, 1}, {"cbo_tv_col"}, {"cbo_tv_row"},
-    {"btn_tvwall_send"}, {"btn_tvwall_reset"}, {"chk_tv_allip", 0, 3}, {"btn_tvwall_refresh"},
-    {"btn_V_Bezel_send"}, {"cbo_val_H", 1, 1}, {"cbo_val_V", 1, 1}, {"btn_H_Bezel_send"},
+    {"tv2_lbl", 0, 3},
+    {"tv2_lbl", 7, 7},
+    {"tv_lbl", 0, 1},
+    {"cbo_tv_col"},
+    {"cbo_tv_row"},
+    {"btn_tvwall_send"},
+    {"btn_tvwall_reset"},
+    {"chk_tv_allip", 0, 3},
+    {"btn_tvwall_refresh"},
+    {"btn_V_Bezel_send"},
+    {"cbo_val_H", 1, 1},
+    {"cbo_val_V", 1, 1},
+    {"btn_H_Bezel_send"},
     {"opt_bezel", 0, 1},
-    {"Label1", 0, 1}, {"btn_save", 1, 5}, {"btn_recall", 1, 5},
-    {"io_lbl", 0, 6}, {"cbo_reso"}, {"cbo_info_play"}, {"cbo_osd", 0, 1}, {"cbo_osd_time"},
-    {"cbo_osd_gain"}, {"chk_io", 0, 6}, {"opt_mute", 0, 1}, {"btn_io_rst", 0, 2},
-    {"img_lbl", 0, 3}, {"img_lbl", 5, 8}, {"cbo_image_bri", 1, 4}, {"cbo_image_con", 1, 4},
-    {"cbo_image_sat", 1, 4}, {"cbo_image_hue", 1, 4}, {"Chk_img", 0, 3}, {"btn_img_rst", 0, 5},
+    {"Label1", 0, 1},
+    {"btn_save", 1, 5},
+    {"btn_recall", 1, 5},
+    {"io_lbl", 0, 6},
+    {"cbo_reso"},
+    {"cbo_info_play"},
+    {"cbo_osd", 0, 1},
+    {"cbo_osd_time"},
+    {"cbo_osd_gain"},
+    {"chk_io", 0, 6},
+    {"opt_mute", 0, 1},
+    {"btn_io_rst", 0, 2},
+    {"img_lbl", 0, 3},
+    {"img_lbl", 5, 8},
+    {"cbo_image_bri", 1, 4},
+    {"cbo_image_con", 1, 4},
+    {"cbo_image_sat", 1, 4},
+    {"cbo_image_hue", 1, 4},
+    {"Chk_img", 0, 3},
+    {"btn_img_rst", 0, 5},
     {"TextInfo"},
 };
 
@@ -72,13 +121,17 @@ TEST_F(ConsoleTest, EveryControlExistsUnderItsName) {
 }
 
 TEST_F(ConsoleTest, ControlsSitInTheirFrames) {
-  const std::map<std::string, std::string> homes = {
-      {"power_ctl(0)", "sys_setting"},      {"btn_sys_search", "sys_setting"},
-      {"cbo_model", "con_interface"},       {"btn_discon", "con_interface"},
-      {"txt_gate", "net_config"},           {"btn_tv_fs(23)", "frame_control(0)"},
-      {"cbo_val_V(1)", "frame_control(1)"}, {"cbo_osd_gain", "frame_control(2)"},
-      {"btn_img_rst(5)", "frame_control(3)"}, {"btn_recall(5)", "frame_control(4)"},
-      {"opt_image", "Form1"}};
+  const std::map<std::string, std::string> homes = {{"power_ctl(0)", "sys_setting"},
+                                                    {"btn_sys_search", "sys_setting"},
+                                                    {"cbo_model", "con_interface"},
+                                                    {"btn_discon", "con_interface"},
+                                                    {"txt_gate", "net_config"},
+                                                    {"btn_tv_fs(23)", "frame_control(0)"},
+                                                    {"cbo_val_V(1)", "frame_control(1)"},
+                                                    {"cbo_osd_gain", "frame_control(2)"},
+                                                    {"btn_img_rst(5)", "frame_control(3)"},
+                                                    {"btn_recall(5)", "frame_control(4)"},
+                                                    {"opt_image", "Form1"}};
   for (const auto& [name, frame] : homes) {
     SCOPED_TRACE(name);
     EXPECT_EQ(control(name.c_str())->parentWidget()->objectName().toStdString(), frame);
@@ -91,13 +144,17 @@ TEST_F(ConsoleTest, PageButtonsSwitchPagesWhilePagesAreDisabled) {
     int page;
   };
   // opt_tv1 is already checked at start, so it comes last.
-  const PageRow rows[] = {{window->opt_tv3, 4}, {window->opt_io, 2}, {window->opt_image, 3},
-                          {window->opt_tv2, 1}, {window->opt_tv1, 0}};
+  const PageRow rows[] = {{window->opt_tv3, 4},
+                          {window->opt_io, 2},
+                          {window->opt_image, 3},
+                          {window->opt_tv2, 1},
+                          {window->opt_tv1, 0}};
   for (const PageRow& row : rows) {
     SCOPED_TRACE(row.button->text().toStdString());
     row.button->click();
     for (int k = 0; k <= 4; ++k) {
-      EXPECT_EQ(!window->frame_control(k)->isHidden(), k == row.page) << "frame_control(" << k << ")";
+      EXPECT_EQ(!window->frame_control(k)->isHidden(), k == row.page)
+          << "frame_control(" << k << ")";
       EXPECT_FALSE(window->frame_control(k)->isEnabled());
     }
     EXPECT_EQ(window->frame_control(row.page)->geometry(), QRect(128, 208, 729, 305));
@@ -163,10 +220,10 @@ TEST_F(ConsoleTest, LockAndUnlockGiveBackEveryControlsOwnFlag) {
   EXPECT_TRUE(window->btn_ip_get->isEnabled());
 
   window->lock_panels();
-  const QGroupBox* frames[] = {window->sys_setting, window->con_interface, window->net_config,
-                               window->frame_control(0), window->frame_control(1),
-                               window->frame_control(2), window->frame_control(3),
-                               window->frame_control(4)};
+  const QGroupBox* frames[] = {window->sys_setting,      window->con_interface,
+                               window->net_config,       window->frame_control(0),
+                               window->frame_control(1), window->frame_control(2),
+                               window->frame_control(3), window->frame_control(4)};
   for (const QGroupBox* frame : frames) {
     SCOPED_TRACE(frame->objectName().toStdString());
     EXPECT_FALSE(frame->isEnabled());

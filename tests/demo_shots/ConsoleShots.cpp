@@ -109,13 +109,14 @@ int main(int argc, char* argv[]) {
       return;
     }
     QWidget& shown = shot.shown != nullptr ? *shot.shown : window;
-    QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, [&, &shown = shown, file = shot.file] {
-      if (!SaveWindow(shown, folder.filePath(QLatin1String(file)), "console_demo_shots")) {
-        app.exit(1);
-        return;
-      }
-      next();
-    });
+    QTimer::singleShot(
+        kPaintWaitMs, Qt::PreciseTimer, &window, [&, &shown = shown, file = shot.file] {
+          if (!SaveWindow(shown, folder.filePath(QLatin1String(file)), "console_demo_shots")) {
+            app.exit(1);
+            return;
+          }
+          next();
+        });
   };
   QTimer::singleShot(kPaintWaitMs, Qt::PreciseTimer, &window, next);
   return app.exec();

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "Info.h"
-#include "SaveWindow.h"
 #include "Main.h"
+#include "SaveWindow.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 namespace e2e {
 
 struct SpawnOptions {
-  std::filesystem::path cwd;          // empty: the caller's
-  std::filesystem::path stdout_file;  // empty: inherit (unless pipe_stdout)
-  std::filesystem::path stderr_file;  // empty: inherit
-  bool pipe_stdout = false;           // read it with WaitForLine
+  std::filesystem::path cwd;                             // empty: the caller's
+  std::filesystem::path stdout_file;                     // empty: inherit (unless pipe_stdout)
+  std::filesystem::path stderr_file;                     // empty: inherit
+  bool pipe_stdout = false;                              // read it with WaitForLine
   std::vector<std::pair<std::string, std::string>> env;  // added to or replacing ours
 };
 

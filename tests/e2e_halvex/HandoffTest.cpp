@@ -72,8 +72,8 @@ e2e::HandoffRun RunAgainst(const std::vector<Unit>& units, const fs::path& folde
 
 void ExpectEndedNormally(const e2e::HandoffRun& run) {
   ASSERT_TRUE(run.outcome.finished) << "HALVEX still running after the hang guard";
-  EXPECT_TRUE(run.outcome.exited) << "ended by signal " << run.outcome.signal
-                                  << "; stderr:\n" << run.stderr_text;
+  EXPECT_TRUE(run.outcome.exited) << "ended by signal " << run.outcome.signal << "; stderr:\n"
+                                  << run.stderr_text;
   EXPECT_EQ(run.outcome.exit_code, 0) << "stderr:\n" << run.stderr_text;
   EXPECT_GE(run.outcome.elapsed, kSearchWindow);
 }
@@ -81,9 +81,9 @@ void ExpectEndedNormally(const e2e::HandoffRun& run) {
 struct HandoffCase {
   const char* name;
   std::vector<Unit> units;
-  const char* folder;     // HALVEX's folder inside a fresh temporary folder
-  bool stale_files;       // MAC.txt and IP.txt of an earlier, longer run lie there
-  std::string mac_txt;    // expected bytes
+  const char* folder;   // HALVEX's folder inside a fresh temporary folder
+  bool stale_files;     // MAC.txt and IP.txt of an earlier, longer run lie there
+  std::string mac_txt;  // expected bytes
   std::string ip_txt;
 };
 
@@ -117,25 +117,54 @@ const Unit kSlowA = WithFault(kUnitA, "\"reply_delay_ms\": 300");
 
 INSTANTIATE_TEST_SUITE_P(
     AgainstWallsim, HandoffFiles,
-    testing::Values(
-        HandoffCase{"TwoUnitsInArrivalOrder", {kSlowA, kUnitB}, "HALVEX", false,
-                    std::string(kMacB) + kMacA, std::string(kIpB) + kIpA},
-        HandoffCase{"FolderWithSpaces", {kSlowA, kUnitB}, "Program Files/Wall Tools", true,
-                    std::string(kMacB) + kMacA, std::string(kIpB) + kIpA},
-        HandoffCase{"UnitAnsweringTwiceListedOnce",
-                    {WithFault(kUnitA, "\"answer_twice\": true")}, "HALVEX", true, kMacA, kIpA},
-        HandoffCase{"LateReplyLeftOut",
-                    {WithFault(kUnitA, "\"reply_delay_ms\": 1500"), kUnitB}, "HALVEX", true,
-                    kMacB, kIpB},
-        HandoffCase{"OtherProductLeftOut",
-                    {WithMember(kUnitA, "\"product_name\": \"MOSAICORE2\""), kUnitB}, "HALVEX",
-                    true, kMacB, kIpB},
-        HandoffCase{"BadCrcLeftOut", {WithFault(kUnitA, "\"bad_crc\": true"), kUnitB},
-                    "HALVEX", true, kMacB, kIpB},
-        HandoffCase{"TruncatedReplyLeftOut", {WithFault(kUnitA, "\"truncated\": true"), kUnitB},
-                    "HALVEX", true, kMacB, kIpB},
-        HandoffCase{"NoAnswerEmptiesStaleFiles", {WithFault(kUnitA, "\"udp_silent\": true")},
-                    "HALVEX", true, "", ""}),
+    testing::Values(HandoffCase{"TwoUnitsInArrivalOrder",
+                                {kSlowA, kUnitB},
+                                "HALVEX",
+                                false,
+                                std::string(kMacB) + kMacA,
+                                std::string(kIpB) + kIpA},
+                    HandoffCase{"FolderWithSpaces",
+                                {kSlowA, kUnitB},
+                                "Program Files/Wall Tools",
+                                true,
+                                std::string(kMacB) + kMacA,
+                                std::string(kIpB) + kIpA},
+                    HandoffCase{"UnitAnsweringTwiceListedOnce",
+                                {WithFault(kUnitA, "\"answer_twice\": true")},
+                                "HALVEX",
+                                true,
+                                kMacA,
+                                kIpA},
+                    HandoffCase{"LateReplyLeftOut",
+                                {WithFault(kUnitA, "\"reply_delay_ms\": 1500"), kUnitB},
+                                "HALVEX",
+                                true,
+                                kMacB,
+                                kIpB},
+                    HandoffCase{"OtherProductLeftOut",
+                                {WithMember(kUnitA, "\"product_name\": \"MOSAICORE2\""), kUnitB},
+                                "HALVEX",
+                                true,
+                                kMacB,
+                                kIpB},
+                    HandoffCase{"BadCrcLeftOut",
+                                {WithFault(kUnitA, "\"bad_crc\": true"), kUnitB},
+                                "HALVEX",
+                                true,
+                                kMacB,
+                                kIpB},
+                    HandoffCase{"TruncatedReplyLeftOut",
+                                {WithFault(kUnitA, "\"truncated\": true"), kUnitB},
+                                "HALVEX",
+                                true,
+                                kMacB,
+                                kIpB},
+                    HandoffCase{"NoAnswerEmptiesStaleFiles",
+                                {WithFault(kUnitA, "\"udp_silent\": true")},
+                                "HALVEX",
+                                true,
+                                "",
+                                ""}),
     [](const testing::TestParamInfo<HandoffCase>& info) { return info.param.name; });
 
 TEST(HandoffQuery, ArrivesOnTheWireByBothPaths) {
@@ -182,9 +211,11 @@ TEST_P(UnwritableHandoff, LeavesNoHalfPairAndEndsWithAFailure) {
   EXPECT_TRUE(run.outcome.exited) << "ended by signal " << run.outcome.signal;
   EXPECT_NE(run.outcome.exit_code, 0) << "stderr:\n" << run.stderr_text;
   EXPECT_NE(run.stderr_text.find(c.blocked), std::string::npos)
-      << "stderr does not name " << c.blocked << ":\n" << run.stderr_text;
+      << "stderr does not name " << c.blocked << ":\n"
+      << run.stderr_text;
   EXPECT_TRUE(fs::is_directory(root.path() / c.blocked));
-  const std::optional<std::string> other = std::string(c.other) == "MAC.txt" ? run.mac_txt : run.ip_txt;
+  const std::optional<std::string> other =
+      std::string(c.other) == "MAC.txt" ? run.mac_txt : run.ip_txt;
   if (c.other_kept) {
     EXPECT_EQ(other, earlier) << c.other;
   } else {
@@ -192,14 +223,16 @@ TEST_P(UnwritableHandoff, LeavesNoHalfPairAndEndsWithAFailure) {
   }
   // Nothing else is left behind: no temporary file.
   std::size_t entries = 0;
-  for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(root.path())) ++entries;
+  for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(root.path()))
+    ++entries;
   EXPECT_EQ(entries, c.other_kept ? 3u : 2u) << "the program, the folder, the other file if kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AgainstWallsim, UnwritableHandoff,
-    testing::Values(BlockedCase{"MacTxtIsAFolder", "MAC.txt", "IP.txt", true},
-                    BlockedCase{"IpTxtIsAFolder", "IP.txt", "MAC.txt", false}),
-    [](const testing::TestParamInfo<BlockedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(AgainstWallsim, UnwritableHandoff,
+                         testing::Values(BlockedCase{"MacTxtIsAFolder", "MAC.txt", "IP.txt", true},
+                                         BlockedCase{"IpTxtIsAFolder", "IP.txt", "MAC.txt", false}),
+                         [](const testing::TestParamInfo<BlockedCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

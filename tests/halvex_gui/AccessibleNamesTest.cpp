@@ -16,7 +16,9 @@
 namespace halvex::test {
 namespace {
 
-QAccessibleInterface* Face(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+QAccessibleInterface* Face(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget);
+}
 
 // The names of the controls that label `widget`.
 QStringList LabelledBy(QWidget* widget) {
@@ -41,12 +43,14 @@ class AccessibleNamesTest : public FormTest {
 TEST_F(AccessibleNamesTest, EveryControlHasAUsableName) {
   // The hand-off buffers are never seen; the panel is checked where it is shown.
   const auto mainControls = accessible_controls(
-      &form, {}, {QStringLiteral("Memo1"), QStringLiteral("Memo2"), QStringLiteral("Pn_DeviceSettings")});
+      &form, {},
+      {QStringLiteral("Memo1"), QStringLiteral("Memo2"), QStringLiteral("Pn_DeviceSettings")});
   EXPECT_EQ(mainControls.size(), 3u);
   EXPECT_EQ(naming_faults(mainControls), QStringList{});
 
   ShowUnitInToolWindow();
-  const auto toolControls = accessible_controls(&info, {QStringLiteral("halvex::DeviceSettingsPanel")}, {});
+  const auto toolControls =
+      accessible_controls(&info, {QStringLiteral("halvex::DeviceSettingsPanel")}, {});
   EXPECT_EQ(toolControls.size(), 1u + 15u + 15u + 2u);  // panel, captions, values, buttons
   EXPECT_EQ(naming_faults(toolControls), QStringList{});
 }
@@ -67,12 +71,19 @@ TEST_F(AccessibleNamesTest, NamesSayWhatTheControlIsFor) {
   ShowUnitInToolWindow();
   const DeviceSettingsPanel& panel = *form.Pn_DeviceSettings;
   const std::pair<QWidget*, const char*> names[] = {
-      {form.Image1, "HALVEX logo"}, {form.StringGrid1, "Devices on Network"}, {form.Bn_Find, "Find Devices on Network"},
-      {panel.Ed_IP, "IP Address"},  {panel.Ed_TelnetPort, "Telnet Port"},      {panel.CB_IPMode, "IP Mode"},
-      {panel.Bn_Save, "Save"},      {panel.Lab_MAC, "00:11:22:33:44:55"},      {panel.Lab_webgui, "Web GUI"},
+      {form.Image1, "HALVEX logo"},
+      {form.StringGrid1, "Devices on Network"},
+      {form.Bn_Find, "Find Devices on Network"},
+      {panel.Ed_IP, "IP Address"},
+      {panel.Ed_TelnetPort, "Telnet Port"},
+      {panel.CB_IPMode, "IP Mode"},
+      {panel.Bn_Save, "Save"},
+      {panel.Lab_MAC, "00:11:22:33:44:55"},
+      {panel.Lab_webgui, "Web GUI"},
   };
   for (const auto& [control, name] : names)
-    EXPECT_EQ(Face(control)->text(QAccessible::Name), QLatin1String(name)) << control->objectName().toStdString();
+    EXPECT_EQ(Face(control)->text(QAccessible::Name), QLatin1String(name))
+        << control->objectName().toStdString();
   EXPECT_EQ(Face(panel.CB_IPMode)->text(QAccessible::Value), QStringLiteral("DHCP"));
 }
 
@@ -85,7 +96,8 @@ TEST_F(AccessibleNamesTest, PanelValuesAreLabelledByTheirCaptions) {
       {panel.CB_IPMode, "IP Mode"},
   };
   for (const auto& [control, caption] : captions)
-    EXPECT_EQ(LabelledBy(control), QStringList{QLatin1String(caption)}) << control->objectName().toStdString();
+    EXPECT_EQ(LabelledBy(control), QStringList{QLatin1String(caption)})
+        << control->objectName().toStdString();
 }
 
 }  // namespace

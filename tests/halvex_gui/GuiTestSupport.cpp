@@ -81,8 +81,9 @@ void SendToHalvex(const QByteArray& datagram, const QString& address) {
 WireCapture::WireCapture() {
   EXPECT_TRUE(socket_.bind(QHostAddress::AnyIPv4, kUnitPort,
                            QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
-  EXPECT_TRUE(socket_.joinMulticastGroup(QHostAddress(QString::fromLatin1(kGroupAddress)),
-                                         QNetworkInterface::interfaceFromName(QStringLiteral("v0"))));
+  EXPECT_TRUE(
+      socket_.joinMulticastGroup(QHostAddress(QString::fromLatin1(kGroupAddress)),
+                                 QNetworkInterface::interfaceFromName(QStringLiteral("v0"))));
   connect(&socket_, &QUdpSocket::readyRead, this, [this] {
     while (socket_.hasPendingDatagrams()) captured_.push_back(socket_.receiveDatagram());
   });

@@ -100,7 +100,9 @@ class FormTest : public ::testing::Test {
   FormTest();
   void Feed(const UnitReply& unit) { form.IdUDPServer1UDPRead(MakeReply(unit)); }
   QString Cell(int row, int column) const;
-  QString HandOffPath(const char* name) const { return handOff.filePath(QString::fromLatin1(name)); }
+  QString HandOffPath(const char* name) const {
+    return handOff.filePath(QString::fromLatin1(name));
+  }
 
   QTemporaryDir handOff;
   CapturingReporter reporter;

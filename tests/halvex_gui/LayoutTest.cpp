@@ -30,8 +30,9 @@ TEST_F(FormTest, MainWindowAtStart) {
   EXPECT_EQ(form.size(), QSize(689, 533));
   EXPECT_EQ(form.font().pixelSize(), 11);
 
-  const std::pair<const char*, QRect> placed[] = {
-      {"Image1", {16, 8, 129, 28}}, {"Bn_Find", {216, 8, 225, 29}}, {"StringGrid1", {8, 44, 673, 481}}};
+  const std::pair<const char*, QRect> placed[] = {{"Image1", {16, 8, 129, 28}},
+                                                  {"Bn_Find", {216, 8, 225, 29}},
+                                                  {"StringGrid1", {8, 44, 673, 481}}};
   for (const auto& [name, geometry] : placed) {
     if (const QWidget* control = Named<QWidget>(form, name)) {
       EXPECT_EQ(control->geometry(), geometry) << name;
@@ -71,13 +72,20 @@ struct PanelRow {
 };
 
 const PanelRow kPanelRows[] = {
-    {"Product ID", 24, "Lab_Prod_ID", 26, 0},      {"Product Name", 48, "Lab_PN", 50, 0},
-    {"MAC Address", 76, "Lab_MAC", 78, 0},         {"IP Address", 105, "Ed_IP", 107, 15},
-    {"Subnet Mask", 134, "Ed_Subnet", 135, 15},    {"Gateway IP", 162, "Ed_Gateway", 164, 15},
-    {"DNS", 191, "Ed_DNS", 192, 15},               {"IP Mode", 220, "CB_IPMode", 221, 0},
-    {"Web GUI Port", 248, "Ed_WebPort", 249, 5},   {"Telnet Port", 277, "Ed_TelnetPort", 278, 5},
-    {"S / N", 306, "Lab_SN", 306, 0},              {"Firmware Version", 334, "Lab_FW", 335, 0},
-    {"Hardware Version", 363, "Lab_HW", 363, 0},   {"Description", 392, "Lab_Descr", 395, 0},
+    {"Product ID", 24, "Lab_Prod_ID", 26, 0},
+    {"Product Name", 48, "Lab_PN", 50, 0},
+    {"MAC Address", 76, "Lab_MAC", 78, 0},
+    {"IP Address", 105, "Ed_IP", 107, 15},
+    {"Subnet Mask", 134, "Ed_Subnet", 135, 15},
+    {"Gateway IP", 162, "Ed_Gateway", 164, 15},
+    {"DNS", 191, "Ed_DNS", 192, 15},
+    {"IP Mode", 220, "CB_IPMode", 221, 0},
+    {"Web GUI Port", 248, "Ed_WebPort", 249, 5},
+    {"Telnet Port", 277, "Ed_TelnetPort", 278, 5},
+    {"S / N", 306, "Lab_SN", 306, 0},
+    {"Firmware Version", 334, "Lab_FW", 335, 0},
+    {"Hardware Version", 363, "Lab_HW", 363, 0},
+    {"Description", 392, "Lab_Descr", 395, 0},
     {"Web GUI", 424, "Lab_webgui", 427, 0},
 };
 
@@ -100,7 +108,8 @@ TEST_F(FormTest, SettingsPanelRows) {
     EXPECT_EQ(caption->y(), row.captionTop) << row.caption;
     const QWidget* control = Named<QWidget>(panel, row.control);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ((std::tuple{control->x(), control->y(), control->width()}), (std::tuple{160, row.top, 220}))
+    EXPECT_EQ((std::tuple{control->x(), control->y(), control->width()}),
+              (std::tuple{160, row.top, 220}))
         << row.control;
     if (row.maxLength > 0) {
       EXPECT_EQ(qobject_cast<const QLineEdit*>(control)->maxLength(), row.maxLength) << row.control;
@@ -127,7 +136,8 @@ TEST_F(FormTest, SettingsPanelTabOrder) {
   const DeviceSettingsPanel& panel = *form.Pn_DeviceSettings;
   QStringList order;
   for (QWidget* w = panel.Ed_IP; order.size() < 9; w = w->nextInFocusChain()) {
-    if (w->parentWidget() == &panel && (w->focusPolicy() & Qt::TabFocus)) order.append(w->objectName());
+    if (w->parentWidget() == &panel && (w->focusPolicy() & Qt::TabFocus))
+      order.append(w->objectName());
     if (w->nextInFocusChain() == panel.Ed_IP) break;
   }
   EXPECT_THAT(order, ElementsAre("Ed_IP", "Ed_Subnet", "Ed_Gateway", "Ed_DNS", "Ed_WebPort",

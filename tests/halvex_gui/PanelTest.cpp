@@ -77,19 +77,23 @@ TEST_F(FormTest, ShowDeviceFillsThePanelAndTheModeDecidesTheAddressEdits) {
 
   const QWidget* const staticOnly[] = {panel.Ed_IP, panel.Ed_Subnet, panel.Ed_Gateway};
   const QWidget* const always[] = {panel.Ed_DNS, panel.Ed_WebPort, panel.Ed_TelnetPort};
-  for (const QWidget* edit : staticOnly) EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
+  for (const QWidget* edit : staticOnly)
+    EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
   panel.CB_IPMode->setCurrentIndex(0);
-  for (const QWidget* edit : staticOnly) EXPECT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
+  for (const QWidget* edit : staticOnly)
+    EXPECT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
   panel.CB_IPMode->setCurrentIndex(1);
-  for (const QWidget* edit : staticOnly) EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
-  for (const QWidget* edit : always) EXPECT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
+  for (const QWidget* edit : staticOnly)
+    EXPECT_FALSE(edit->isEnabled()) << edit->objectName().toStdString();
+  for (const QWidget* edit : always)
+    EXPECT_TRUE(edit->isEnabled()) << edit->objectName().toStdString();
 }
 
 struct SaveCase {
   const char* name;
   void (*edit)(DeviceSettingsPanel&);
-  Bytes sent;         // empty: the save is refused
-  const char* error;  // part of the operator's message when refused
+  Bytes sent;                  // empty: the save is refused
+  const char* error;           // part of the operator's message when refused
   void (*stored)(Discovery&);  // how the record changes when sent
 };
 
@@ -106,15 +110,13 @@ const SaveCase kSaveCases[] = {
     {"NoChange", [](DeviceSettingsPanel&) {}, Frame(OP_SET, {{TAG_MAC, kMacItem}}), "",
      [](Discovery&) {}},
     {"StaticToDhcp", [](DeviceSettingsPanel& p) { p.CB_IPMode->setCurrentIndex(1); },
-     Frame(OP_SET, {{TAG_MAC, kMacItem}, {TAG_IP_MODE, {1}}}), "",
-     StoredAsDhcp},
+     Frame(OP_SET, {{TAG_MAC, kMacItem}, {TAG_IP_MODE, {1}}}), "", StoredAsDhcp},
     {"DhcpDoesNotLookAtTheAddressEdits",
      [](DeviceSettingsPanel& p) {
        p.CB_IPMode->setCurrentIndex(1);
        p.Ed_IP->setText("junk");
      },
-     Frame(OP_SET, {{TAG_MAC, kMacItem}, {TAG_IP_MODE, {1}}}), "",
-     StoredAsDhcp},
+     Frame(OP_SET, {{TAG_MAC, kMacItem}, {TAG_IP_MODE, {1}}}), "", StoredAsDhcp},
     {"AddressAndWebPort",
      [](DeviceSettingsPanel& p) {
        p.Ed_IP->setText("192.168.1.20");
@@ -130,16 +132,31 @@ const SaveCase kSaveCases[] = {
     {"DecimalNotOctal", [](DeviceSettingsPanel& p) { p.Ed_DNS->setText("010.000.000.010"); },
      Frame(OP_SET, {{TAG_MAC, kMacItem}, {TAG_DNS, {10, 0, 0, 10}}}), "",
      [](Discovery& d) { d.DNS = "010.000.000.010"; }},
-    {"LetterInAddress", [](DeviceSettingsPanel& p) { p.Ed_IP->setText("10.0.x.1"); }, {},
-     "'x' is not a valid integer value", nullptr},
-    {"ThreePartAddress", [](DeviceSettingsPanel& p) { p.Ed_IP->setText("10.0.0"); }, {},
-     "'10.0.0'", nullptr},
-    {"AddressPartAbove255", [](DeviceSettingsPanel& p) { p.Ed_DNS->setText("8.8.8.300"); }, {},
-     "'8.8.8.300'", nullptr},
-    {"LetterInPort", [](DeviceSettingsPanel& p) { p.Ed_WebPort->setText("80a"); }, {},
-     "'80a' is not a valid integer value", nullptr},
-    {"PortAbove65535", [](DeviceSettingsPanel& p) { p.Ed_TelnetPort->setText("70000"); }, {},
-     "'70000'", nullptr},
+    {"LetterInAddress",
+     [](DeviceSettingsPanel& p) { p.Ed_IP->setText("10.0.x.1"); },
+     {},
+     "'x' is not a valid integer value",
+     nullptr},
+    {"ThreePartAddress",
+     [](DeviceSettingsPanel& p) { p.Ed_IP->setText("10.0.0"); },
+     {},
+     "'10.0.0'",
+     nullptr},
+    {"AddressPartAbove255",
+     [](DeviceSettingsPanel& p) { p.Ed_DNS->setText("8.8.8.300"); },
+     {},
+     "'8.8.8.300'",
+     nullptr},
+    {"LetterInPort",
+     [](DeviceSettingsPanel& p) { p.Ed_WebPort->setText("80a"); },
+     {},
+     "'80a' is not a valid integer value",
+     nullptr},
+    {"PortAbove65535",
+     [](DeviceSettingsPanel& p) { p.Ed_TelnetPort->setText("70000"); },
+     {},
+     "'70000'",
+     nullptr},
 };
 
 class SaveTest : public PanelTest, public ::testing::WithParamInterface<SaveCase> {};

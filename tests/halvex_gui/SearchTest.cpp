@@ -18,7 +18,8 @@
 namespace halvex::test {
 namespace {
 
-int SocketOption(const TMainForm& form, const char* socketName, int option, int level = SOL_SOCKET) {
+int SocketOption(const TMainForm& form, const char* socketName, int option,
+                 int level = SOL_SOCKET) {
   const auto* socket = form.findChild<QUdpSocket*>(QString::fromLatin1(socketName));
   EXPECT_NE(socket, nullptr) << socketName;
   int value = -1;
@@ -34,9 +35,7 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-TEST_F(FormTest, CaptionShowsTheFileVersion) {
-  EXPECT_EQ(form.windowTitle(), "HALVEX V0.510");
-}
+TEST_F(FormTest, CaptionShowsTheFileVersion) { EXPECT_EQ(form.windowTitle(), "HALVEX V0.510"); }
 
 // Limited broadcast, the subnet's broadcast and the group all carry 01 00 FF FF;
 // broadcast is allowed only while the query goes out.

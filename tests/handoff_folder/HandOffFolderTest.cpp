@@ -62,7 +62,8 @@ TEST_F(ReadOnlyInstall, SearchFindsTheUnitsThroughThePerUserFolder) {
   for (const char* name : {"MAC.txt", "IP.txt"}) {
     QFile earlier(QDir(per_user_folder).filePath(name));
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write(name == QLatin1String("MAC.txt") ? "02:00:00:00:00:99\r\n" : "010.077.000.099\r\n");
+    earlier.write(name == QLatin1String("MAC.txt") ? "02:00:00:00:00:99\r\n"
+                                                   : "010.077.000.099\r\n");
   }
   Wallsim sim({unit_json(0), unit_json(1)});
   ASSERT_TRUE(sim.ready());

@@ -21,9 +21,10 @@ using Lines = std::vector<std::string>;
 class HandoffFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("handoff_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() /
+        ("handoff_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -184,24 +185,28 @@ const Lines kIps = {"192.168.001.010", "010.000.000.007", "192.168.001.011"};
 TEST(KeepLocalUnits, KeepsUnitsOnTheConsolesNetwork) {
   EXPECT_EQ(keep_local_units(kMacs, kIps, {{192, 168, 1}}),
             (std::vector<FoundUnit>{{"m1", "192.168.1.10"}, {"m3", "192.168.1.11"}}));
-  EXPECT_EQ(keep_local_units(kMacs, kIps, {{10, 0, 0}}), (std::vector<FoundUnit>{{"m2", "10.0.0.7"}}));
+  EXPECT_EQ(keep_local_units(kMacs, kIps, {{10, 0, 0}}),
+            (std::vector<FoundUnit>{{"m2", "10.0.0.7"}}));
   EXPECT_TRUE(keep_local_units(kMacs, kIps, {{172, 16, 0}}).empty());
   EXPECT_TRUE(keep_local_units(kMacs, kIps, {}).empty());
 }
 
 TEST(KeepLocalUnits, AnyOfSeveralOwnNetworksCounts) {
-  EXPECT_EQ(keep_local_units(kMacs, kIps, {{172, 16, 0}, {10, 0, 0}, {192, 168, 1}}),
-            (std::vector<FoundUnit>{{"m1", "192.168.1.10"}, {"m2", "10.0.0.7"}, {"m3", "192.168.1.11"}}));
+  EXPECT_EQ(
+      keep_local_units(kMacs, kIps, {{172, 16, 0}, {10, 0, 0}, {192, 168, 1}}),
+      (std::vector<FoundUnit>{{"m1", "192.168.1.10"}, {"m2", "10.0.0.7"}, {"m3", "192.168.1.11"}}));
 }
 
 TEST(KeepLocalUnits, UnreadableIpLineDropsItsUnitOnly) {
-  EXPECT_EQ(keep_local_units(kMacs, {"192.168.001.010", "192.168.001.300", "192.168.001.011"}, {{192, 168, 1}}),
+  EXPECT_EQ(keep_local_units(kMacs, {"192.168.001.010", "192.168.001.300", "192.168.001.011"},
+                             {{192, 168, 1}}),
             (std::vector<FoundUnit>{{"m1", "192.168.1.10"}, {"m3", "192.168.1.11"}}));
 }
 
 TEST(KeepLocalUnits, SurplusLinesOfEitherFile) {
   // More IP lines than units: the extra lines are ignored.
-  EXPECT_EQ(keep_local_units({"m1"}, kIps, {{192, 168, 1}}), (std::vector<FoundUnit>{{"m1", "192.168.1.10"}}));
+  EXPECT_EQ(keep_local_units({"m1"}, kIps, {{192, 168, 1}}),
+            (std::vector<FoundUnit>{{"m1", "192.168.1.10"}}));
   // Fewer IP lines than units: the rest keep an empty address.
   EXPECT_EQ(keep_local_units(kMacs, {"192.168.001.010"}, {{192, 168, 1}}),
             (std::vector<FoundUnit>{{"m1", "192.168.1.10"}, {"m2", ""}, {"m3", ""}}));

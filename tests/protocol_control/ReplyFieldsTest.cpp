@@ -21,8 +21,8 @@ TEST(Chars, OneBasedInclusiveWithMissingPartEmpty) {
 
 TEST(ReplyLayouts, KeywordsSitWhereTheTableSays) {
   EXPECT_TRUE(has_keyword("POWE001", reply("POWE")));
-  EXPECT_FALSE(has_keyword("powe001", reply("POWE")));    // case-sensitive
-  EXPECT_FALSE(has_keyword(" POWE001", reply("POWE")));   // a blank before is not accepted
+  EXPECT_FALSE(has_keyword("powe001", reply("POWE")));   // case-sensitive
+  EXPECT_FALSE(has_keyword(" POWE001", reply("POWE")));  // a blank before is not accepted
   EXPECT_FALSE(has_keyword("POW", reply("POWE")));
   EXPECT_TRUE(has_keyword("MNC", reply("MNC")));
   EXPECT_TRUE(has_keyword("BHV010", reply("BHV")));

@@ -62,11 +62,18 @@ TEST(ReplyStream, DropsTelnetNegotiation) {
       {"DO and WILL", bytes({255, 253, 1, 255, 251, 3}) + "OSDI\r\n", {"OSDI"}, std::nullopt},
       {"DONT and WONT", "OS" + bytes({255, 254, 31, 255, 252, 24}) + "DI", {"OSDI"}, std::nullopt},
       {"two-byte command", bytes({255, 241}) + "OSDI", {"OSDI"}, std::nullopt},
-      {"subnegotiation", bytes({255, 250, 24, 1, 13, 10, 255, 255, 255, 240}) + "OSDI", {"OSDI"},
+      {"subnegotiation",
+       bytes({255, 250, 24, 1, 13, 10, 255, 255, 255, 240}) + "OSDI",
+       {"OSDI"},
        std::nullopt},
-      {"escaped 0xFF is data", "A" + bytes({255, 255}) + "B", {"A" + bytes({255}) + "B"}, std::nullopt},
-      {"line end inside a subnegotiation does not split", "X" + bytes({255, 250, 13, 10, 255, 240}) + "Y",
-       {"XY"}, std::nullopt},
+      {"escaped 0xFF is data",
+       "A" + bytes({255, 255}) + "B",
+       {"A" + bytes({255}) + "B"},
+       std::nullopt},
+      {"line end inside a subnegotiation does not split",
+       "X" + bytes({255, 250, 13, 10, 255, 240}) + "Y",
+       {"XY"},
+       std::nullopt},
   };
   for (const SplitCase& c : cases) {
     ReplyStream stream;
@@ -76,8 +83,7 @@ TEST(ReplyStream, DropsTelnetNegotiation) {
 
 // Every cut of a greeting-plus-reply over two reads gives the one reply.
 TEST(ReplyStream, TelnetSequenceSplitOverTwoReads) {
-  const std::string input =
-      bytes({255, 253, 1, 255, 250, 24, 1, 255, 240, 255, 241}) + "OSDI\r\n";
+  const std::string input = bytes({255, 253, 1, 255, 250, 24, 1, 255, 240, 255, 241}) + "OSDI\r\n";
   for (std::size_t cut = 0; cut <= input.size(); ++cut) {
     ReplyStream stream;
     Lines lines = stream.take(input.substr(0, cut));
@@ -148,7 +154,8 @@ TEST(ReplyStream, LongJunkIsCutAndTheNextLineStillArrives) {
 
 TEST(ReplyStream, UnendedSubnegotiationDoesNotSwallowLaterReplies) {
   ReplyStream stream;
-  const std::string junk = bytes({255, 250}) + std::string(ReplyStream::kMaxSubnegotiation + 10, 'x');
+  const std::string junk =
+      bytes({255, 250}) + std::string(ReplyStream::kMaxSubnegotiation + 10, 'x');
   EXPECT_EQ(take_then_flush(stream, junk), Lines{std::string(9, 'x')});
   EXPECT_EQ(stream.take("POWE001\r\n"), Lines{"POWE001"});
 }

@@ -23,7 +23,8 @@ class WriteFileSetTest : public ::testing::Test {
   void SetUp() override {
     std::random_device random;
     for (int attempt = 0; attempt < 100 && dir.empty(); ++attempt) {
-      const fs::path candidate = fs::temp_directory_path() / ("handoff-" + std::to_string(random()));
+      const fs::path candidate =
+          fs::temp_directory_path() / ("handoff-" + std::to_string(random()));
       if (fs::create_directory(candidate)) dir = candidate;
     }
     ASSERT_FALSE(dir.empty());
@@ -37,10 +38,12 @@ class WriteFileSetTest : public ::testing::Test {
   // The names in the folder, temporary files included.
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+      names.insert(entry.path().filename().string());
     return names;
   }
-  std::vector<LinesFile> Pair(const std::vector<std::string>& macs, const std::vector<std::string>& ips) const {
+  std::vector<LinesFile> Pair(const std::vector<std::string>& macs,
+                              const std::vector<std::string>& ips) const {
     return {{dir / "MAC.txt", macs}, {dir / "IP.txt", ips}};
   }
 
@@ -49,8 +52,9 @@ class WriteFileSetTest : public ::testing::Test {
 };
 
 TEST_F(WriteFileSetTest, EveryLineEndsWithCrLf) {
-  ASSERT_TRUE(WriteFileSet(Pair({"00:11:22:33:44:55", "00:11:22:33:44:66"}, {"192.168.001.010", "010.000.000.001"}),
-                           error))
+  ASSERT_TRUE(WriteFileSet(
+      Pair({"00:11:22:33:44:55", "00:11:22:33:44:66"}, {"192.168.001.010", "010.000.000.001"}),
+      error))
       << error;
   EXPECT_EQ(Contents(dir / "MAC.txt"), "00:11:22:33:44:55\r\n00:11:22:33:44:66\r\n");
   EXPECT_EQ(fs::file_size(dir / "MAC.txt"), 38u);
@@ -98,15 +102,17 @@ TEST_F(WriteFileSetTest, FailureLeavesNoNewFileOfTheSet) {
     fs::remove_all(dir);
     fs::create_directory(dir);
     // An earlier run's pair; a file that the failed write did not reach keeps its old content.
-    for (const char* name : {"MAC.txt", "IP.txt"}) std::ofstream(dir / name, std::ios::binary) << "old\r\n";
+    for (const char* name : {"MAC.txt", "IP.txt"})
+      std::ofstream(dir / name, std::ios::binary) << "old\r\n";
     if (c.blocked != nullptr) {
       fs::remove(dir / c.blocked);
       fs::create_directory(dir / c.blocked);
     }
     const fs::path folder = c.blocked != nullptr ? dir : dir / "missing";
 
-    EXPECT_FALSE(WriteFileSet({{folder / "MAC.txt", {"00:11:22:33:44:55"}}, {folder / "IP.txt", {"192.168.001.010"}}},
-                              error));
+    EXPECT_FALSE(WriteFileSet(
+        {{folder / "MAC.txt", {"00:11:22:33:44:55"}}, {folder / "IP.txt", {"192.168.001.010"}}},
+        error));
     EXPECT_NE(error.find((folder / c.named).string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(Names(), c.left);

@@ -131,23 +131,28 @@ TEST(ParseReply, DropsBadDatagramsWithoutTrace) {
       {"a query, not a reply", BuildQuery()},
       {"a settings write, not a reply", BuildFrame(OP_SET, kMac)},
       {"CRC bytes swapped", WithCrcSwapped(good)},
-      {"payload byte changed", [&] {
+      {"payload byte changed",
+       [&] {
          Bytes d = good;
          d[5] ^= 0x01;
          return d;
        }()},
       {"one byte short of its declared length", Bytes(good.begin(), good.end() - 1)},
-      {"longer than the receive buffer", [&] {
+      {"longer than the receive buffer",
+       [&] {
          Bytes d = good;
          d.resize(kReceiveBufferSize + 1);
          return d;
        }()},
       {"product name in other letter case", Reply(Item(TAG_PRODUCT_NAME, TextValue("MosaiCore")))},
-      {"product name with a character more", Reply(Item(TAG_PRODUCT_NAME, TextValue("MOSAICORE2")))},
+      {"product name with a character more",
+       Reply(Item(TAG_PRODUCT_NAME, TextValue("MOSAICORE2")))},
       {"product name split over two items fails at the first",
-       Reply(Join({Item(TAG_PRODUCT_NAME, TextValue("MOSAI")), Item(TAG_PRODUCT_NAME, TextValue("CORE"))}))},
+       Reply(Join({Item(TAG_PRODUCT_NAME, TextValue("MOSAI")),
+                   Item(TAG_PRODUCT_NAME, TextValue("CORE"))}))},
       {"empty product name", Reply(Item(TAG_PRODUCT_NAME, {}))},
-      {"other product after a valid MAC", Reply(Join({kMac, Item(TAG_PRODUCT_NAME, TextValue("OTHER"))}))},
+      {"other product after a valid MAC",
+       Reply(Join({kMac, Item(TAG_PRODUCT_NAME, TextValue("OTHER"))}))},
       {"item value runs past the payload end", Reply(Hex("0E 05 41 42 43"))},
       {"text item value one byte past the end", Reply(Join({kName, Hex("0A 02 41")}))},
       {"IP mode with length 0 at the payload end", Reply(Join({kName, Hex("07 00")}))},

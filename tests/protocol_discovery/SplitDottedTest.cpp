@@ -47,12 +47,14 @@ TEST(ParseWholeNumber, ReadsDecimalOnly) {
       {"1.5", std::nullopt},
       {"abc", std::nullopt},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(ParseWholeNumber(text), value) << '"' << text << '"';
+  for (const auto& [text, value] : cases)
+    EXPECT_EQ(ParseWholeNumber(text), value) << '"' << text << '"';
 }
 
 TEST(IsDigitsOnly, RefusesSignsBlanksAndEmptyText) {
   EXPECT_TRUE(IsDigitsOnly("0123456789"));
-  for (const char* text : {"", "+1", "-1", " 1", "1 ", "1a"}) EXPECT_FALSE(IsDigitsOnly(text)) << text;
+  for (const char* text : {"", "+1", "-1", " 1", "1 ", "1a"})
+    EXPECT_FALSE(IsDigitsOnly(text)) << text;
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ inline void PrintTo(const Discovery& d, std::ostream* out) {
   *out << "{ProductID '" << d.ProductID << "', ProductName '" << d.ProductName << "', MACText '"
        << d.MACText << "', MAC " << MacToText(d.MAC) << ", IPAddress '" << d.IPAddress
        << "', SubnetMask '" << d.SubnetMask << "', Gateway '" << d.Gateway << "', DNS '" << d.DNS
-       << "', IPMode " << d.IPMode << ", WebPort " << d.WebPort << ", TelnetPort "
-       << d.TelnetPort << ", SerialNo '" << d.SerialNo << "', FirmwareVersion '"
-       << d.FirmwareVersion << "', HardwareVersion '" << d.HardwareVersion
-       << "', Description '" << d.Description << "'}";
+       << "', IPMode " << d.IPMode << ", WebPort " << d.WebPort << ", TelnetPort " << d.TelnetPort
+       << ", SerialNo '" << d.SerialNo << "', FirmwareVersion '" << d.FirmwareVersion
+       << "', HardwareVersion '" << d.HardwareVersion << "', Description '" << d.Description
+       << "'}";
 }
 
 inline constexpr MacBytes kExampleMac{0x00, 0x11, 0x22, 0x33, 0x44, 0x55};

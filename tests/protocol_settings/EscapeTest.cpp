@@ -28,8 +28,16 @@ TEST(CliEscape, ControlsAndBytesThatAreNotUtf8AreWrittenOut) {
       {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // beyond U+10FFFF
       {"\x80\xbf", "\\x80\\xbf"},                    // stray continuation bytes
       {"back\\slash", "back\\slash"},
-      {"unit\xe2\x80\xae" "10.77.0.1", "unit\\xe2\\x80\\xae" "10.77.0.1"},  // right-to-left override
-      {"a\xe2\x80\xa8" "b\xe2\x81\xa6" "c", "a\\xe2\\x80\\xa8" "b\\xe2\\x81\\xa6" "c"},  // line separator, isolate
+      {"unit\xe2\x80\xae"
+       "10.77.0.1",
+       "unit\\xe2\\x80\\xae"
+       "10.77.0.1"},  // right-to-left override
+      {"a\xe2\x80\xa8"
+       "b\xe2\x81\xa6"
+       "c",
+       "a\\xe2\\x80\\xa8"
+       "b\\xe2\\x81\\xa6"
+       "c"},                                                       // line separator, isolate
       {"\xe2\x80\x94 \xe2\x80\x8b", "\xe2\x80\x94 \xe2\x80\x8b"},  // dash, zero-width space kept
   };
   for (const auto& [bytes, shown] : cases) {

@@ -21,7 +21,8 @@ settings::Value good_value(const std::string& name) {
       {"mute", "on"},       {"firmware", "2.05"},      {"ip-mode", "static"},
       {"ip", "10.77.0.12"}, {"mask", "255.255.255.0"}, {"gateway", "10.77.0.1"}};
   const auto text = texts.find(name);
-  return text == texts.end() ? settings::Value{name, "10", true} : settings::Value{name, text->second};
+  return text == texts.end() ? settings::Value{name, "10", true}
+                             : settings::Value{name, text->second};
 }
 
 // The acknowledged commands of a restore with network settings, in order.

@@ -28,7 +28,8 @@ bool dotted_address(std::string_view text) {
   while (true) {
     const std::size_t point = text.find('.');
     const std::string_view number = text.substr(0, point);
-    if (!all_digits(number) || number.size() > 3 || std::stoi(std::string(number)) > 255) return false;
+    if (!all_digits(number) || number.size() > 3 || std::stoi(std::string(number)) > 255)
+      return false;
     ++numbers;
     if (point == std::string_view::npos) break;
     text.remove_prefix(point + 1);

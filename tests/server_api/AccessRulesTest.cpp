@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "server/api/access/AllowedHosts.h"
-#include "server/api/http/ConnectionLimits.h"
 #include "server/api/access/FailedTokens.h"
-#include "server/api/http/RequestHead.h"
 #include "server/api/access/Sessions.h"
+#include "server/api/http/ConnectionLimits.h"
+#include "server/api/http/RequestHead.h"
 
 namespace server_test {
 namespace {
@@ -55,21 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AllowedHosts, NameTheListeningAddressOrAServerNameWithTheListeningPortOrNone) {
   server::AllowedHosts hosts("127.0.0.1", {"Wall.Example"});
   hosts.set_port(8420);
-  const std::vector<std::pair<QByteArray, bool>> cases{
-      {"127.0.0.1:8420", true},
-      {"127.0.0.1", true},
-      {"wall.example:8420", true},
-      {"WALL.EXAMPLE.", true},
-      {"localhost:8420", false},
-      {"rebound.example", false},
-      {"127.0.0.2", false},
-      {"", false},
-      {"127.0.0.1:8420.evil.example", false},
-      {"127.0.0.1:8421", false},
-      {"127.0.0.1:", false},
-      {"127.0.0.1:8420:8420", false},
-      {"127.0.0.1 8420", false},
-      {"wall.example:80x", false}};
+  const std::vector<std::pair<QByteArray, bool>> cases{{"127.0.0.1:8420", true},
+                                                       {"127.0.0.1", true},
+                                                       {"wall.example:8420", true},
+                                                       {"WALL.EXAMPLE.", true},
+                                                       {"localhost:8420", false},
+                                                       {"rebound.example", false},
+                                                       {"127.0.0.2", false},
+                                                       {"", false},
+                                                       {"127.0.0.1:8420.evil.example", false},
+                                                       {"127.0.0.1:8421", false},
+                                                       {"127.0.0.1:", false},
+                                                       {"127.0.0.1:8420:8420", false},
+                                                       {"127.0.0.1 8420", false},
+                                                       {"wall.example:80x", false}};
   for (const auto& [host, allowed] : cases)
     EXPECT_EQ(hosts.host_allowed(host), allowed) << host.toStdString();
   server::AllowedHosts v6("::1", {});
@@ -90,26 +89,25 @@ TEST(RequestHead, CountsHostsAndTellsACloseAndATargetNotUtf8) {
     std::size_t hosts;
     bool close;
     bool target_utf8;
-  } cases[] = {
-      {"GET /a HTTP/1.1\r\nHost: x\r\n\r\n", 1, false, true},
-      {"GET /a HTTP/1.1\r\nHost: x\r\nhOST: y\r\n\r\n", 2, false, true},
-      {"GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 0, true, true},
-      {"GET /a HTTP/1.1\r\nConnection: keep-alive,CLOSE \r\n\r\n", 0, true, true},
-      {"GET /a HTTP/1.1\r\nConnection: closed\r\n\r\n", 0, false, true},
-      {"GET /a HTTP/1.0\r\n\r\n", 0, true, true},
-      {"GET /caf%C3%A9?wall=%E2%82%AC HTTP/1.1\r\n\r\n", 0, false, true},
-      {"GET /%zz%4 HTTP/1.1\r\n\r\n", 0, false, true},
-      {"GET /caf%C3%28 HTTP/1.1\r\n\r\n", 0, false, false},
-      {"GET /a?wall=%FF HTTP/1.1\r\n\r\n", 0, false, false},
-      {"GET /%C3 HTTP/1.1\r\n\r\n", 0, false, false},
-      {"GET /%C0%AF HTTP/1.1\r\n\r\n", 0, false, false},     // overlong "/"
-      {"GET /%ED%A0%80 HTTP/1.1\r\n\r\n", 0, false, false},  // a surrogate
-      {"GET /%F4%90%80%80 HTTP/1.1\r\n\r\n", 0, false, false},
-      {"GET /\xff HTTP/1.1\r\n\r\n", 0, false, false},
-      // Lines that end in a bare LF, as Qt's parser takes them too.
-      {"GET /a HTTP/1.1\nHost: x\nHost: y\n\n", 2, false, true},
-      {"GET /a HTTP/1.1\r\nConnection: close\n\r\n", 0, true, true},
-      {"PUT /api/v1/walls/%C3 HTTP/1.1\nHost: x\n\n", 1, false, false}};
+  } cases[] = {{"GET /a HTTP/1.1\r\nHost: x\r\n\r\n", 1, false, true},
+               {"GET /a HTTP/1.1\r\nHost: x\r\nhOST: y\r\n\r\n", 2, false, true},
+               {"GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", 0, true, true},
+               {"GET /a HTTP/1.1\r\nConnection: keep-alive,CLOSE \r\n\r\n", 0, true, true},
+               {"GET /a HTTP/1.1\r\nConnection: closed\r\n\r\n", 0, false, true},
+               {"GET /a HTTP/1.0\r\n\r\n", 0, true, true},
+               {"GET /caf%C3%A9?wall=%E2%82%AC HTTP/1.1\r\n\r\n", 0, false, true},
+               {"GET /%zz%4 HTTP/1.1\r\n\r\n", 0, false, true},
+               {"GET /caf%C3%28 HTTP/1.1\r\n\r\n", 0, false, false},
+               {"GET /a?wall=%FF HTTP/1.1\r\n\r\n", 0, false, false},
+               {"GET /%C3 HTTP/1.1\r\n\r\n", 0, false, false},
+               {"GET /%C0%AF HTTP/1.1\r\n\r\n", 0, false, false},     // overlong "/"
+               {"GET /%ED%A0%80 HTTP/1.1\r\n\r\n", 0, false, false},  // a surrogate
+               {"GET /%F4%90%80%80 HTTP/1.1\r\n\r\n", 0, false, false},
+               {"GET /\xff HTTP/1.1\r\n\r\n", 0, false, false},
+               // Lines that end in a bare LF, as Qt's parser takes them too.
+               {"GET /a HTTP/1.1\nHost: x\nHost: y\n\n", 2, false, true},
+               {"GET /a HTTP/1.1\r\nConnection: close\n\r\n", 0, true, true},
+               {"PUT /api/v1/walls/%C3 HTTP/1.1\nHost: x\n\n", 1, false, false}};
   for (const auto& c : cases) {
     const auto head = server::scan_head(c.head);
     ASSERT_TRUE(head) << c.head;

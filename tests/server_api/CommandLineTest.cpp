@@ -103,12 +103,28 @@ TEST(CommandLine, ServesOnLoopbackByDefault) {
 }
 
 TEST(CommandLine, TakesEveryServingOption) {
-  const CommandLine line = read_command_line(
-      {"--listen", "[::]:9000", "--insecure-http", "--server-name", "wall.example", "--server-name",
-       "wall", "--data", "/var/lib/mosaicore", "--discovery-interval", "0", "--poll-interval", "5",
-       "--refresh-interval", "5", "--test-clock-offset", "-90", "--max-connections", "200",
-       "--max-connections-per-address", "8"},
-      "/data");
+  const CommandLine line = read_command_line({"--listen",
+                                              "[::]:9000",
+                                              "--insecure-http",
+                                              "--server-name",
+                                              "wall.example",
+                                              "--server-name",
+                                              "wall",
+                                              "--data",
+                                              "/var/lib/mosaicore",
+                                              "--discovery-interval",
+                                              "0",
+                                              "--poll-interval",
+                                              "5",
+                                              "--refresh-interval",
+                                              "5",
+                                              "--test-clock-offset",
+                                              "-90",
+                                              "--max-connections",
+                                              "200",
+                                              "--max-connections-per-address",
+                                              "8"},
+                                             "/data");
   ASSERT_TRUE(line.serve) << line.error.toStdString();
   EXPECT_EQ(line.serve->address, QHostAddress("::"));
   EXPECT_EQ(line.serve->port, 9000);

@@ -7,7 +7,9 @@ namespace {
 class Access : public ServerTest {
  protected:
   void SetUp() override { start_wall({unit_json(0)}); }
-  QString settings_path() const { return QStringLiteral("/api/v1/units/") + unit_mac(0) + "/settings"; }
+  QString settings_path() const {
+    return QStringLiteral("/api/v1/units/") + unit_mac(0) + "/settings";
+  }
 };
 
 TEST_F(Access, EachRequestIsAnsweredByWhatItsTokenAndHostAllow) {
@@ -27,9 +29,27 @@ TEST_F(Access, EachRequestIsAnsweredByWhatItsTokenAndHostAllow) {
       {"no token, a write", "POST", settings_path(), {}, write, {}, 401},
       {"read-only, a read", "GET", "/api/v1/units", reader, {}, {}, 200},
       {"read-only, a write", "POST", settings_path(), reader, write, {}, 403},
-      {"read-only, a line", "POST", "/api/v1/units/" + unit_mac(0) + "/send", reader, R"({"line": "RVER"})", {}, 403},
-      {"another site's host", "GET", "/api/v1/units", admin, {}, {{"Host", "wall.example.com"}}, 403},
-      {"another site's host, health", "GET", "/healthz", {}, {}, {{"Host", "wall.example.com:8420"}}, 403},
+      {"read-only, a line",
+       "POST",
+       "/api/v1/units/" + unit_mac(0) + "/send",
+       reader,
+       R"({"line": "RVER"})",
+       {},
+       403},
+      {"another site's host",
+       "GET",
+       "/api/v1/units",
+       admin,
+       {},
+       {{"Host", "wall.example.com"}},
+       403},
+      {"another site's host, health",
+       "GET",
+       "/healthz",
+       {},
+       {},
+       {{"Host", "wall.example.com:8420"}},
+       403},
       {"an unknown path", "GET", "/api/v1/nothing", admin, {}, {}, 404},
       {"a known path, another method", "DELETE", "/api/v1/units", admin, {}, {}, 405},
       {"the health check, another method", "PUT", "/healthz", admin, {}, {}, 405},
@@ -113,7 +133,8 @@ TEST(ServerListen, AnAddressBeyondLoopbackNeedsTls) {
   ServerRun server;
   const ProgramResult refused = server.run({"--listen", "10.77.0.1:8421"});
   EXPECT_NE(refused.code, 0);
-  EXPECT_TRUE(refused.err.contains("TLS") || refused.err.contains("tls")) << refused.err.constData();
+  EXPECT_TRUE(refused.err.contains("TLS") || refused.err.contains("tls"))
+      << refused.err.constData();
   for (const char* bad : {"10.77.0.1", "10.77.0.1:0", "10.77.0.1:99999", "nowhere:8420"})
     EXPECT_NE(server.run({"--listen", bad}).code, 0) << bad;
 }

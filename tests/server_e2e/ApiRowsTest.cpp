@@ -23,8 +23,9 @@ TEST_F(ApiRows, HealthAndTheApiDocumentAnswerWithoutAToken) {
   ASSERT_EQ(document.status, 200);
   EXPECT_TRUE(document.object().value("openapi").toString().startsWith("3."));
   const QJsonObject paths = document.object().value("paths").toObject();
-  for (const char* path : {"/healthz", "/api/v1/units", "/api/v1/units/{mac}/settings", "/api/v1/walls/{name}/restore",
-                           "/api/v1/events", "/api/v1/stream", "/metrics"})
+  for (const char* path :
+       {"/healthz", "/api/v1/units", "/api/v1/units/{mac}/settings", "/api/v1/walls/{name}/restore",
+        "/api/v1/events", "/api/v1/stream", "/metrics"})
     EXPECT_TRUE(paths.contains(QLatin1String(path))) << path;
 }
 
@@ -55,8 +56,8 @@ TEST_F(ApiRows, UnitsAreListedByMacWithWhatTheStatusReadGives) {
 }
 
 TEST_F(ApiRows, SettingsGoOutInOrderAndTheUnitShowsTheirValues) {
-  const HttpReply reply =
-      post(unit_path(1, "/settings"), {{"settings", QJsonArray{"bezel=on", "bezel-h=12", "osd-gain=7"}}});
+  const HttpReply reply = post(unit_path(1, "/settings"),
+                               {{"settings", QJsonArray{"bezel=on", "bezel-h=12", "osd-gain=7"}}});
   ASSERT_EQ(reply.status, 200) << reply.body.constData();
   const QJsonArray results = reply.object().value("results").toArray();
   ASSERT_EQ(results.size(), 1);
@@ -127,7 +128,8 @@ TEST_F(ApiRows, EventsComeOldestFirstAfterTheGivenId) {
   const QJsonArray all = get(QStringLiteral("/api/v1/events?limit=1000")).array();
   ASSERT_GE(all.size(), 3);  // two links up and the write at least
   for (qsizetype k = 1; k < all.size(); ++k)
-    EXPECT_EQ(all[k].toObject().value("id").toInteger(), all[k - 1].toObject().value("id").toInteger() + 1);
+    EXPECT_EQ(all[k].toObject().value("id").toInteger(),
+              all[k - 1].toObject().value("id").toInteger() + 1);
   const QJsonObject write = all.last().toObject();
   EXPECT_EQ(write.value("kind").toString(), "write");
   EXPECT_EQ(write.value("mac").toString(), unit_mac(0));

@@ -10,7 +10,8 @@ class Links : public ServerTest {
     QJsonArray found;
     for (const QJsonValue& event : get("/api/v1/events?limit=1000").array()) {
       const QJsonObject object = event.toObject();
-      if (object.value("kind").toString() == kind && object.value("mac").toString() == mac) found.append(object);
+      if (object.value("kind").toString() == kind && object.value("mac").toString() == mac)
+        found.append(object);
     }
     return found;
   }
@@ -20,11 +21,13 @@ class Links : public ServerTest {
 TEST_F(Links, AClosedLinkIsOpenedAgainAndTheUnitIsOnlineAgain) {
   start_wall({unit_json(0, {{"close_after", 40}})}, {"--poll-interval", "1"});
   bool went_offline = false;
-  ASSERT_TRUE(eventually([&] {
-    const QJsonObject unit = get("/api/v1/units/" + unit_mac(0)).object();
-    went_offline = went_offline || !unit.value("online").toBool();
-    return went_offline && unit.value("online").toBool();
-  }, 40000));
+  ASSERT_TRUE(eventually(
+      [&] {
+        const QJsonObject unit = get("/api/v1/units/" + unit_mac(0)).object();
+        went_offline = went_offline || !unit.value("online").toBool();
+        return went_offline && unit.value("online").toBool();
+      },
+      40000));
   // Down, then up again, in that order, after the first up.
   const QJsonArray link = events("link", unit_mac(0));
   ASSERT_GE(link.size(), 3);
@@ -42,10 +45,12 @@ TEST_F(Links, AUnitAtANewAddressIsFoundByItsMac) {
   moved.insert("ip", unit_ip_text(4));
   wallsim = std::make_unique<Wallsim>(QJsonArray{moved});
   ASSERT_TRUE(wallsim->ready());
-  ASSERT_TRUE(eventually([&] {
-    const QJsonObject unit = get("/api/v1/units/" + unit_mac(0)).object();
-    return unit.value("address").toString() == unit_ip_text(4) && unit.value("online").toBool();
-  }, 40000));
+  ASSERT_TRUE(eventually(
+      [&] {
+        const QJsonObject unit = get("/api/v1/units/" + unit_mac(0)).object();
+        return unit.value("address").toString() == unit_ip_text(4) && unit.value("online").toBool();
+      },
+      40000));
   EXPECT_EQ(units().size(), 1);
   EXPECT_FALSE(events("address", unit_mac(0)).isEmpty());
 }

@@ -13,7 +13,10 @@ class Persistence : public ServerTest {
 };
 
 TEST_F(Persistence, WallsTokensAndEventsOutliveARestart) {
-  ASSERT_EQ(http("PUT", "/api/v1/walls/lobby", admin, json_body({{"units", QJsonArray{unit_mac(0)}}})).status, 200);
+  ASSERT_EQ(
+      http("PUT", "/api/v1/walls/lobby", admin, json_body({{"units", QJsonArray{unit_mac(0)}}}))
+          .status,
+      200);
   const QJsonArray before = get("/api/v1/events?limit=1000").array();
   ASSERT_FALSE(before.isEmpty());
 
@@ -39,13 +42,15 @@ TEST_F(Persistence, AKillDuringWritesLosesNothingAnswered) {
   int finished = 0;
   for (int k = 0; k < kWalls; ++k) {
     const QString name = QStringLiteral("wall-%1").arg(k);
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1/api/v1/walls/%2").arg(kServerAddress, name)));
+    QNetworkRequest request(
+        QUrl(QStringLiteral("http://%1/api/v1/walls/%2").arg(kServerAddress, name)));
     request.setRawHeader("Authorization", "Bearer " + admin.toUtf8());
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = network.put(request, json_body({{"units", QJsonArray{unit_mac(0)}}}));
     QObject::connect(reply, &QNetworkReply::finished, [&, reply, name] {
       ++finished;
-      if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) answered << name;
+      if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+        answered << name;
       if (answered.size() == 10) server.kill();
       reply->deleteLater();
     });
@@ -55,7 +60,8 @@ TEST_F(Persistence, AKillDuringWritesLosesNothingAnswered) {
 
   ASSERT_TRUE(server.start());
   QStringList stored;
-  for (const QJsonValue& wall : get("/api/v1/walls").array()) stored << wall.toObject().value("name").toString();
+  for (const QJsonValue& wall : get("/api/v1/walls").array())
+    stored << wall.toObject().value("name").toString();
   for (const QString& name : answered) EXPECT_TRUE(stored.contains(name)) << name.toStdString();
 }
 

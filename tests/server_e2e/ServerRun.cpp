@@ -30,10 +30,11 @@ QByteArray HttpReply::header(const QByteArray& name) const {
   return {};
 }
 
-HttpReply http(const QByteArray& method, const QString& path, const QString& token, const QByteArray& body,
-               const Headers& headers) {
+HttpReply http(const QByteArray& method, const QString& path, const QString& token,
+               const QByteArray& body, const Headers& headers) {
   QNetworkRequest request(QUrl(QStringLiteral("http://%1%2").arg(kServerAddress, path)));
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::ManualRedirectPolicy);
   // No cookie is kept or sent but those a test gives.
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -49,7 +50,8 @@ HttpReply http(const QByteArray& method, const QString& path, const QString& tok
   if (reply->isFinished()) {
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     result.body = reply->readAll();
-    for (const auto& [name, value] : reply->rawHeaderPairs()) result.headers.append({name.toLower(), value});
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+      result.headers.append({name.toLower(), value});
   } else {
     reply->abort();
   }
@@ -57,7 +59,9 @@ HttpReply http(const QByteArray& method, const QString& path, const QString& tok
   return result;
 }
 
-QByteArray json_body(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray json_body(const QJsonObject& object) {
+  return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
 
 ServerRun::ServerRun() : data_(dir_.filePath(QStringLiteral("data"))) {}
 
@@ -102,7 +106,9 @@ bool ServerRun::start(const QStringList& arguments) {
     all << QStringLiteral("--refresh-interval") << QStringLiteral("86400");
   process_->start(server_exe(), all + arguments);
   if (!process_->waitForStarted()) return false;
-  return eventually([this] { return !running() || http("GET", QStringLiteral("/healthz"), {}).status == 200; }) &&
+  return eventually([this] {
+           return !running() || http("GET", QStringLiteral("/healthz"), {}).status == 200;
+         }) &&
          running();
 }
 
@@ -127,7 +133,9 @@ void ServerRun::kill() {
   process_->waitForFinished(10000);
 }
 
-QByteArray ServerRun::error_output() const { return process_ ? process_->readAllStandardError() : QByteArray(); }
+QByteArray ServerRun::error_output() const {
+  return process_ ? process_->readAllStandardError() : QByteArray();
+}
 
 bool eventually(const std::function<bool()>& done, int guard_ms) {
   const QDeadlineTimer guard(guard_ms);
@@ -142,7 +150,8 @@ bool eventually(const std::function<bool()>& done, int guard_ms) {
 
 QJsonObject unit_in(const QJsonArray& units, const QString& mac) {
   for (const QJsonValue& unit : units)
-    if (unit.toObject().value(QStringLiteral("mac")).toString().compare(mac, Qt::CaseInsensitive) == 0)
+    if (unit.toObject().value(QStringLiteral("mac")).toString().compare(mac, Qt::CaseInsensitive) ==
+        0)
       return unit.toObject();
   return {};
 }

@@ -12,15 +12,19 @@ class Stream : public ServerTest {
 
   // Opens the stream; true once connected.
   bool open(QWebSocket& socket, const QString& query) {
-    QObject::connect(&socket, &QWebSocket::textMessageReceived,
-                     [this](const QString& text) { messages.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+      messages.append(QJsonDocument::fromJson(text.toUtf8()).object());
+    });
     socket.open(QUrl(QStringLiteral("ws://%1/api/v1/stream%2").arg(kServerAddress, query)));
-    return eventually([&] { return socket.state() != QAbstractSocket::ConnectingState &&
-                                   socket.state() != QAbstractSocket::HostLookupState; }) &&
+    return eventually([&] {
+             return socket.state() != QAbstractSocket::ConnectingState &&
+                    socket.state() != QAbstractSocket::HostLookupState;
+           }) &&
            socket.state() == QAbstractSocket::ConnectedState;
   }
   // The first message of `type` from `from` on whose `check` holds.
-  bool seen(const QString& type, const std::function<bool(const QJsonObject&)>& check, qsizetype from = 0) {
+  bool seen(const QString& type, const std::function<bool(const QJsonObject&)>& check,
+            qsizetype from = 0) {
     for (qsizetype k = from; k < messages.size(); ++k)
       if (messages[k].value("type").toString() == type && check(messages[k])) return true;
     return false;
@@ -38,18 +42,32 @@ TEST_F(Stream, ASnapshotComesFirstThenEachChangeAndEvent) {
   EXPECT_EQ(snapshot.value("units").toArray()[0].toObject().value("mac").toString(), unit_mac(0));
 
   const qsizetype from = messages.size();
-  ASSERT_EQ(post("/api/v1/units/" + unit_mac(0) + "/settings", {{"settings", QJsonArray{"osd-timeout=21"}}}).status,
+  ASSERT_EQ(post("/api/v1/units/" + unit_mac(0) + "/settings",
+                 {{"settings", QJsonArray{"osd-timeout=21"}}})
+                .status,
             200);
   EXPECT_TRUE(eventually([&] {
-    return seen("unit", [](const QJsonObject& m) {
-      return m.value("unit").toObject().value("values").toObject().value("osd-timeout").toInt() == 21;
-    }, from);
+    return seen(
+        "unit",
+        [](const QJsonObject& m) {
+          return m.value("unit")
+                     .toObject()
+                     .value("values")
+                     .toObject()
+                     .value("osd-timeout")
+                     .toInt() == 21;
+        },
+        from);
   }));
   EXPECT_TRUE(eventually([&] {
-    return seen("event", [](const QJsonObject& m) {
-      const QJsonObject event = m.value("event").toObject();
-      return event.value("kind").toString() == "write" && event.value("token").toString() == "admin";
-    }, from);
+    return seen(
+        "event",
+        [](const QJsonObject& m) {
+          const QJsonObject event = m.value("event").toObject();
+          return event.value("kind").toString() == "write" &&
+                 event.value("token").toString() == "admin";
+        },
+        from);
   }));
 }
 

@@ -20,26 +20,33 @@ TEST_F(Walls, ASettingReachesEveryMemberAtOnceAndSaysWhichFailed) {
   const HttpReply created = put_wall("lobby", members);
   ASSERT_EQ(created.status, 200) << created.body.constData();
   EXPECT_EQ(created.object().value("name").toString(), "lobby");
-  EXPECT_EQ(get("/api/v1/walls").array(), (QJsonArray{QJsonObject{{"name", "lobby"}, {"units", members}}}));
-  EXPECT_EQ(get("/api/v1/units/" + unit_mac(1)).object().value("walls").toArray(), QJsonArray{"lobby"});
+  EXPECT_EQ(get("/api/v1/walls").array(),
+            (QJsonArray{QJsonObject{{"name", "lobby"}, {"units", members}}}));
+  EXPECT_EQ(get("/api/v1/units/" + unit_mac(1)).object().value("walls").toArray(),
+            QJsonArray{"lobby"});
   EXPECT_EQ(unit_in(units(), unit_mac(1)).value("walls").toArray(), QJsonArray{"lobby"});
 
-  const HttpReply reply = post("/api/v1/walls/lobby/settings", {{"settings", QJsonArray{"bezel-h=33"}}});
+  const HttpReply reply =
+      post("/api/v1/walls/lobby/settings", {{"settings", QJsonArray{"bezel-h=33"}}});
   EXPECT_EQ(reply.status, 502);
   const QJsonArray results = reply.object().value("results").toArray();
   ASSERT_EQ(results.size(), 3);
   for (int unit = 0; unit < 3; ++unit) {
     const QJsonObject result = unit_in(results, unit_mac(unit));
     EXPECT_EQ(result.value("ok").toBool(), unit != 2) << unit;
-    if (unit == 2) EXPECT_FALSE(result.value("error").toString().isEmpty());
-    else EXPECT_TRUE(received(unit).contains(result.value("sent").toArray()[0].toString())) << unit;
+    if (unit == 2)
+      EXPECT_FALSE(result.value("error").toString().isEmpty());
+    else
+      EXPECT_TRUE(received(unit).contains(result.value("sent").toArray()[0].toString())) << unit;
   }
 
   // A bad setting or an unknown member reaches no one.
   const qsizetype before = received(0).size();
-  EXPECT_EQ(post("/api/v1/walls/lobby/settings", {{"settings", QJsonArray{"bezel-h=-1"}}}).status, 400);
+  EXPECT_EQ(post("/api/v1/walls/lobby/settings", {{"settings", QJsonArray{"bezel-h=-1"}}}).status,
+            400);
   EXPECT_EQ(put_wall("hall", {unit_mac(0), "02:00:00:00:00:7F"}).status, 400);
-  EXPECT_EQ(post("/api/v1/walls/nowhere/settings", {{"settings", QJsonArray{"mute=on"}}}).status, 404);
+  EXPECT_EQ(post("/api/v1/walls/nowhere/settings", {{"settings", QJsonArray{"mute=on"}}}).status,
+            404);
   EXPECT_EQ(received(0).size(), before);
 
   EXPECT_EQ(http("DELETE", "/api/v1/walls/lobby", admin).status, 204);
@@ -50,7 +57,10 @@ TEST_F(Walls, ASettingReachesEveryMemberAtOnceAndSaysWhichFailed) {
 
 TEST_F(Walls, ABackupIsRestoredOntoAReplacementUnit) {
   ASSERT_EQ(put_wall("lobby", {unit_mac(0)}).status, 200);
-  ASSERT_EQ(post("/api/v1/units/" + unit_mac(0) + "/settings", {{"settings", QJsonArray{"bezel-v=44"}}}).status, 200);
+  ASSERT_EQ(
+      post("/api/v1/units/" + unit_mac(0) + "/settings", {{"settings", QJsonArray{"bezel-v=44"}}})
+          .status,
+      200);
   const HttpReply backup = get("/api/v1/walls/lobby/backup");
   ASSERT_EQ(backup.status, 200);
   QJsonObject document = backup.object();
@@ -65,11 +75,19 @@ TEST_F(Walls, ABackupIsRestoredOntoAReplacementUnit) {
   EXPECT_EQ(received(1).size(), before);
 
   document.insert("replace", QJsonObject{{unit_mac(0), unit_mac(1)}});
-  const HttpReply restored = http("POST", "/api/v1/walls/lobby/restore", admin, json_body(document));
+  const HttpReply restored =
+      http("POST", "/api/v1/walls/lobby/restore", admin, json_body(document));
   ASSERT_EQ(restored.status, 200) << restored.body.constData();
-  EXPECT_TRUE(unit_in(restored.object().value("results").toArray(), unit_mac(1)).value("ok").toBool());
+  EXPECT_TRUE(
+      unit_in(restored.object().value("results").toArray(), unit_mac(1)).value("ok").toBool());
   EXPECT_TRUE(received(1).contains("SBV 44"));
-  EXPECT_EQ(get("/api/v1/units/" + unit_mac(1)).object().value("values").toObject().value("bezel-v").toInt(), 44);
+  EXPECT_EQ(get("/api/v1/units/" + unit_mac(1))
+                .object()
+                .value("values")
+                .toObject()
+                .value("bezel-v")
+                .toInt(),
+            44);
 }
 
 }  // namespace

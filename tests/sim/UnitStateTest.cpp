@@ -151,9 +151,9 @@ TEST(UnitState, PresetsAndWallSizeSetTheWall) {
   };
   const Case cases[] = {
       {{"SHOT 0"}, 1, 1, 0},
-      {{"SHOT 9"}, 4, 2, 9},            // "4x2"
-      {{"SHOT 6"}, 2, 3, 6},            // "2x3"
-      {{"SHOT 23"}, 6, 3, 23},          // "6x3"
+      {{"SHOT 9"}, 4, 2, 9},             // "4x2"
+      {{"SHOT 6"}, 2, 3, 6},             // "2x3"
+      {{"SHOT 23"}, 6, 3, 23},           // "6x3"
       {{"SHOT 9", "SHOT 24"}, 4, 2, 9},  // no such preset: nothing changes
       {{"SHOT 9", "SHOT x"}, 4, 2, 9},
       {{"SHOT 9", "SMN 15 7 "}, 15, 7, 9},

@@ -332,9 +332,11 @@ TEST(Wallsim, SlowCommandsUnaskedLinesAndOneLineFloodOnTheWire) {
   EXPECT_TRUE(sim.stop());
   // The times of the command and of its answer, from the event log.
   auto logged_ms = [log = LogLines(logPath)](const QString& unitChannelText) {
-    const QRegularExpression pattern("^(\\d+) " + QRegularExpression::escape(unitChannelText) + "$");
+    const QRegularExpression pattern("^(\\d+) " + QRegularExpression::escape(unitChannelText) +
+                                     "$");
     for (const QString& line : log)
-      if (const auto match = pattern.match(line); match.hasMatch()) return match.captured(1).toLongLong();
+      if (const auto match = pattern.match(line); match.hasMatch())
+        return match.captured(1).toLongLong();
     return -1LL;
   };
   const long long asked = logged_ms("0 tcp-rx RMDN");
@@ -345,7 +347,9 @@ TEST(Wallsim, SlowCommandsUnaskedLinesAndOneLineFloodOnTheWire) {
 
 TEST(Wallsim, RejectsBadCommandLinesAndUnitFiles) {
   QTemporaryDir dir;
-  auto writeFile = [&](const char* name, const QByteArray& text) { return WriteFile(dir, name, text); };
+  auto writeFile = [&](const char* name, const QByteArray& text) {
+    return WriteFile(dir, name, text);
+  };
   const QString good =
       writeFile("good.json", R"({"units":[{"mac":"00:11:22:33:44:55","ip":"10.77.0.11"}]})");
   const QStringList cases[] = {

@@ -17,8 +17,7 @@ QJsonObject alerts_json(const AlertSettings& alerts, bool read_only) {
   QStringList urls = alerts.urls;
   if (read_only)
     for (QString& url : urls) url = webhook_shown(url);
-  return {{"urls", QJsonArray::fromStringList(urls)},
-          {"offline_delay_s", alerts.offline_delay_s}};
+  return {{"urls", QJsonArray::fromStringList(urls)}, {"offline_delay_s", alerts.offline_delay_s}};
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // /api/v1/alerts: the webhooks that hear of units going offline and coming back, and how
 // long a unit stays offline before they do. One setting, replaced whole.
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
+#include "server/api/http/Router.h"
 
 namespace server {
 

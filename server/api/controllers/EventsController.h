@@ -1,8 +1,8 @@
 #pragma once
 // /api/v1/events: the event history, oldest first from an id on or newest first below one,
 // by unit, wall and kind.
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
+#include "server/api/http/Router.h"
 
 namespace server {
 

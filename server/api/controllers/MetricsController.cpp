@@ -50,7 +50,8 @@ QByteArray MetricsController::text() const {
   out += "mosaicore_units_online " + QByteArray::number(qint64(online)) + '\n';
   metric("mosaicore_reconnects_total", "counter", "Times a unit came back online.");
   out += "mosaicore_reconnects_total " + QByteArray::number(reconnects_) + '\n';
-  metric("mosaicore_command_round_trip_seconds", "histogram", "Time from a call to a unit (a write, a read, a line) to its answer.");
+  metric("mosaicore_command_round_trip_seconds", "histogram",
+         "Time from a call to a unit (a write, a read, a line) to its answer.");
   for (std::size_t i = 0; i < kBuckets.size(); ++i)
     out += "mosaicore_command_round_trip_seconds_bucket{le=\"" + QByteArray::number(kBuckets[i]) +
            "\"} " + QByteArray::number(bucket_counts_[i]) + '\n';

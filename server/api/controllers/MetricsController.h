@@ -9,9 +9,9 @@
 #include <QSet>
 #include <array>
 
+#include "server/api/Services.h"
 #include "server/api/http/ConnectionLimits.h"
 #include "server/api/http/Router.h"
-#include "server/api/Services.h"
 
 namespace server {
 

@@ -4,8 +4,8 @@
 // next run in the server's time zone.
 #include <QJsonObject>
 
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
+#include "server/api/http/Router.h"
 
 namespace server {
 

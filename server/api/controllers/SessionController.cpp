@@ -5,9 +5,9 @@
 
 #include "server/api/access/AllowedHosts.h"
 #include "server/api/access/Credentials.h"
+#include "server/api/access/StoredTokens.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
-#include "server/api/access/StoredTokens.h"
 
 namespace server {
 

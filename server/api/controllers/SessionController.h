@@ -17,11 +17,11 @@
 #include <chrono>
 #include <optional>
 
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
 #include "server/api/access/Sessions.h"
-#include "server/api/controllers/StreamController.h"
 #include "server/api/access/TokenCheck.h"
+#include "server/api/controllers/StreamController.h"
+#include "server/api/http/Router.h"
 
 namespace server {
 

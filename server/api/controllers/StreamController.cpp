@@ -6,8 +6,8 @@
 #include <QTcpSocket>
 #include <algorithm>
 
-#include "server/api/documents/Json.h"
 #include "server/api/access/StoredTokens.h"
+#include "server/api/documents/Json.h"
 
 namespace server {
 

@@ -25,8 +25,8 @@
 #include <optional>
 #include <vector>
 
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
+#include "server/api/http/Router.h"
 #include "server/api/http/StreamWatch.h"
 
 class QAbstractHttpServer;

@@ -2,8 +2,8 @@
 // /api/v1/units: the units' state, adding one by address, removing one, and the calls
 // that reach a unit (settings, a full read, a command line). Settings and lines are
 // checked before anything goes to the unit; every write is an event with its token.
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
+#include "server/api/http/Router.h"
 
 namespace server {
 

@@ -2,8 +2,8 @@
 // /api/v1/walls: walls as named sets of units. A wall's settings, backup and restore go
 // to every member at the same time, and the answer gives each member's result (200
 // when every member succeeded, else 502).
-#include "server/api/http/Router.h"
 #include "server/api/Services.h"
+#include "server/api/http/Router.h"
 
 namespace server {
 

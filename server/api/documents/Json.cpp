@@ -41,7 +41,8 @@ QJsonArray walls_of(const QString& mac, const std::vector<Wall>& walls) {
 
 QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls) {
   QJsonObject values;
-  for (const settings::Value& value : unit.values) values.insert(text_of(value.name), value_json(value));
+  for (const settings::Value& value : unit.values)
+    values.insert(text_of(value.name), value_json(value));
   return {{"mac", unit.mac},
           {"address", unit.address},
           {"online", unit.online},

@@ -6,7 +6,8 @@
 
 namespace server {
 
-UnitDocuments::UnitDocuments(StoreAccess& store, FleetAccess& fleet) : store_(store), fleet_(fleet) {
+UnitDocuments::UnitDocuments(StoreAccess& store, FleetAccess& fleet)
+    : store_(store), fleet_(fleet) {
   for (const UnitState& unit : fleet_.units()) take(unit);
   connect(&fleet_, &FleetAccess::unit_added, this, &UnitDocuments::take);
   connect(&fleet_, &FleetAccess::unit_changed, this, &UnitDocuments::take);

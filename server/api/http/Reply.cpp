@@ -28,7 +28,9 @@ void Reply::json(int status, const QJsonValue& body) {
   send(status, document.toJson(QJsonDocument::Compact), "application/json");
 }
 
-void Reply::json_text(int status, const QByteArray& text) { send(status, text, "application/json"); }
+void Reply::json_text(int status, const QByteArray& text) {
+  send(status, text, "application/json");
+}
 
 void Reply::fail(const Error& error) {
   json(status_of(error.kind), QJsonObject{{"error", error.message}});

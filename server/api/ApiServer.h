@@ -47,8 +47,8 @@ class ApiServer : public QAbstractHttpServer {
     // How often the tokens of the live sessions and streams are looked for in the store
     // (tests shorten it).
     std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
-    ConnectionRules connections;  // how many, and for how long (tests shorten the times)
-    StreamLimits stream{};        // the streams' pings and bound (tests shorten them)
+    ConnectionRules connections{};  // how many, and for how long (tests shorten the times)
+    StreamLimits stream{};          // the streams' pings and bound (tests shorten them)
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,

@@ -51,7 +51,7 @@ struct NewEvent {
 struct EventFilter {
   qint64 after = 0;
   qint64 before = std::numeric_limits<qint64>::max();
-  QString mac, wall;
+  QString mac{}, wall{};
   std::optional<EventKind> kind = {};
   bool newest_first = false;
   int limit = 100;

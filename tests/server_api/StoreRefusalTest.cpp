@@ -22,15 +22,24 @@ void PrintTo(const WriteRoute& route, std::ostream* os) { *os << route.name; }
 
 enum class StoreMode { Takes, Full, Busy };
 
-using RefusalCase = std::tuple<WriteRoute, StoreMode>;
-
-class StoreRefusal : public ApiTest, public ::testing::WithParamInterface<RefusalCase> {
+// A store holding the wall and the schedule that the routes name.
+template <typename Case>
+class WithWallAndSchedule : public ApiTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
     ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
     ASSERT_TRUE(store.put_schedule(
         {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
+  }
+};
+
+using RefusalCase = std::tuple<WriteRoute, StoreMode>;
+
+class StoreRefusal : public WithWallAndSchedule<RefusalCase> {
+ protected:
+  void SetUp() override {
+    WithWallAndSchedule::SetUp();
     fleet.found_at["10.77.0.20"] = "02:00:00:00:00:09";
   }
 };
@@ -102,15 +111,7 @@ void PrintTo(const ReadRoute& route, std::ostream* os) { *os << route.name; }
 
 using ReadCase = std::tuple<ReadRoute, StoreMode>;
 
-class StoreReadFailure : public ApiTest, public ::testing::WithParamInterface<ReadCase> {
- protected:
-  void SetUp() override {
-    ApiTest::SetUp();
-    ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
-    ASSERT_TRUE(store.put_schedule(
-        {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
-  }
-};
+using StoreReadFailure = WithWallAndSchedule<ReadCase>;
 
 // The error's end for a read the store failed in `mode`.
 QString unread_end(StoreMode mode) {

@@ -80,7 +80,8 @@ bool EpollDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags) {
 bool EpollDispatcher::wait_for_sockets(int timeout_ms) {
   std::array<epoll_event, kReadyPerWait> ready;
   const int count = epoll_wait(epoll_fd_, ready.data(), kReadyPerWait, timeout_ms);
-  if (count < 0 && errno != EINTR) qWarning("EpollDispatcher: epoll_wait failed: %s", strerror(errno));
+  if (count < 0 && errno != EINTR)
+    qWarning("EpollDispatcher: epoll_wait failed: %s", strerror(errno));
   bool woken = false;
   // Each descriptor comes once per wait: only a notifier left from an outer pass (a
   // handler that runs a nested loop) can be queued already.
@@ -175,8 +176,7 @@ void EpollDispatcher::update_registration(int fd, const Notifiers& notifiers,
   int done = epoll_ctl(epoll_fd_, known_to_kernel ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, fd, &wanted);
   if (done != 0 && errno == ENOENT) done = epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &wanted);
   if (done != 0 && errno == EEXIST) done = epoll_ctl(epoll_fd_, EPOLL_CTL_MOD, fd, &wanted);
-  if (done != 0)
-    qWarning("EpollDispatcher: cannot watch descriptor %d: %s", fd, strerror(errno));
+  if (done != 0) qWarning("EpollDispatcher: cannot watch descriptor %d: %s", fd, strerror(errno));
 }
 
 void EpollDispatcher::registerTimer(int timerId, qint64 interval, Qt::TimerType timerType,

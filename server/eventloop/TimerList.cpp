@@ -28,8 +28,8 @@ int ms_until(std::chrono::steady_clock::time_point due, std::chrono::steady_cloc
 
 void TimerList::add(int id, qint64 interval_ms, Qt::TimerType type, QObject* object) {
   const Clock::time_point now = Clock::now();
-  auto timer = std::make_unique<Timer>(
-      Timer{id, milliseconds(interval_ms), type, object, {}, nullptr});
+  auto timer =
+      std::make_unique<Timer>(Timer{id, milliseconds(interval_ms), type, object, {}, nullptr});
   if (type == Qt::CoarseTimer && interval_ms >= 20000) timer->type = Qt::VeryCoarseTimer;
   Clock::time_point due = now + timer->interval;
   if (timer->type == Qt::VeryCoarseTimer) {

@@ -141,8 +141,8 @@ TEST(EpollNotifiers, APassThatLeavesTheSocketsOutTellsNoneAndTheNextTellsThem) {
   SocketPair pair;
   ReadWatch watch(pair);
   pair.send_byte();
-  EXPECT_FALSE(QCoreApplication::eventDispatcher()->processEvents(
-      QEventLoop::ExcludeSocketNotifiers));
+  EXPECT_FALSE(
+      QCoreApplication::eventDispatcher()->processEvents(QEventLoop::ExcludeSocketNotifiers));
   EXPECT_EQ(watch.told, 0);
   ASSERT_TRUE(pump_until([&] { return watch.told == 1; }));
 }

@@ -53,9 +53,8 @@ TEST(EpollTcp, ManyClientsAtOnceEachGetTheirOwnLinesBack) {
   EchoServer server;
   std::vector<std::unique_ptr<EchoClient>> clients;
   for (int i = 0; i < 200; ++i) {
-    clients.push_back(
-        std::make_unique<EchoClient>(server.port(), QByteArray("line of client ") +
-                                                        QByteArray::number(i) + '\n'));
+    clients.push_back(std::make_unique<EchoClient>(
+        server.port(), QByteArray("line of client ") + QByteArray::number(i) + '\n'));
   }
   ASSERT_TRUE(pump_until([&] {
     return std::all_of(clients.begin(), clients.end(), [](const auto& c) { return c->echoed(); });
@@ -71,8 +70,8 @@ TEST(EpollTcp, ALargeTransferComesBackWholeWhileOthersConnect) {
   std::vector<std::unique_ptr<EchoClient>> small;
   ASSERT_TRUE(pump_until([&] {
     if (small.size() < 20) small.push_back(std::make_unique<EchoClient>(server.port(), "hi\n"));
-    return big.echoed() && std::all_of(small.begin(), small.end(),
-                                       [](const auto& c) { return c->echoed(); });
+    return big.echoed() &&
+           std::all_of(small.begin(), small.end(), [](const auto& c) { return c->echoed(); });
   }));
   EXPECT_EQ(big.received, large);
   for (const auto& client : small) EXPECT_EQ(client->received, client->sent);

@@ -60,7 +60,8 @@ TEST(EpollTimers, AZeroTimerFiresOncePerPassAndStarvesNeitherSocketsNorPostedEve
   QSocketNotifier readable(fds[0], QSocketNotifier::Read);
   bool read = false, posted = false;
   QObject::connect(&readable, &QSocketNotifier::activated, [&] { read = true; });
-  QMetaObject::invokeMethod(&zero, [&] { posted = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &zero, [&] { posted = true; }, Qt::QueuedConnection);
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   for (int pass = 1; pass <= 3; ++pass) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -152,7 +153,8 @@ TEST(EpollTimers, EachKindReportsItsIntervalAndTheTimeLeft) {
     SCOPED_TRACE(row.interval_ms);
     TimerTarget target;
     const int id = target.startTimer(row.interval_ms, row.type);
-    const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher().registeredTimers(&target);
+    const QList<QAbstractEventDispatcher::TimerInfo> timers =
+        dispatcher().registeredTimers(&target);
     ASSERT_EQ(timers.size(), 1);
     EXPECT_EQ(timers[0].timerId, id);
     EXPECT_EQ(timers[0].interval, row.reported_ms);

@@ -23,11 +23,11 @@ QAbstractEventDispatcher& dispatcher() { return *QCoreApplication::eventDispatch
 class WhenBlocked {
  public:
   explicit WhenBlocked(std::function<void()> act) {
-    connection_ = QObject::connect(&dispatcher(), &QAbstractEventDispatcher::aboutToBlock,
-                                   [this, act] {
-                                     QObject::disconnect(connection_);
-                                     thread_ = std::thread(act);
-                                   });
+    connection_ =
+        QObject::connect(&dispatcher(), &QAbstractEventDispatcher::aboutToBlock, [this, act] {
+          QObject::disconnect(connection_);
+          thread_ = std::thread(act);
+        });
   }
   ~WhenBlocked() {
     QObject::disconnect(connection_);
@@ -44,11 +44,10 @@ TEST(EpollWakeUp, ABlockedLoopWakesForWhatAnotherThreadPosts) {
   // Each row posts to the main thread from another thread in one way.
   const std::function<void(bool&)> posts[] = {
       [&](bool& done) {
-        QMetaObject::invokeMethod(&receiver, [&done] { done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &receiver, [&done] { done = true; }, Qt::QueuedConnection);
       },
-      [&](bool& done) {
-        QTimer::singleShot(0, &receiver, [&done] { done = true; });
-      },
+      [&](bool& done) { QTimer::singleShot(0, &receiver, [&done] { done = true; }); },
   };
   for (const auto& post : posts) {
     bool done = false;

@@ -27,6 +27,7 @@ int ms_until(std::chrono::steady_clock::time_point due, std::chrono::steady_cloc
 }  // namespace
 
 void TimerList::add(int id, qint64 interval_ms, Qt::TimerType type, QObject* object) {
+  remove(id);  // an id is never reused while its timer runs; should it be, the old one goes
   const Clock::time_point now = Clock::now();
   auto timer =
       std::make_unique<Timer>(Timer{id, milliseconds(interval_ms), type, object, {}, nullptr});

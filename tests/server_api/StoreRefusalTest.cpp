@@ -31,6 +31,7 @@ class StoreRefusal : public ApiTest, public ::testing::WithParamInterface<Refusa
     ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
     ASSERT_TRUE(store.put_schedule(
         {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
+    ASSERT_TRUE(store.put_scene({"lobby", "evening", {{"02:00:00:00:00:01", {"mute=on"}}}}));
     fleet.found_at["10.77.0.20"] = "02:00:00:00:00:09";
   }
 };
@@ -74,6 +75,12 @@ const WriteRoute kWriteRoutes[] = {
      200},
     {"RemoveSchedule", "DELETE", "/api/v1/schedules/night", {}, 204},
     {"PutAlerts", "PUT", "/api/v1/alerts", R"({"urls": [], "offline_delay_s": 5})", 200},
+    {"NameUnit", "PUT", "/api/v1/units/02:00:00:00:00:01", R"({"name": "Lobby left"})", 200},
+    {"PutScene", "PUT", "/api/v1/walls/lobby/scenes/night",
+     R"({"settings": {"02:00:00:00:00:01": ["power=off"]}})", 200},
+    {"CaptureScene", "PUT", "/api/v1/walls/lobby/scenes/night", {}, 200},
+    {"RemoveScene", "DELETE", "/api/v1/walls/lobby/scenes/evening", {}, 204},
+    {"SignIn", "POST", "/api/v1/session", R"({"token": "admin-token-0123456789"})", 200},
 };
 
 // "<route>When<mode>", the mode named by `taken` when the store takes the call.
@@ -109,6 +116,7 @@ class StoreReadFailure : public ApiTest, public ::testing::WithParamInterface<Re
     ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
     ASSERT_TRUE(store.put_schedule(
         {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
+    ASSERT_TRUE(store.put_scene({"lobby", "evening", {{"02:00:00:00:00:01", {"mute=on"}}}}));
   }
 };
 
@@ -140,6 +148,8 @@ const ReadRoute kReadRoutes[] = {
     {"Alerts", "/api/v1/alerts"},
     {"Events", "/api/v1/events"},
     {"EventsOfAWall", "/api/v1/events?wall=lobby"},
+    {"Scenes", "/api/v1/walls/lobby/scenes"},
+    {"Scene", "/api/v1/walls/lobby/scenes/evening"},
 };
 
 std::string read_case_name(const ::testing::TestParamInfo<ReadCase>& info) {

@@ -90,7 +90,9 @@ QString status_text(int status) {
     case 403:
       return QStringLiteral("Not sent from this server's own pages (Origin, or Referer)");
     case 404:
-      return QStringLiteral("No such unit or wall");
+      return QStringLiteral("No such unit, wall, scene or schedule");
+    case 412:
+      return QStringLiteral("If-None-Match: * and the name is taken");
     case 426:
       return QStringLiteral("Not a WebSocket request");
     case 429:
@@ -147,7 +149,7 @@ QJsonObject OpenApiController::openapi(const std::vector<Route>& routes) {
     if (!route.body.isEmpty())
       operation.insert(
           "requestBody",
-          QJsonObject{{"required", true},
+          QJsonObject{{"required", route.body_needed},
                       {"content", QJsonObject{{"application/json",
                                                QJsonObject{{"schema", ref(route.body)}}}}}});
     QJsonArray parameters;

@@ -214,5 +214,15 @@ TEST_F(Scenes, AScheduleOfAWallRecallsOneOfItsScenesByName) {
   EXPECT_EQ(store.schedule_list.size(), 1u);
 }
 
+TEST_F(Scenes, AreInTheOpenApiDocumentWithABodyThatMayBeLeftOut) {
+  const QJsonObject paths = call("GET", "/api/v1/openapi.json").json()["paths"].toObject();
+  EXPECT_TRUE(paths["/api/v1/walls/{name}/scenes"].toObject().contains("get"));
+  const QJsonObject one = paths["/api/v1/walls/{name}/scenes/{scene}"].toObject();
+  for (const char* method : {"get", "put", "delete"}) EXPECT_TRUE(one.contains(method)) << method;
+  EXPECT_EQ(one["put"]["requestBody"]["required"], false);
+  EXPECT_TRUE(paths["/api/v1/walls/{name}/scenes/{scene}/recall"].toObject().contains("post"));
+  EXPECT_EQ(paths["/api/v1/units/{mac}"]["put"]["requestBody"]["required"], true);
+}
+
 }  // namespace
 }  // namespace server_test

@@ -45,8 +45,12 @@ void SessionController::restore_stored() {
     return;
   }
   const QDateTime now = services_.now();
+  // Oldest first, as they were opened: a token's oldest is the one ended to make room.
+  std::vector<StoredSession> sessions = *stored;
+  std::sort(sessions.begin(), sessions.end(),
+            [](const StoredSession& a, const StoredSession& b) { return a.expires < b.expires; });
   std::vector<QByteArray> ended;
-  for (const StoredSession& session : *stored) {
+  for (const StoredSession& session : sessions) {
     const Result<std::optional<TokenInfo>> token = services_.store.token_named(session.token);
     const bool lives = token && *token && (*token)->created == session.token_created &&
                        session.expires > now &&

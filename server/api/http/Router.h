@@ -21,6 +21,7 @@ struct Route {
   bool open = false;  // answered without a token
   QString summary = {};
   QString body = {};         // the request body's schema name; empty when none
+  bool body_needed = true;   // false: the body may be left out
   QList<int> statuses = {};  // the answers it gives besides the checks' errors
   // Answers the call, now or once it has awaited a unit; or gives the error to answer.
   std::function<Result<void>(const Call&)> handler = {};

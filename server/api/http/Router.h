@@ -44,6 +44,7 @@ class Router {
 
  private:
   std::vector<Route> routes_;
+  std::vector<QStringList> segments_;  // each route's pattern split at '/', made once
 };
 
 }  // namespace server

@@ -161,13 +161,18 @@ void ApiServer::record(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
   // An event the store refused is not shown either: the stream tells what the history holds.
   const Result<Event> event = services_.store.add_event(kind, mac, text, token);
-  if (event) stream_.publish_event(*event);
+  if (!event) return;
+  stream_.publish_event(*event);
+  emit event_stored(*event);
 }
 
 void ApiServer::record_batch(const std::vector<NewEvent>& events) {
   const Result<std::vector<Event>> stored = services_.store.add_events(events);
   if (!stored) return;
-  for (const Event& event : *stored) stream_.publish_event(event);
+  for (const Event& event : *stored) {
+    stream_.publish_event(event);
+    emit event_stored(event);
+  }
 }
 
 Result<void> ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,

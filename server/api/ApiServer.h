@@ -63,6 +63,10 @@ class ApiServer : public QAbstractHttpServer {
   void record(EventKind kind, const QString& mac, const QString& text, const QString& token);
   // Stores several events in one transaction and, once all are stored, sends them in order.
   void record_batch(const std::vector<NewEvent>& events);
+  // What the controllers share, for the service's other ways in (the MQTT broker).
+  Services& services() { return services_; }
+  // More lines for /metrics, asked for at each scrape.
+  void add_metrics(std::function<QByteArray()> lines) { metrics_.add_lines(std::move(lines)); }
 
   // Takes no more requests: the listener closes, and a request that still comes on a
   // connection open before is answered 503.
@@ -76,6 +80,8 @@ class ApiServer : public QAbstractHttpServer {
  signals:
   // A schedule was stored or removed through the API.
   void schedules_changed();
+  // An event was stored (and sent to the streams).
+  void event_stored(const server::Event& event);
   // The last request taken has been answered.
   void all_answered();
   // After close_connections(), the last connection has closed.

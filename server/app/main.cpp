@@ -85,11 +85,18 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: " << error << Qt::endl;
     return 1;
   }
-  err << "mosaicore-server: listening on " << (tls ? "https://" : "http://")
-      << (serve.address.protocol() == QAbstractSocket::IPv6Protocol
-              ? "[" + serve.address.toString() + "]"
-              : serve.address.toString())
-      << ':' << port << ", data in " << QDir::toNativeSeparators(line.data) << Qt::endl;
+  const QString url = QStringLiteral("%1://%2:%3/")
+                          .arg(tls ? "https" : "http",
+                               serve.address.protocol() == QAbstractSocket::IPv6Protocol
+                                   ? "[" + serve.address.toString() + "]"
+                                   : serve.address.toString(),
+                               QString::number(port));
+  err << "mosaicore-server: listening on " << url.chopped(1) << ", data in "
+      << QDir::toNativeSeparators(line.data) << Qt::endl;
+  if (serve.mqtt && !service.start_mqtt(*serve.mqtt, url, error)) {
+    err << "mosaicore-server: " << error << Qt::endl;
+    return 1;
+  }
   // From the event loop, which answers /healthz from now on.
   QTimer::singleShot(0, &app, [&backends] { backends->start_fleet(); });
   server::CleanStop clean_stop(service, [&backends] { backends->stop_fleet(); });

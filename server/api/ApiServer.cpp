@@ -60,6 +60,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                 [this] {
                   documents_.walls_changed();
                   stream_.publish_walls_changed();
+                  emit walls_changed();
                 },
                 options.clock},
       token_check_(services_),

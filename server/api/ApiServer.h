@@ -80,6 +80,8 @@ class ApiServer : public QAbstractHttpServer {
  signals:
   // A schedule was stored or removed through the API.
   void schedules_changed();
+  // A wall was stored or removed, or a unit left its walls.
+  void walls_changed();
   // An event was stored (and sent to the streams).
   void event_stored(const server::Event& event);
   // The last request taken has been answered.

@@ -1,14 +1,18 @@
 #include "server/mqtt/MqttBridge.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "server/api/documents/Json.h"
 #include "server/fleet/Await.h"
+#include "server/fleet/SendSettings.h"
 #include "server/mqtt/Commands.h"
 #include "server/mqtt/Log.h"
+#include "server/mqtt/WallState.h"
 
 namespace server {
 
@@ -100,7 +104,10 @@ bool MqttBridge::start(QString& error) {
 }
 
 void MqttBridge::stop_taking_commands() {
-  if (!options_.read_only && client_.connected()) client_.unsubscribe(topics_.set_pattern());
+  if (!options_.read_only && client_.connected()) {
+    client_.unsubscribe(topics_.set_pattern());
+    client_.unsubscribe(topics_.wall_set_pattern());
+  }
   options_.read_only = true;
 }
 
@@ -111,7 +118,10 @@ void MqttBridge::connected() {
   pacer_.clear();
   availability_.clear();
   send(Pacer::Lane::Prompt, topics_.status(), "online", 1, true);
-  if (!options_.read_only) client_.subscribe(topics_.set_pattern(), 1);
+  if (!options_.read_only) {
+    client_.subscribe(topics_.set_pattern(), 1);
+    client_.subscribe(topics_.wall_set_pattern(), 1);
+  }
   if (!options_.ha_discovery) return sweep_done();
   client_.subscribe(topics_.ha_status(), 1);
   // What the broker retains for the site is known again from what it sends now.
@@ -168,21 +178,27 @@ void MqttBridge::take_command(const SetTopic& target, const QString& topic,
   if (retained) {
     // It would be carried out again at every reconnect: nobody is answered, the log says why.
     qCWarning(mqtt_log).noquote() << "ignored a retained command on" << topic.left(kLoggedTopic);
-    record(target.mac.text(),
+    record(target.mac ? target.mac->text() : QString(),
            QStringLiteral("ignored a retained command on %1").arg(topic.left(kLoggedTopic)));
     return;
   }
   const MqttCommand command =
       read_command(target.setting, payload, services_.now(), options_.command_max_age);
-  if (!command.error.isEmpty())
-    return refuse(target.mac, command.transaction, topic, command.error);
-  const std::optional<UnitState> unit = services_.fleet.unit(target.mac.text());
-  if (!unit) return refuse(target.mac, command.transaction, topic, QStringLiteral("unknown unit"));
+  if (!command.error.isEmpty()) return refuse(target, command.transaction, topic, command.error);
+  if (!target.mac) {
+    const auto wall = std::find_if(walls_.begin(), walls_.end(),
+                                   [&](const Wall& known) { return known.name == target.wall; });
+    if (wall == walls_.end())
+      return refuse(target, command.transaction, topic, QStringLiteral("unknown wall"));
+    ++writes_;
+    return detach(carry_out_on_wall(*wall, command.settings, command.transaction));
+  }
+  const std::optional<UnitState> unit = services_.fleet.unit(target.mac->text());
+  if (!unit) return refuse(target, command.transaction, topic, QStringLiteral("unknown unit"));
   // Nothing waits for a unit to come back: a late command is worse than none.
-  if (!unit->online)
-    return refuse(target.mac, command.transaction, topic, QStringLiteral("offline"));
+  if (!unit->online) return refuse(target, command.transaction, topic, QStringLiteral("offline"));
   ++writes_;
-  detach(carry_out(target.mac, command.settings, command.transaction));
+  detach(carry_out(*target.mac, command.settings, command.transaction));
 }
 
 links::Task<bool> MqttBridge::carry_out(Mac mac, std::vector<std::string> settings,
@@ -204,12 +220,44 @@ void MqttBridge::answer(Mac mac, const QJsonValue& transaction, const WriteResul
   send(Pacer::Lane::Prompt, topics_.unit(mac, "result"), compact(body), 1, false);
 }
 
-void MqttBridge::refuse(Mac mac, const QJsonValue& transaction, const QString& topic,
+links::Task<bool> MqttBridge::carry_out_on_wall(Wall wall, std::vector<std::string> settings,
+                                                QJsonValue transaction) {
+  QStringList macs;
+  for (const WallMember& member : wall.members) macs << member.mac;
+  // A member offline fails at once, as through the API: nothing is kept for it.
+  const std::vector<WriteResult> results = co_await send_settings(services_.fleet, macs, settings);
+  QJsonArray list;
+  std::vector<NewEvent> events;
+  bool all_ok = true;
+  for (const WriteResult& result : results) {
+    list.append(result_json(result));
+    all_ok = all_ok && result.ok;
+    events.push_back({EventKind::Write,
+                      result.mac,
+                      QStringLiteral("wall %1 settings %2 from MQTT: %3")
+                          .arg(wall.name, settings_text(settings),
+                               result.ok ? QStringLiteral("ok") : "failed: " + result.error),
+                      {}});
+  }
+  services_.record_batch(events);
+  send(Pacer::Lane::Prompt, topics_.wall(wall.name, "result"),
+       compact({{"transaction", transaction}, {"ok", all_ok}, {"results", list}}), 1, false);
+  if (--writes_ == 0) emit writes_ended();
+  co_return all_ok;
+}
+
+void MqttBridge::refuse(const SetTopic& target, const QJsonValue& transaction, const QString& topic,
                         const QString& why) {
   qCInfo(mqtt_log).noquote() << "refused a command on" << topic.left(kLoggedTopic) << ":" << why;
-  record(mac.text(),
+  record(target.mac ? target.mac->text() : QString(),
          QStringLiteral("refused a command on %1: %2").arg(topic.left(kLoggedTopic), why));
-  answer(mac, transaction, WriteResult{mac.text(), false, why, {}, {}});
+  if (target.mac)
+    return answer(*target.mac, transaction, WriteResult{target.mac->text(), false, why, {}, {}});
+  send(
+      Pacer::Lane::Prompt, topics_.wall(target.wall, "result"),
+      compact(
+          {{"transaction", transaction}, {"ok", false}, {"results", QJsonArray{}}, {"error", why}}),
+      1, false);
 }
 
 void MqttBridge::sweep_done() {
@@ -217,6 +265,7 @@ void MqttBridge::sweep_done() {
   ready_ = true;
   publish_configs(false);
   publish_states();
+  walls_changed();
 }
 
 void MqttBridge::announce() {
@@ -224,6 +273,7 @@ void MqttBridge::announce() {
   publish_configs(true);
   availability_.clear();
   publish_states();
+  for (const Wall& wall : walls_) publish_wall(wall);
 }
 
 void MqttBridge::publish_configs(bool even_unchanged) {
@@ -273,6 +323,9 @@ void MqttBridge::unit_changed(const UnitState& unit) {
       (void)publish_unit_configs(unit, false);
   }
   publish_availability(unit);
+  for (const Wall& wall : walls_)
+    for (const WallMember& member : wall.members)
+      if (member.mac == unit.mac) publish_wall(wall);
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (now - state_sent_ms_.value(unit.mac, 0) >= kStateGapMs) return publish_state(unit.mac);
   held_states_.insert(unit.mac);
@@ -327,6 +380,33 @@ void MqttBridge::publish_state(const QString& mac_text) {
   state_sent_ms_.insert(mac_text, QDateTime::currentMSecsSinceEpoch());
   send(Pacer::Lane::State, topics_.unit(*mac, "state"), services_.documents.document(*unit), 1,
        true);
+}
+
+void MqttBridge::walls_changed() {
+  if (!ready_) return;  // read again once the link is ready
+  Result<std::vector<Wall>> read = services_.store.walls();
+  if (!read) return;  // kept as they were until the next change
+  for (const Wall& old : walls_) {
+    const bool kept = std::any_of(read->begin(), read->end(),
+                                  [&](const Wall& wall) { return wall.name == old.name; });
+    if (kept || !fits_topic(old.name)) continue;
+    send(Pacer::Lane::State, topics_.wall(old.name, "availability"), {}, 1, true);
+    send(Pacer::Lane::State, topics_.wall(old.name, "state"), {}, 1, true);
+  }
+  walls_ = std::move(*read);
+  for (const Wall& wall : walls_) publish_wall(wall);
+}
+
+void MqttBridge::publish_wall(const Wall& wall) {
+  if (!fits_topic(wall.name)) return;
+  std::vector<UnitState> members;
+  for (const WallMember& member : wall.members)
+    if (std::optional<UnitState> unit = services_.fleet.unit(member.mac))
+      members.push_back(std::move(*unit));
+  const QJsonObject state = wall_state(wall, members);
+  send(Pacer::Lane::State, topics_.wall(wall.name, "availability"),
+       state.value("online").toInt() > 0 ? "online" : "offline", 1, true);
+  send(Pacer::Lane::State, topics_.wall(wall.name, "state"), compact(state), 1, true);
 }
 
 void MqttBridge::event_stored(const Event& event) {

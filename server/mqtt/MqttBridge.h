@@ -6,7 +6,9 @@
 // checked and written by the API's own reader and the fleet's write, each answered on
 // the unit's result topic. A command that comes retained is ignored (it would be carried
 // out again at every reconnect), none is kept for an offline unit, and one whose time is
-// too old is refused. With discovery on, Home Assistant's configs: at each connect those
+// too old is refused. Walls likewise: each wall's state (members online, the values
+// they agree on) and availability (online while a member is), and its commands sent to
+// every member at once. With discovery on, Home Assistant's configs: at each connect those
 // the broker retains for the site are read for a moment, then the ones that differ are
 // published and those of units no longer known cleared; when Home Assistant comes
 // online they are all published again after a random delay. Everything goes out through
@@ -43,6 +45,8 @@ class MqttBridge : public QObject {
   void stop_taking_commands();
   // An event the history stored, for the events topic.
   void event_stored(const Event& event);
+  // A wall was stored or removed, or a unit left its walls.
+  void walls_changed();
   // Commands being carried out now.
   int writes_under_way() const { return writes_; }
   // The Prometheus lines: messages in and out, and whether the broker is connected.
@@ -59,8 +63,11 @@ class MqttBridge : public QObject {
   void take_command(const SetTopic& target, const QString& topic, const QByteArray& payload,
                     bool retained);
   links::Task<bool> carry_out(Mac mac, std::vector<std::string> settings, QJsonValue transaction);
+  links::Task<bool> carry_out_on_wall(Wall wall, std::vector<std::string> settings,
+                                      QJsonValue transaction);
   void answer(Mac mac, const QJsonValue& transaction, const WriteResult& result);
-  void refuse(Mac mac, const QJsonValue& transaction, const QString& topic, const QString& why);
+  void refuse(const SetTopic& target, const QJsonValue& transaction, const QString& topic,
+              const QString& why);
 
   // After the broker's retained configs were read: configs, then every unit's state.
   void sweep_done();
@@ -75,6 +82,7 @@ class MqttBridge : public QObject {
   void publish_availability(const UnitState& unit);
   void publish_state(const QString& mac);
   void release_held_states();
+  void publish_wall(const Wall& wall);
 
   void send(Pacer::Lane lane, const QString& topic, const QByteArray& payload, int qos,
             bool retain);
@@ -93,6 +101,7 @@ class MqttBridge : public QObject {
   QHash<QString, bool> availability_;     // by MAC: what was published
   QHash<QString, qint64> state_sent_ms_;  // by MAC: when its state went out last
   QSet<QString> held_states_;             // changed too soon after the last; sent later
+  std::vector<Wall> walls_;               // as the store last gave them
   QTimer sweep_;
   QTimer announce_;
   QTimer hold_;

@@ -2,7 +2,9 @@
 // The site's topic names, in one place: mosaicore/<site>/status, each unit's
 // availability, state, set and result under mosaicore/<site>/unit/<mac12>/, the events,
 // and Home Assistant's discovery configs under <prefix>/<component>/mosaicore_<site>/.
-// <mac12> is the MAC as 12 lower-case hex digits. And the reading of a command's topic.
+// <mac12> is the MAC as 12 lower-case hex digits; walls likewise under
+// mosaicore/<site>/wall/<name>/, for the walls whose names fit in one topic level (no
+// "/", "+" or "#"). And the reading of a command's topic.
 #include <QString>
 #include <optional>
 
@@ -14,9 +16,13 @@ namespace server {
 QString mac12(Mac mac);
 
 struct SetTopic {
-  Mac mac;
-  QString setting;  // empty for the JSON form, .../set
+  std::optional<Mac> mac;  // a unit's command
+  QString wall;            // or a wall's
+  QString setting;         // empty for the JSON form, .../set
 };
+
+// True when the wall's name can be one topic level.
+bool fits_topic(const QString& wall);
 
 class Topics {
  public:
@@ -25,9 +31,11 @@ class Topics {
   QString status() const { return root_ + QStringLiteral("status"); }
   QString events() const { return root_ + QStringLiteral("events"); }
   QString unit(Mac mac, const char* leaf) const;
-  // Every command to any unit of the site.
+  QString wall(const QString& name, const char* leaf) const;
+  // Every command to any unit, and to any wall, of the site.
   QString set_pattern() const { return root_ + QStringLiteral("unit/+/set/#"); }
-  // The unit and setting a command's topic names; nothing when it is not one.
+  QString wall_set_pattern() const { return root_ + QStringLiteral("wall/+/set/#"); }
+  // The unit or wall and setting a command's topic names; nothing when it is not one.
   std::optional<SetTopic> read_set(const QString& topic) const;
 
   QString ha_status() const { return prefix_ + QStringLiteral("/status"); }

@@ -2,7 +2,7 @@
 // private network: Home Assistant's discovery configs for one unit as the golden file
 // gives them, the site's birth, will and re-announce, commands carried out or refused
 // with their results, retained commands ignored, removed units' configs cleared, a
-// broker that refuses a password, and a broker restart.
+// wall's state and command, a broker that refuses a password, and a broker restart.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -181,6 +181,28 @@ TEST_F(MqttTest, ConfigsOfUnitsNoLongerKnownAreCleared) {
   ASSERT_FALSE(configs.wait_for(power).topic.isEmpty());
   ASSERT_EQ(http("DELETE", "/api/v1/units/02:00:00:00:00:01", admin).status, 204);
   EXPECT_FALSE(configs.wait_for(power, "", 0).topic.isEmpty());  // on removal
+}
+
+TEST_F(MqttTest, AWallShowsItsMembersAndCarriesOutACommandOnEach) {
+  const QString wall = kSite + "wall/lobby/";
+  Watcher topics(wall + "#");
+  ASSERT_NO_FATAL_FAILURE(start_site(2));
+  ASSERT_EQ(http("PUT", "/api/v1/walls/lobby", admin,
+                 json_body({{"units", QJsonArray{unit_mac(0), unit_mac(1)}}}))
+                .status,
+            200);
+  const QJsonObject state =
+      object_of(topics.wait_containing(wall + "state", "\"online\":2").payload);
+  EXPECT_EQ(state.value("units"), 2);
+  EXPECT_EQ(state.value("values").toObject().value("power"), "on");  // both agree
+  EXPECT_EQ(topics.wait_for(wall + "availability").payload, "online");
+
+  ASSERT_TRUE(publish(wall + "set", R"({"settings": ["mute=on"], "transaction": "w-1"})"));
+  const QJsonObject result = object_of(topics.wait_for(wall + "result").payload);
+  EXPECT_TRUE(result.value("ok").toBool());
+  EXPECT_EQ(result.value("transaction"), "w-1");
+  EXPECT_EQ(result.value("results").toArray().size(), 2);
+  EXPECT_FALSE(topics.wait_containing(wall + "state", "\"mute\":\"on\"").topic.isEmpty());
 }
 
 struct PasswordCase {

@@ -148,8 +148,8 @@ void MqttBridge::disconnected(const QString& reason) {
 void MqttBridge::refused(const QString& reason) {
   if (reason == last_refusal_) return;  // the retries say it again: told once
   last_refusal_ = reason;
-  qCWarning(mqtt_log).noquote() << "the broker" << options_.host << "refused:" << reason;
-  record({}, QStringLiteral("the broker %1:%2 refused the connection: %3")
+  qCWarning(mqtt_log).noquote() << "could not connect to" << options_.host + ':' << reason;
+  record({}, QStringLiteral("could not connect to the broker %1:%2: %3")
                  .arg(options_.host)
                  .arg(options_.port)
                  .arg(reason));

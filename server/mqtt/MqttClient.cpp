@@ -46,6 +46,7 @@ bool MqttClient::start(const MqttLink& link, QString& error) {
   mosquitto_connect_callback_set(handle_, &MqttClient::on_connect);
   mosquitto_disconnect_callback_set(handle_, &MqttClient::on_disconnect);
   mosquitto_message_callback_set(handle_, &MqttClient::on_message);
+  mosquitto_log_callback_set(handle_, &MqttClient::on_log);
   mosquitto_reconnect_delay_set(handle_, kFirstRetryS, kLongestRetryS, true);
   int code =
       mosquitto_will_set(handle_, link.will_topic.toUtf8().constData(),
@@ -115,6 +116,7 @@ void MqttClient::on_connect(mosquitto*, void* self, int code) {
           return;
         }
         client->connected_ = true;
+        client->last_error_.clear();
         emit client->connection_made();
       },
       Qt::QueuedConnection);
@@ -127,7 +129,26 @@ void MqttClient::on_disconnect(mosquitto*, void* self, int code) {
       [client, code] {
         const bool was = client->connected_;
         client->connected_ = false;
-        if (was) emit client->connection_lost(code == 0 ? QString() : error_text(code));
+        if (was)
+          emit client->connection_lost(code == 0 ? QString() : error_text(code));
+        else if (code != 0)
+          emit client->connection_refused(client->last_error_.isEmpty() ? error_text(code)
+                                                                        : client->last_error_);
+      },
+      Qt::QueuedConnection);
+}
+
+void MqttClient::on_log(mosquitto*, void* self, int level, const char* text) {
+  if (!(level & MOSQ_LOG_ERR)) return;
+  auto* client = static_cast<MqttClient*>(self);
+  QString line = QString::fromUtf8(text).left(200);
+  QMetaObject::invokeMethod(
+      client,
+      [client, line = std::move(line)] {
+        qCDebug(mqtt_log).noquote() << "library:" << line;
+        client->last_error_ = line;
+        // A link that fails before the broker answers (TLS) has no callback of its own.
+        if (!client->connected_) emit client->connection_refused(line);
       },
       Qt::QueuedConnection);
 }

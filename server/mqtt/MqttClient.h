@@ -50,6 +50,8 @@ class MqttClient : public QObject {
   void connection_made();
   // `reason` empty after stop(); the broker's refusal or the link's failure otherwise.
   void connection_lost(const QString& reason);
+  // A connect that failed: the broker's refusal, or why the link could not be made (the
+  // library's last error, such as a certificate that does not verify).
   void connection_refused(const QString& reason);
   void message(const QString& topic, const QByteArray& payload, bool retained);
 
@@ -57,10 +59,12 @@ class MqttClient : public QObject {
   static void on_connect(mosquitto*, void* self, int code);
   static void on_disconnect(mosquitto*, void* self, int code);
   static void on_message(mosquitto*, void* self, const mosquitto_message* message);
+  static void on_log(mosquitto*, void* self, int level, const char* text);
 
   mosquitto* handle_ = nullptr;
   bool connected_ = false;
   bool started_ = false;
+  QString last_error_;  // the library's last error line since the last connect
   qint64 messages_in_ = 0;
   qint64 messages_out_ = 0;
 };

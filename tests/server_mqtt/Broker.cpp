@@ -33,6 +33,34 @@ Broker::Broker(quint16 port, const QString& user, const QString& password) : por
   process_.setStandardOutputFile(QProcess::nullDevice());
 }
 
+Broker::Broker(quint16 port, Tls) : port_(port), tls_(true) {
+  const auto openssl = [this](const QStringList& arguments) {
+    QProcess run;
+    run.setWorkingDirectory(dir_.path());
+    run.start("openssl", arguments);
+    return run.waitForFinished() && run.exitCode() == 0;
+  };
+  const QStringList ca{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2"};
+  openssl(ca + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-subj", "/CN=site ca"});
+  openssl(ca + QStringList{"-keyout", "other.key", "-out", "other.pem", "-subj", "/CN=other ca"});
+  openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+           "-subj", "/CN=127.0.0.1"});
+  write_file(dir_.filePath("san.ext"), "subjectAltName=IP:127.0.0.1\n");
+  openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+           "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "san.ext"});
+  const QByteArray folder = dir_.path().toUtf8() + '/';
+  write_file(dir_.filePath("mosquitto.conf"),
+             "per_listener_settings true\npersistence false\nuser root\nlog_type error\n"
+             "listener " +
+                 QByteArray::number(port) +
+                 " 127.0.0.1\nallow_anonymous true\n"
+                 "cafile " +
+                 folder + "ca.pem\ncertfile " + folder + "server.pem\nkeyfile " + folder +
+                 "server.key\n");
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  process_.setStandardOutputFile(QProcess::nullDevice());
+}
+
 Broker::~Broker() { stop(); }
 
 bool Broker::start() {

@@ -1,6 +1,7 @@
 #pragma once
 // Debian's mosquitto broker run for one test on loopback inside the private network: a
-// listener for anonymous clients, or one that takes only a user and password; no
+// listener for anonymous clients, or one that takes only a user and password, or one
+// behind TLS with a certificate for 127.0.0.1 from a certificate authority of its own; no
 // persistence, so that a restart forgets every retained message. And a client of it
 // through mosquitto_sub and mosquitto_pub: every message seen, with its retain flag.
 #include <QByteArray>
@@ -17,6 +18,9 @@ class Broker {
   // `user` and `password` empty: anonymous clients welcome.
   explicit Broker(quint16 port = kBrokerPort, const QString& user = {},
                   const QString& password = {});
+  struct Tls {};
+  // Behind TLS, for anonymous clients.
+  Broker(quint16 port, Tls);
   ~Broker();
   Broker(const Broker&) = delete;
   Broker& operator=(const Broker&) = delete;
@@ -24,12 +28,18 @@ class Broker {
   // Starts it and waits until it takes connections; false at the guard.
   bool start();
   void stop();
-  QString url() const { return QStringLiteral("mqtt://127.0.0.1:%1").arg(port_); }
+  QString url() const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(tls_ ? "mqtts" : "mqtt").arg(port_);
+  }
+  // TLS: the certificate authority that signed the broker's certificate, and another.
+  QString ca_file() const { return dir_.filePath("ca.pem"); }
+  QString other_ca_file() const { return dir_.filePath("other.pem"); }
   // A password file holding `password`, for --mqtt-password-file.
   QString password_file(const QString& password) const;
 
  private:
   quint16 port_;
+  bool tls_ = false;
   QTemporaryDir dir_;
   QProcess process_;
 };

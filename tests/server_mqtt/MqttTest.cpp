@@ -2,7 +2,8 @@
 // private network: Home Assistant's discovery configs for one unit as the golden file
 // gives them, the site's birth, will and re-announce, commands carried out or refused
 // with their results, retained commands ignored, removed units' configs cleared, a
-// wall's state and command, a broker that refuses a password, and a broker restart.
+// wall's state and command, a broker that refuses a password or whose certificate does
+// not verify, and a broker restart.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -221,7 +222,8 @@ TEST_P(MqttPasswordTest, TheBrokerTakesOnlyTheRightOne) {
   start_wall(QJsonArray{unit_json(0)},
              {"--mqtt-url", guarded.url(), "--mqtt-user", "site", "--mqtt-password-file",
               guarded.password_file(GetParam().password)});
-  EXPECT_TRUE(mqtt_event(GetParam().taken ? "connected to the broker" : "refused the connection"))
+  EXPECT_TRUE(mqtt_event(GetParam().taken ? "connected to the broker"
+                                          : "Connection Refused: not authorised"))
       << mqtt_events().join('\n').toStdString();
 }
 
@@ -231,6 +233,31 @@ INSTANTIATE_TEST_SUITE_P(Passwords, MqttPasswordTest,
                          [](const ::testing::TestParamInfo<PasswordCase>& info) {
                            return info.param.name;
                          });
+
+struct TlsCase {
+  const char* name;
+  bool signed_by_it;  // the CA given signed the broker's certificate
+  const char* event;
+};
+
+class MqttTlsTest : public MqttTest, public ::testing::WithParamInterface<TlsCase> {
+ protected:
+  Broker secure{kBrokerPort + 2, Broker::Tls{}};
+};
+
+TEST_P(MqttTlsTest, TheBrokersCertificateIsVerified) {
+  ASSERT_TRUE(secure.start());
+  start_wall(QJsonArray{unit_json(0)},
+             {"--mqtt-url", secure.url(), "--mqtt-ca",
+              GetParam().signed_by_it ? secure.ca_file() : secure.other_ca_file()});
+  EXPECT_TRUE(mqtt_event(GetParam().event)) << mqtt_events().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, MqttTlsTest,
+    ::testing::Values(TlsCase{"ItsOwnCa", true, "connected to the broker"},
+                      TlsCase{"AnotherCa", false, "certificate verify failed"}),
+    [](const ::testing::TestParamInfo<TlsCase>& info) { return info.param.name; });
 
 TEST_F(MqttTest, AfterABrokerRestartTheSiteIsOnlineAgain) {
   ASSERT_NO_FATAL_FAILURE(start_site(1));

@@ -5,9 +5,14 @@
 namespace server {
 
 Pacer::Pacer(std::function<void(const MqttMessage&)> send, int per_second, QObject* parent)
-    : QObject(parent), send_(std::move(send)), per_tick_(per_second * kTickMs / 1000.0) {
+    : QObject(parent),
+      send_(std::move(send)),
+      per_ms_(per_second / 1000.0),
+      burst_(std::max(1.0, per_second * kTickMs / 1000.0)),
+      budget_(burst_) {
+  since_.start();
   timer_.setInterval(kTickMs);
-  connect(&timer_, &QTimer::timeout, this, &Pacer::tick);
+  connect(&timer_, &QTimer::timeout, this, &Pacer::send_allowed);
 }
 
 void Pacer::add(Lane lane, MqttMessage message) {
@@ -19,18 +24,14 @@ void Pacer::add(Lane lane, MqttMessage message) {
     if (!queue.latest.contains(topic)) queue.order.push_back(topic);
     queue.latest.insert(topic, std::move(message));
   }
-  if (!timer_.isActive()) {
-    // A quiet link sends the first message of a burst at once.
-    budget_ = std::max(budget_, 1.0);
-    tick();
-    if (waiting() > 0) timer_.start();
-  }
+  if (timer_.isActive()) return;
+  send_allowed();
+  if (waiting() > 0) timer_.start();
 }
 
 void Pacer::clear() {
   for (Queue& queue : lanes_) queue = Queue{};
   timer_.stop();
-  budget_ = 0;
 }
 
 std::size_t Pacer::waiting() const {
@@ -39,9 +40,9 @@ std::size_t Pacer::waiting() const {
   return count;
 }
 
-void Pacer::tick() {
-  // Unused budget does not pile up beyond one tick's worth.
-  budget_ = std::min(budget_ + per_tick_, std::max(per_tick_, 1.0));
+void Pacer::send_allowed() {
+  // Unused budget does not pile up beyond one burst.
+  budget_ = std::min(budget_ + double(since_.restart()) * per_ms_, burst_);
   while (budget_ >= 1 && send_next()) budget_ -= 1;
   if (waiting() == 0) timer_.stop();
 }

@@ -5,6 +5,7 @@
 // states. A config or a state still waiting when a newer one for the same topic comes is
 // replaced by it, so that a backlog never sends what is already out of date.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -40,13 +41,16 @@ class Pacer : public QObject {
     QHash<QString, MqttMessage> latest;
     std::deque<MqttMessage> fifo;
   };
-  void tick();
+  // Sends what the budget allows, the budget grown by the time since the last call.
+  void send_allowed();
   bool send_next();
 
   static constexpr int kTickMs = 50;
   std::function<void(const MqttMessage&)> send_;
-  double per_tick_;
-  double budget_ = 0;
+  double per_ms_;
+  double burst_;  // the most a quiet link sends at once: one tick's worth, at least one
+  double budget_;
+  QElapsedTimer since_;
   std::array<Queue, 3> lanes_;
   QTimer timer_;
 };

@@ -1,5 +1,6 @@
 #include "server/mqtt/Discovery.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,6 +217,59 @@ std::vector<DiscoveryConfig> unit_configs(const Topics& topics, const DiscoveryO
   online.insert("payload_off", "offline");
   configs.push_back({topics.config("binary_sensor", object("online")), compact(online)});
   return configs;
+}
+
+QString wall_object(const QString& name) {
+  QString slug = name;
+  for (QChar& c : slug)
+    if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != '_' && c != '-') c = '_';
+  if (slug != name)
+    slug += '_' + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+  return QStringLiteral("wall_") + slug + '_';
+}
+
+std::vector<DiscoveryConfig> wall_configs(const Topics& topics, const DiscoveryOrigin& origin,
+                                          const Wall& wall) {
+  const QString object = wall_object(wall.name);
+  const QString id = QStringLiteral("mosaicore_%1_").arg(origin.site) + object;
+  const QString state = topics.wall(wall.name, "state");
+  const QString set = topics.wall(wall.name, "set") + '/';
+  QJsonObject device{{"identifiers", QJsonArray{id.chopped(1)}},
+                     {"name", QStringLiteral("Wall %1").arg(wall.name)},
+                     {"manufacturer", "MOSAICORE"},
+                     {"model", "Video wall"},
+                     {"via_device", server_id(origin.site)}};
+  if (!origin.panel_url.isEmpty()) device.insert("configuration_url", origin.panel_url + "#/walls");
+  const auto base = [&](const QString& key, const QString& name) {
+    return QJsonObject{{"unique_id", id + key},
+                       {"name", name},
+                       {"origin", origin_json(origin)},
+                       {"device", device},
+                       {"availability",
+                        QJsonArray{QJsonObject{{"topic", topics.status()}},
+                                   QJsonObject{{"topic", topics.wall(wall.name, "availability")}}}},
+                       {"availability_mode", "all"}};
+  };
+  QJsonObject power = base("power", "Power");
+  power.insert("state_topic", state);
+  // Members that differ show no value: the switch's state is unknown then.
+  power.insert("value_template", QStringLiteral("{{ value_json['values'].get('power', '') }}"));
+  power.insert("state_on", "on");
+  power.insert("state_off", "off");
+  power.insert("command_topic", set + "power");
+  power.insert("payload_on", "on");
+  power.insert("payload_off", "off");
+  QJsonObject preset = base("preset", "Preset");
+  preset.insert("command_topic", set + "preset");
+  preset.insert("optimistic", true);
+  preset.insert("options", names_of(mosaic::kPresetCaptions));
+  QJsonObject online = base("members_online", "Members online");
+  online.insert("state_topic", state);
+  online.insert("value_template", QStringLiteral("{{ value_json['online'] }}"));
+  online.insert("entity_category", "diagnostic");
+  return {{topics.config("switch", object + "power"), compact(power)},
+          {topics.config("select", object + "preset"), compact(preset)},
+          {topics.config("sensor", object + "members_online"), compact(online)}};
 }
 
 DiscoveryConfig server_config(const Topics& topics, const DiscoveryOrigin& origin) {

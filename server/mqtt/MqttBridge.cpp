@@ -263,9 +263,10 @@ void MqttBridge::refuse(const SetTopic& target, const QJsonValue& transaction, c
 void MqttBridge::sweep_done() {
   if (options_.ha_discovery) client_.unsubscribe(topics_.config_pattern());
   ready_ = true;
+  if (Result<std::vector<Wall>> walls = services_.store.walls()) walls_ = std::move(*walls);
   publish_configs(false);
   publish_states();
-  walls_changed();
+  for (const Wall& wall : walls_) publish_wall(wall);
 }
 
 void MqttBridge::announce() {
@@ -285,6 +286,13 @@ void MqttBridge::publish_configs(bool even_unchanged) {
   for (const UnitState& unit : services_.fleet.units())
     for (const DiscoveryConfig& config : publish_unit_configs(unit, even_unchanged))
       known.insert(config.topic);
+  for (const Wall& wall : walls_) {
+    if (!fits_topic(wall.name)) continue;
+    for (const DiscoveryConfig& config : wall_configs(topics_, origin_, wall)) {
+      publish_config(config, even_unchanged);
+      known.insert(config.topic);
+    }
+  }
   // Configs of units this server no longer knows: cleared, so that their entities go.
   for (const QString& topic : configs_.keys())
     if (!known.contains(topic)) {
@@ -394,6 +402,8 @@ void MqttBridge::walls_changed() {
     send(Pacer::Lane::State, topics_.wall(old.name, "state"), {}, 1, true);
   }
   walls_ = std::move(*read);
+  // Configs of walls gone are cleared, those of new ones published.
+  publish_configs(false);
   for (const Wall& wall : walls_) publish_wall(wall);
 }
 

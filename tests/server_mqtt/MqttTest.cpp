@@ -184,9 +184,11 @@ TEST_F(MqttTest, ConfigsOfUnitsNoLongerKnownAreCleared) {
   EXPECT_FALSE(configs.wait_for(power, "", 0).topic.isEmpty());  // on removal
 }
 
-TEST_F(MqttTest, AWallShowsItsMembersAndCarriesOutACommandOnEach) {
+TEST_F(MqttTest, AWallShowsItsMembersAndCarriesOutACommandOnEachUntilRemoved) {
   const QString wall = kSite + "wall/lobby/";
+  const QString power = "homeassistant/switch/mosaicore_main/wall_lobby_power/config";
   Watcher topics(wall + "#");
+  Watcher config(power);
   ASSERT_NO_FATAL_FAILURE(start_site(2));
   ASSERT_EQ(http("PUT", "/api/v1/walls/lobby", admin,
                  json_body({{"units", QJsonArray{unit_mac(0), unit_mac(1)}}}))
@@ -204,6 +206,11 @@ TEST_F(MqttTest, AWallShowsItsMembersAndCarriesOutACommandOnEach) {
   EXPECT_EQ(result.value("transaction"), "w-1");
   EXPECT_EQ(result.value("results").toArray().size(), 2);
   EXPECT_FALSE(topics.wait_containing(wall + "state", "\"mute\":\"on\"").topic.isEmpty());
+  EXPECT_EQ(object_of(config.wait_for(power).payload).value("command_topic"), wall + "set/power");
+
+  ASSERT_EQ(http("DELETE", "/api/v1/walls/lobby", admin).status, 204);
+  EXPECT_FALSE(config.wait_for(power, "").topic.isEmpty());
+  EXPECT_FALSE(topics.wait_for(wall + "state", "").topic.isEmpty());
 }
 
 struct PasswordCase {

@@ -85,15 +85,18 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: " << error << Qt::endl;
     return 1;
   }
-  const QString url = QStringLiteral("%1://%2:%3/")
-                          .arg(tls ? "https" : "http",
-                               serve.address.protocol() == QAbstractSocket::IPv6Protocol
-                                   ? "[" + serve.address.toString() + "]"
-                                   : serve.address.toString(),
-                               QString::number(port));
-  err << "mosaicore-server: listening on " << url.chopped(1) << ", data in "
+  const QString scheme = tls ? "https" : "http";
+  const QString host = serve.address.protocol() == QAbstractSocket::IPv6Protocol
+                           ? "[" + serve.address.toString() + "]"
+                           : serve.address.toString();
+  err << "mosaicore-server: listening on " << scheme << "://" << host << ':' << port << ", data in "
       << QDir::toNativeSeparators(line.data) << Qt::endl;
-  if (serve.mqtt && !service.start_mqtt(*serve.mqtt, url, error)) {
+  // The panel's address in the MQTT configs: the name clients use, when one is given.
+  const QString panel =
+      QStringLiteral("%1://%2:%3/")
+          .arg(scheme, serve.server_names.isEmpty() ? host : serve.server_names.first(),
+               QString::number(port));
+  if (serve.mqtt && !service.start_mqtt(*serve.mqtt, panel, error)) {
     err << "mosaicore-server: " << error << Qt::endl;
     return 1;
   }

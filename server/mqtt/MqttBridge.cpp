@@ -39,7 +39,8 @@ std::optional<QString> read_password(const QString& path, QString& error) {
     return std::nullopt;
   }
   const QByteArray text = file.read(kLongestPassword + 1);
-  const QByteArray line = text.left(text.indexOf('\n')).trimmed();
+  QByteArray line = text.left(text.indexOf('\n'));
+  if (line.endsWith('\r')) line.chop(1);  // a file written on Windows
   if (text.size() > kLongestPassword || line.isEmpty()) {
     error = QStringLiteral("the MQTT password file %1 must hold one line of 1 to %2 bytes")
                 .arg(path)

@@ -61,6 +61,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                 [this] {
                   documents_.walls_changed();
                   stream_.publish_walls_changed();
+                  emit walls_changed();
                 },
                 [this](const QStringList& macs) {
                   documents_.stored_changed(macs);
@@ -178,7 +179,10 @@ void ApiServer::record_batch(std::vector<NewEvent> events) {
     if (!event.mac.isEmpty()) event.unit_name = documents_.name_of(event.mac);
   const Result<std::vector<Event>> stored = services_.store.add_events(events);
   if (!stored) return;
-  for (const Event& event : *stored) stream_.publish_event(event);
+  for (const Event& event : *stored) {
+    stream_.publish_event(event);
+    emit event_stored(event);
+  }
 }
 
 void ApiServer::keep_sent(const std::vector<WriteResult>& results) {

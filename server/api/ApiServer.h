@@ -66,6 +66,10 @@ class ApiServer : public QAbstractHttpServer {
   void record_batch(std::vector<NewEvent> events);
   // Keeps the preset and wall size that the results say went out (a schedule's run).
   void keep_sent(const std::vector<WriteResult>& results);
+  // What the controllers share, for the service's other ways in (the MQTT broker).
+  Services& services() { return services_; }
+  // More lines for /metrics, asked for at each scrape.
+  void add_metrics(std::function<QByteArray()> lines) { metrics_.add_lines(std::move(lines)); }
 
   // Takes no more requests: the listener closes, and a request that still comes on a
   // connection open before is answered 503.
@@ -79,6 +83,10 @@ class ApiServer : public QAbstractHttpServer {
  signals:
   // A schedule was stored or removed through the API.
   void schedules_changed();
+  // A wall was stored or removed, or a unit left its walls.
+  void walls_changed();
+  // An event was stored (and sent to the streams).
+  void event_stored(const server::Event& event);
   // The last request taken has been answered.
   void all_answered();
   // After close_connections(), the last connection has closed.

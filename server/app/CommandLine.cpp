@@ -97,6 +97,7 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
   parser.addOptions({help, version, listen, data, name, cert, key, insecure, discovery, poll,
                      log_level, refresh, max_connections, max_per_address, read_only,
                      clock_offset});
+  add_mqtt_options(parser);
   parser.addPositionalArgument("token",
                                "token add NAME [--read-only] | token list | token remove NAME");
 
@@ -186,7 +187,7 @@ CommandLine read_command_line(const QStringList& arguments, const QString& defau
                      .arg(kMaxClockOffsetS);
   } else if (parser.isSet(read_only)) {
     line.error = QStringLiteral("--read-only belongs to token add");
-  } else {
+  } else if (serve.mqtt = read_mqtt_options(parser, line.error); line.error.isEmpty()) {
     line.serve = serve;
   }
   return line;

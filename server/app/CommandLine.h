@@ -3,13 +3,15 @@
 // folder, the names the Host header may give, TLS, the fleet's intervals and how many
 // API connections are held; or one of the token subcommands on the same data folder. A
 // listening address off loopback needs TLS or --insecure-http spelled out. --log-level
-// applies to both. --test-clock-offset is for tests alone: nothing shipped sets it.
+// applies to both. The MQTT options (--mqtt-url and those that go with it) are read by
+// server/mqtt. --test-clock-offset is for tests alone: nothing shipped sets it.
 #include <QHostAddress>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "server/app/Logging.h"
+#include "server/mqtt/MqttOptions.h"
 
 namespace server {
 
@@ -24,7 +26,8 @@ struct ServeOptions {
   int refresh_interval_s = 300;          // each unit's full status read this often, 5 to 86400
   int max_connections = 1024;            // API connections in all
   int max_connections_per_address = 64;  // from one client address
-  qint64 clock_offset_s = 0;  // for tests only: the schedules' and sessions' clock shifted
+  qint64 clock_offset_s = 0;        // for tests only: the schedules' and sessions' clock shifted
+  std::optional<MqttOptions> mqtt;  // none without --mqtt-url
 };
 
 struct TokenCommand {

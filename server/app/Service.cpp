@@ -53,15 +53,30 @@ quint16 Service::start(const QSslConfiguration* tls, QString& error) {
   return port;
 }
 
+bool Service::start_mqtt(const MqttOptions& options, const QString& panel_url, QString& error) {
+  mqtt_ = std::make_unique<MqttBridge>(
+      api_.services(), options,
+      DiscoveryOrigin{options.site, QStringLiteral(SERVER_VERSION), panel_url});
+  connect(&api_, &ApiServer::event_stored, mqtt_.get(), &MqttBridge::event_stored);
+  connect(&api_, &ApiServer::walls_changed, mqtt_.get(), &MqttBridge::walls_changed);
+  connect(mqtt_.get(), &MqttBridge::writes_ended, this, [this] {
+    if (!work_under_way()) emit work_ended();
+  });
+  api_.add_metrics([this] { return mqtt_->metrics(); });
+  return mqtt_->start(error);
+}
+
 void Service::stop_taking_work() {
   api_.stop_listening();
   // A schedule stored by a request still under way starts no timer again.
   disconnect(&api_, &ApiServer::schedules_changed, &schedules_, &ScheduleRunner::reschedule);
   schedules_.stop();
+  if (mqtt_) mqtt_->stop_taking_commands();
 }
 
 bool Service::work_under_way() const {
-  return api_.unanswered() > 0 || schedules_.runs_under_way() > 0;
+  return api_.unanswered() > 0 || schedules_.runs_under_way() > 0 ||
+         (mqtt_ && mqtt_->writes_under_way() > 0);
 }
 
 }  // namespace server

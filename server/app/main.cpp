@@ -92,11 +92,21 @@ int main(int argc, char** argv) {
     err << "mosaicore-server: " << error << Qt::endl;
     return 1;
   }
-  err << "mosaicore-server: listening on " << (tls ? "https://" : "http://")
-      << (serve.address.protocol() == QAbstractSocket::IPv6Protocol
-              ? "[" + serve.address.toString() + "]"
-              : serve.address.toString())
-      << ':' << port << ", data in " << QDir::toNativeSeparators(line.data) << Qt::endl;
+  const QString scheme = tls ? "https" : "http";
+  const QString host = serve.address.protocol() == QAbstractSocket::IPv6Protocol
+                           ? "[" + serve.address.toString() + "]"
+                           : serve.address.toString();
+  err << "mosaicore-server: listening on " << scheme << "://" << host << ':' << port << ", data in "
+      << QDir::toNativeSeparators(line.data) << Qt::endl;
+  // The panel's address in the MQTT configs: the name clients use, when one is given.
+  const QString panel =
+      QStringLiteral("%1://%2:%3/")
+          .arg(scheme, serve.server_names.isEmpty() ? host : serve.server_names.first(),
+               QString::number(port));
+  if (serve.mqtt && !service.start_mqtt(*serve.mqtt, panel, error)) {
+    err << "mosaicore-server: " << error << Qt::endl;
+    return 1;
+  }
   // From the event loop, which answers /healthz from now on.
   QTimer::singleShot(0, &app, [&backends] { backends->start_fleet(); });
   server::CleanStop clean_stop(service, [&backends] { backends->stop_fleet(); });

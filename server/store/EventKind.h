@@ -18,6 +18,7 @@ enum class EventKind {
   Access,     // a sign-in, a sign-out, or an address refused after failed tokens
   Alert,      // a webhook's delivery or failure
   Schedule,   // a schedule's run
+  Mqtt,       // the MQTT broker connected, lost or refused, or a command from it refused
 };
 
 struct EventKindName {
@@ -26,7 +27,7 @@ struct EventKindName {
 };
 
 // Every kind, in the enum's order, with its name.
-inline constexpr std::array<EventKindName, 7> kEventKinds = {{
+inline constexpr std::array<EventKindName, 8> kEventKinds = {{
     {EventKind::Link, u"link"},
     {EventKind::Address, u"address"},
     {EventKind::Write, u"write"},
@@ -34,6 +35,7 @@ inline constexpr std::array<EventKindName, 7> kEventKinds = {{
     {EventKind::Access, u"access"},
     {EventKind::Alert, u"alert"},
     {EventKind::Schedule, u"schedule"},
+    {EventKind::Mqtt, u"mqtt"},
 }};
 
 // "link" for EventKind::Link.

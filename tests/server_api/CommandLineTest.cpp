@@ -85,6 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--max-connections", "100", "--max-connections-per-address", "101"},
                     "--max-connections-per-address must be a whole number from 1 to "
                     "--max-connections (100)"},
+        RefusedCase{"MqttUrlOfAnotherScheme",
+                    {"--mqtt-url", "http://broker:1883"},
+                    "--mqtt-url must be mqtt://HOST:PORT or mqtts://HOST:PORT: "
+                    "\"http://broker:1883\""},
+        RefusedCase{
+            "MqttOptionWithoutUrl", {"--mqtt-site", "north"}, "--mqtt-site needs --mqtt-url"},
+        RefusedCase{"MqttSiteWithASlash",
+                    {"--mqtt-url", "mqtt://broker:1883", "--mqtt-site", "north/1"},
+                    "--mqtt-site must be 1 to 64 letters, digits, _ or -"},
+        RefusedCase{"MqttPasswordWithoutUser",
+                    {"--mqtt-url", "mqtt://broker", "--mqtt-password-file", "p"},
+                    "--mqtt-password-file needs --mqtt-user"},
+        RefusedCase{"MqttCaWithoutTls",
+                    {"--mqtt-url", "mqtt://broker", "--mqtt-ca", "ca.pem"},
+                    "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL"},
+        RefusedCase{"HaDiscoveryNeitherOnNorOff",
+                    {"--mqtt-url", "mqtt://broker", "--ha-discovery", "yes"},
+                    "--ha-discovery must be on or off"},
+        RefusedCase{"MqttRateZero",
+                    {"--mqtt-url", "mqtt://broker", "--mqtt-max-rate", "0"},
+                    "--mqtt-max-rate must be a whole number from 1 to 100000"},
         RefusedCase{"UnknownOption", {"--port", "80"}, "Unknown option 'port'."}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
@@ -136,6 +157,61 @@ TEST(CommandLine, TakesEveryServingOption) {
   EXPECT_EQ(line.serve->max_connections, 200);
   EXPECT_EQ(line.serve->max_connections_per_address, 8);
   EXPECT_EQ(line.data, "/var/lib/mosaicore");
+}
+
+TEST(CommandLine, TakesTheMqttOptionsWithTheirDefaults) {
+  const CommandLine plain = read_command_line({"--mqtt-url", "mqtt://10.0.0.5"}, "/data");
+  ASSERT_TRUE(plain.serve) << plain.error.toStdString();
+  ASSERT_TRUE(plain.serve->mqtt);
+  const MqttOptions& defaults = *plain.serve->mqtt;
+  EXPECT_EQ(defaults.host, "10.0.0.5");
+  EXPECT_EQ(defaults.port, 1883);
+  EXPECT_FALSE(defaults.tls);
+  EXPECT_EQ(defaults.site, "main");
+  EXPECT_EQ(defaults.client_id, "mosaicore-main");
+  EXPECT_EQ(defaults.ha_prefix, "homeassistant");
+  EXPECT_TRUE(defaults.ha_discovery);
+  EXPECT_FALSE(defaults.read_only);
+  EXPECT_EQ(defaults.max_rate, 200);
+  EXPECT_EQ(defaults.command_max_age, 30);
+
+  const CommandLine line = read_command_line({"--mqtt-url",
+                                              "mqtts://broker.example",
+                                              "--mqtt-ca",
+                                              "ca.pem",
+                                              "--mqtt-cert",
+                                              "c.pem",
+                                              "--mqtt-key",
+                                              "k.pem",
+                                              "--mqtt-user",
+                                              "site",
+                                              "--mqtt-password-file",
+                                              "/etc/pw",
+                                              "--mqtt-site",
+                                              "north-1",
+                                              "--ha-prefix",
+                                              "ha",
+                                              "--ha-discovery",
+                                              "off",
+                                              "--mqtt-readonly",
+                                              "--mqtt-max-rate",
+                                              "50",
+                                              "--mqtt-command-max-age",
+                                              "5"},
+                                             "/data");
+  ASSERT_TRUE(line.serve && line.serve->mqtt) << line.error.toStdString();
+  const MqttOptions& mqtt = *line.serve->mqtt;
+  EXPECT_EQ(mqtt.port, 8883);
+  EXPECT_TRUE(mqtt.tls);
+  EXPECT_EQ(mqtt.ca_file, "ca.pem");
+  EXPECT_EQ(mqtt.password_file, "/etc/pw");
+  EXPECT_EQ(mqtt.client_id, "mosaicore-north-1");
+  EXPECT_EQ(mqtt.ha_prefix, "ha");
+  EXPECT_FALSE(mqtt.ha_discovery);
+  EXPECT_TRUE(mqtt.read_only);
+  EXPECT_EQ(mqtt.max_rate, 50);
+  EXPECT_EQ(mqtt.command_max_age, 5);
+  EXPECT_FALSE(read_command_line({}, "/data").serve->mqtt);
 }
 
 TEST(CommandLine, ReadsTheTokenSubcommands) {

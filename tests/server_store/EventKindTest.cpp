@@ -19,7 +19,7 @@ TEST(EventKinds, EachNameIsTheStoredTextAndReadsBackAsItsKind) {
       {EventKind::Link, "link"},         {EventKind::Address, "address"},
       {EventKind::Write, "write"},       {EventKind::Discovery, "discovery"},
       {EventKind::Access, "access"},     {EventKind::Alert, "alert"},
-      {EventKind::Schedule, "schedule"},
+      {EventKind::Schedule, "schedule"}, {EventKind::Mqtt, "mqtt"},
   };
   ASSERT_EQ(std::size(cases), kEventKinds.size());
   std::set<QString> names;

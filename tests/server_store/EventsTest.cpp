@@ -150,8 +150,9 @@ TEST_F(StoreEvents, EachKindIsStoredAsItsNameAndAnUnknownOneIsLeftOut) {
   store.reset();
   {
     RawDatabase raw(file());
-    EXPECT_EQ(raw.rows("SELECT kind FROM events ORDER BY id"),
-              (Lines{"link", "address", "write", "discovery", "access", "alert", "schedule"}));
+    EXPECT_EQ(
+        raw.rows("SELECT kind FROM events ORDER BY id"),
+        (Lines{"link", "address", "write", "discovery", "access", "alert", "schedule", "mqtt"}));
     // As a newer program with a kind of its own would leave it.
     raw.exec(
         "INSERT INTO events (time_ms, kind, mac, text, token) VALUES (0, 'reboot', '', "
@@ -163,7 +164,7 @@ TEST_F(StoreEvents, EachKindIsStoredAsItsNameAndAnUnknownOneIsLeftOut) {
   std::vector<EventKind> all;
   for (const EventKindName& known : kEventKinds) all.push_back(known.kind);
   EXPECT_EQ(kinds, all);
-  EXPECT_EQ(ok(store->add_event(EventKind::Link, "", "", "")).id, 9);
+  EXPECT_EQ(ok(store->add_event(EventKind::Link, "", "", "")).id, 10);
 }
 
 TEST_F(StoreEvents, AFilteredReadGivesTheMatchingIdsInItsOrderUpToItsLimit) {

@@ -72,6 +72,7 @@ QByteArray MetricsController::text() const {
          QByteArray::number(connections_.refused_over_address()) + '\n';
   out += "mosaicore_api_connections_refused_total{limit=\"total\"} " +
          QByteArray::number(connections_.refused_over_total()) + '\n';
+  for (const std::function<QByteArray()>& lines : more_) out += lines();
   return out;
 }
 

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QSet>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "server/api/Services.h"
 #include "server/api/http/ConnectionLimits.h"
@@ -21,6 +23,8 @@ class MetricsController : public QObject {
   MetricsController(Services& services, const ConnectionLimits& connections);
   void add_routes(Router& router);
   void count_answer(int status) { ++answers_[status]; }
+  // Lines another part of the service adds, asked for at each scrape.
+  void add_lines(std::function<QByteArray()> lines) { more_.push_back(std::move(lines)); }
   QByteArray text() const;
 
  private:
@@ -38,6 +42,7 @@ class MetricsController : public QObject {
   std::array<qint64, kBuckets.size()> bucket_counts_{};
   qint64 round_trips_ = 0;
   double round_trip_sum_ = 0;
+  std::vector<std::function<QByteArray()>> more_;
 };
 
 }  // namespace server

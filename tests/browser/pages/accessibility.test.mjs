@@ -30,8 +30,11 @@ const pages = [
     route: '#/units',
     ready: (page) => page.locator(`tr[data-mac="${unitMac(lab().units.length - 1)}"][data-online="true"]`),
   },
-  // The power button names the state once the unit's values are shown.
-  { route: `#/unit/${unitMac(0)}`, ready: (page) => page.locator('button.power[data-state]:not([data-state=""])') },
+  // The power state shows once the unit's values are.
+  {
+    route: `#/unit/${unitMac(0)}`,
+    ready: (page) => page.locator('.power-state[data-state="on"], .power-state[data-state="off"]'),
+  },
   { route: '#/walls', ready: (page) => page.getByRole('heading', { name: 'Wall lobby', exact: true }) },
   { route: '#/events', ready: (page) => page.locator('table tbody tr[data-id]').first() },
   { route: '#/schedules', ready: (page) => page.locator('tr[data-name="night"]') },

@@ -1,7 +1,7 @@
 // The panel's start: the session decides between the sign-in form and the pages.
 import {whenUnauthorized, whenUnreachable} from './api.js';
 import {announce} from './announce.js';
-import {setTimeZone} from './clock.js';
+import {setTimeZone, timeZone} from './clock.js';
 import {listen, liveOpen, liveUnits, reconnectNow, startLive, stopLive} from './live.js';
 import {readOnly} from './read-only.js';
 import {startRouter, stopRouter} from './router.js';
@@ -99,6 +99,7 @@ function signedIn(session) {
   $('read-only-note').hidden = !session.read_only;
   readOnly($('page'), Boolean(session.read_only));
   setTimeZone(session.time_zone, session.utc_offset_s);
+  $('zone').textContent = `Times: ${timeZone()}, 24-hour`;
   stopBadge = listen(showOfflineBadge);
   startLive(checkSession, showLiveState);
   if (!window.location.hash) window.location.hash = '#/units';

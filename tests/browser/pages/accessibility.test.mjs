@@ -1,5 +1,6 @@
-// axe-core on every page of the panel, filled as an operator sees it, in the light and the
-// dark colour scheme: no serious or critical violations.
+// axe-core on every page of the panel, filled as an operator sees it, and on the page's
+// confirmation dialog, in the light and the dark colour scheme at a desk's size (the
+// phone's is phone.test.mjs): no serious or critical violations.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -63,6 +64,13 @@ describe('axe-core', () => {
         await ready(page).waitFor();
         await checkAxe(page);
       }
+      // The page's own confirmation, open over the walls page.
+      await page.goto('/#/walls');
+      await pages[2].ready(page).waitFor();
+      await page.getByRole('group', { name: 'Power', exact: true }).getByRole('button', { name: 'Switch off' }).click();
+      await page.getByRole('alertdialog').waitFor();
+      await checkAxe(page);
+      await page.keyboard.press('Escape');
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

@@ -2,7 +2,8 @@
 // page's own alert dialog, which names the wall and how many units it reaches and holds
 // the focus; Escape and "Cancel" send nothing, "Switch off" sends to every member. A
 // reset and a favourite overwritten ask the same way. A settings write offers "Undo",
-// which sends the values read before it, and is gone after ten seconds.
+// which sends the values read before it, and is gone after ten seconds. A restore shows
+// per member what it would change before anything is sent.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -97,6 +98,52 @@ describe('the confirmation dialog', () => {
         await dialog.getByRole('button', { name: /^(Reset|Overwrite)$/ }).click();
         await waitForText(0, command, { count: count + 1 });
       }
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('restore', () => {
+  test('shows per member what would change before anything is sent', limit, async () => {
+    const backup = await api('GET', '/api/v1/walls/lobby/backup');
+    assert.equal(backup.status, 200, backup.text);
+    // The file holds another brightness for the first member only.
+    const file = backup.json;
+    const first = file.units.find((u) => u.mac === unitMac(0));
+    const other = Number(first.values['brightness.A']) === 12 ? 13 : 12;
+    const now = first.values['brightness.A'];
+    first.values['brightness.A'] = other;
+    const { context, page } = await signedInPanel(browser, '/#/walls');
+    try {
+      await page.getByRole('heading', { name: 'Wall lobby', exact: true }).waitFor();
+      const restore = page.getByRole('group', { name: 'Restore', exact: true });
+      const writes = [];
+      page.on('request', (r) => r.method() === 'POST' && writes.push(new URL(r.url()).pathname));
+      await restore.getByLabel('Backup file', { exact: true }).setInputFiles({
+        name: 'lobby-backup.json',
+        mimeType: 'application/json',
+        buffer: Buffer.from(JSON.stringify(file)),
+      });
+      await restore.getByRole('button', { name: 'Restore', exact: true }).click();
+      const dialog = page.getByRole('alertdialog', { name: 'Restore lobby from the file?', exact: true });
+      await showsText(dialog.locator('p').first(), 'This reaches 3 units.');
+      const preview = await dialog
+        .locator('.restore-preview section')
+        .evaluateAll((sections) => sections.map((s) => [s.dataset.mac, s.querySelector('ul, p').textContent]));
+      assert.deepEqual(preview, [
+        [unitMac(0), `brightness.A: ${now} → ${other}`],
+        [unitMac(1), 'Nothing changes'],
+        [unitMac(2), 'Nothing changes'],
+      ]);
+      await dialog.getByRole('button', { name: 'Cancel', exact: true }).click();
+      assert.deepEqual(writes, [], 'nothing sent while cancelled');
+      const count = countOf(0, `SBRI 1 ${other}`);
+      await restore.getByRole('button', { name: 'Restore', exact: true }).click();
+      await dialog.getByRole('button', { name: 'Restore', exact: true }).click();
+      await waitForText(0, `SBRI 1 ${other}`, { count: count + 1 });
+      assert.deepEqual(writes, ['/api/v1/walls/lobby/restore']);
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

@@ -10,6 +10,7 @@
 
 #include "server/api/Log.h"
 #include "server/api/access/Credentials.h"
+#include "server/api/controllers/MemberResults.h"
 #include "server/api/http/BodyGuard.h"
 
 namespace server {
@@ -61,11 +62,18 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                   documents_.walls_changed();
                   stream_.publish_walls_changed();
                 },
+                [this](const QStringList& macs) {
+                  documents_.stored_changed(macs);
+                  for (const QString& mac : macs)
+                    if (const std::optional<UnitState> unit = services_.fleet.unit(mac))
+                      stream_.publish_unit(*unit);
+                },
                 options.clock},
       token_check_(services_),
       metrics_(services_, *connections_),
       units_(services_),
       walls_(services_),
+      scenes_(services_),
       schedules_(services_),
       events_(services_),
       alerts_(services_),
@@ -74,6 +82,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
       health_(services_) {
   units_.add_routes(router_);
   walls_.add_routes(router_);
+  scenes_.add_routes(router_);
   schedules_.add_routes(router_);
   events_.add_routes(router_);
   alerts_.add_routes(router_);
@@ -160,14 +169,20 @@ void ApiServer::answered(int status, const QByteArray& method, const QString& pa
 void ApiServer::record(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
   // An event the store refused is not shown either: the stream tells what the history holds.
-  const Result<Event> event = services_.store.add_event(kind, mac, text, token);
-  if (event) stream_.publish_event(*event);
+  record_batch({{kind, mac, text, token}});
 }
 
-void ApiServer::record_batch(const std::vector<NewEvent>& events) {
+void ApiServer::record_batch(std::vector<NewEvent> events) {
+  // Each names its unit as the unit is named now, as well as by MAC.
+  for (NewEvent& event : events)
+    if (!event.mac.isEmpty()) event.unit_name = documents_.name_of(event.mac);
   const Result<std::vector<Event>> stored = services_.store.add_events(events);
   if (!stored) return;
   for (const Event& event : *stored) stream_.publish_event(event);
+}
+
+void ApiServer::keep_sent(const std::vector<WriteResult>& results) {
+  server::keep_sent(services_, results);
 }
 
 Result<void> ApiServer::admitted(const QHttpServerRequest& request, const RouteMatch& match,
@@ -263,6 +278,7 @@ bool ApiServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     return false;
   }
   call.body = request.body();
+  call.create_only = request.value("if-none-match").trimmed() == "*";
   // The one place a handler's error is answered.
   if (const Result<void> handled = match.route->handler(call); !handled)
     reply->fail(handled.error());

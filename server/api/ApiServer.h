@@ -24,6 +24,7 @@
 #include "server/api/controllers/MetricsController.h"
 #include "server/api/controllers/OpenApiController.h"
 #include "server/api/controllers/PanelController.h"
+#include "server/api/controllers/ScenesController.h"
 #include "server/api/controllers/SchedulesController.h"
 #include "server/api/controllers/SessionController.h"
 #include "server/api/controllers/StreamController.h"
@@ -47,8 +48,8 @@ class ApiServer : public QAbstractHttpServer {
     // How often the tokens of the live sessions and streams are looked for in the store
     // (tests shorten it).
     std::chrono::milliseconds session_token_check = SessionController::kTokenCheck;
-    ConnectionRules connections;  // how many, and for how long (tests shorten the times)
-    StreamLimits stream{};        // the streams' pings and bound (tests shorten them)
+    ConnectionRules connections{};  // how many, and for how long (tests shorten the times)
+    StreamLimits stream{};          // the streams' pings and bound (tests shorten them)
   };
 
   ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& options,
@@ -62,7 +63,9 @@ class ApiServer : public QAbstractHttpServer {
   // too.
   void record(EventKind kind, const QString& mac, const QString& text, const QString& token);
   // Stores several events in one transaction and, once all are stored, sends them in order.
-  void record_batch(const std::vector<NewEvent>& events);
+  void record_batch(std::vector<NewEvent> events);
+  // Keeps the preset and wall size that the results say went out (a schedule's run).
+  void keep_sent(const std::vector<WriteResult>& results);
 
   // Takes no more requests: the listener closes, and a request that still comes on a
   // connection open before is answered 503.
@@ -104,6 +107,7 @@ class ApiServer : public QAbstractHttpServer {
   MetricsController metrics_;
   UnitsController units_;
   WallsController walls_;
+  ScenesController scenes_;
   SchedulesController schedules_;
   EventsController events_;
   AlertsController alerts_;

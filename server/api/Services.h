@@ -3,6 +3,7 @@
 // then sent to every stream), and the clock.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct Services {
   // A wall was stored or removed, or a unit left its walls: the units' documents and the
   // streams learn of it.
   std::function<void()> walls_changed;
+  // The store took a new name or last sent value of these units: their documents and the
+  // streams learn of it.
+  std::function<void(const QStringList&)> units_noted;
   Clock now;  // the service's clock, which tests may shift
 };
 

@@ -38,6 +38,7 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
             alerter_.settings_written(mac, settings);
           });
   connect(&api_, &ApiServer::schedules_changed, &schedules_, &ScheduleRunner::reschedule);
+  connect(&schedules_, &ScheduleRunner::settings_sent, &api_, &ApiServer::keep_sent);
   const auto check_work = [this] {
     if (!work_under_way()) emit work_ended();
   };

@@ -18,8 +18,15 @@
 #include "server/app/Service.h"
 #include "server/app/TlsFiles.h"
 #include "server/app/TokenCommands.h"
+#ifdef Q_OS_LINUX
+#include "server/eventloop/EpollDispatcher.h"
+#endif
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_LINUX
+  // A wake-up costs the sockets that are ready, not every unit's (see EpollDispatcher).
+  QCoreApplication::setEventDispatcher(new server::EpollDispatcher);
+#endif
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("mosaicore");
   QCoreApplication::setApplicationName("mosaicore-server");

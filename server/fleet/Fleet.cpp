@@ -34,12 +34,22 @@ QString unit_address(const std::string& dotted) {
   return settings::not_a_unit_address(plain.toStdString()) ? QString() : plain;
 }
 
+// A discovery answer's description as the API may show it: its printable characters, at
+// most 64 (the wire's text is the unit's own, untrusted).
+QString description_of(const std::string& text) {
+  QString shown;
+  for (const QChar c : QString::fromLatin1(text.data(), qsizetype(text.size())))
+    if (c.isPrint()) shown += c;
+  return shown.trimmed().left(64);
+}
+
 }  // namespace
 
 // Waiting for the answer to add()'s query, or for its time to run out.
 struct Fleet::PendingAdd {
   QString address;
   QString mac;  // the answer's; empty while none came
+  QString description;
   std::coroutine_handle<> waiting;
   QTimer limit;
 };
@@ -119,6 +129,7 @@ links::Task<std::variant<UnitState, QString>> Fleet::add_at(QString address) {
   } else if (link->state().address != plain) {
     move(*link, plain);
   }
+  link->describe(pending.description);
   // As the first attempt on its link left it: online with its values, or why not.
   const UnitState state = co_await link->settled();
   co_return state;
@@ -214,14 +225,17 @@ void Fleet::take_datagram(const QByteArray& datagram) {
   const QString address = unit_address(record.IPAddress);
   if (address.isEmpty()) return;
   const QString mac = QString::fromLatin1(record.MACText.c_str());
+  const QString description = description_of(record.Description);
   const std::vector<PendingAdd*> pending = pending_adds_;
   for (PendingAdd* add : pending) {
     if (add->address != address) continue;
     add->mac = mac;
+    add->description = description;
     end_add(*add);
   }
   // With the search off, the answers to add()'s query bring in no other unit.
   if (options_.discovery_interval_s > 0) found(mac, address);
+  if (UnitLink* link = link_of(mac)) link->describe(description);
 }
 
 void Fleet::end_add(PendingAdd& pending) {

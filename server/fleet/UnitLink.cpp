@@ -135,6 +135,12 @@ void UnitLink::seen() {
   if (!state_.online) open_now();
 }
 
+void UnitLink::describe(const QString& description) {
+  if (description == state_.description) return;
+  state_.description = description;
+  publish();
+}
+
 void UnitLink::move_to(const QString& address) {
   if (address == state_.address) return;
   state_.address = address;

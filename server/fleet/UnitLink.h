@@ -46,6 +46,8 @@ class UnitLink : public QObject {
   void seen();
   // Discovery saw the unit at another address: the link opens there now.
   void move_to(const QString& address);
+  // Discovery gave the unit's description: announced when it differs.
+  void describe(const QString& description);
   // Closes the link for good: jobs waiting for their turn fail, and the link deletes
   // itself once the last one has ended.
   void retire();

@@ -13,6 +13,7 @@ namespace server {
 
 struct UnitState {
   QString mac, address;  // "02:00:00:00:00:01", "10.77.0.11"
+  QString description;   // as its last discovery answer gave it; empty while none came
   bool online = false;   // the link is open and its last query was answered
   QDateTime since;       // the last change of `online`
   QDateTime last_seen;   // the last answer from the unit; invalid while none came

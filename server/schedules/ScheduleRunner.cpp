@@ -83,6 +83,16 @@ Result<QStringList> ScheduleRunner::targets_of(const Schedule& schedule) const {
   return Error{Error::Kind::NotFound, QStringLiteral("no wall \"%1\"").arg(schedule.wall)};
 }
 
+Result<Scene> ScheduleRunner::scene_of(const Schedule& schedule) const {
+  const Result<std::vector<Scene>> scenes = store_.scenes(schedule.wall);
+  if (!scenes) return scenes.error();
+  for (const Scene& scene : *scenes)
+    if (scene.name == schedule.scene) return scene;
+  return Error{
+      Error::Kind::NotFound,
+      QStringLiteral("no scene \"%1\" of the wall \"%2\"").arg(schedule.scene, schedule.wall)};
+}
+
 std::optional<std::vector<Schedule>> ScheduleRunner::stored_schedules() const {
   Result<std::vector<Schedule>> schedules = store_.schedules();
   if (schedules) return std::move(*schedules);
@@ -147,14 +157,22 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
   for (const QString& setting : schedule.settings) settings.push_back(setting.toStdString());
   const settings::SettingsPlan plan = settings::plan_settings(settings);
   const Result<QStringList> macs = targets_of(schedule);
-  QString why = QString::fromStdString(plan.error);
+  const Result<Scene> scene =
+      schedule.scene.isEmpty() ? Result<Scene>(Scene{}) : scene_of(schedule);
+  QString why = schedule.scene.isEmpty() ? QString::fromStdString(plan.error) : QString();
   if (!macs && why.isEmpty()) why = macs.error().message;
+  if (!scene && why.isEmpty()) why = scene.error().message;
   if (!why.isEmpty()) {
     qCWarning(schedules_log).noquote() << what << "not run:" << why;
     record_(EventKind::Schedule, schedule.unit, QStringLiteral("%1: not run: %2").arg(what, why));
     co_return false;
   }
-  const std::vector<WriteResult> results = co_await send_settings(fleet_, *macs, settings);
+  std::vector<WriteResult> results;
+  if (schedule.scene.isEmpty())
+    results = co_await send_settings(fleet_, *macs, settings);
+  else
+    results = co_await send_scene(fleet_, *macs, *scene);
+  emit settings_sent(results);
   QStringList texts;
   bool all_ok = true;
   for (const WriteResult& result : results) {
@@ -164,7 +182,9 @@ links::Task<bool> ScheduleRunner::carry_out(Schedule schedule, QDateTime occurre
   const QString target = schedule.wall.isEmpty() ? QString() : " (wall " + schedule.wall + ")";
   const QString text =
       QStringLiteral("%1%2 %3: %4")
-          .arg(what, target, schedule.settings.join(' '), texts.join(QStringLiteral("; ")));
+          .arg(what, target,
+               schedule.scene.isEmpty() ? schedule.settings.join(' ') : "scene " + schedule.scene,
+               texts.join(QStringLiteral("; ")));
   if (all_ok)
     qCInfo(schedules_log).noquote() << text;
   else

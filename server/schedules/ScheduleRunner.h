@@ -1,6 +1,7 @@
 #pragma once
 // Runs the stored schedules: each enabled one at its local time (see next_run), its
-// settings sent to its unit or to every member of its wall at once, each run an event
+// settings sent to its unit or to every member of its wall at once (or its wall's scene
+// recalled, each member its own settings), each run an event
 // ("schedule") with every member's result. It waits with one timer for the next run,
 // never longer than an hour at a time, then reads the clock again, as a timer drifts
 // from the wall clock. A run missed while the service was down is made up at start only
@@ -46,6 +47,8 @@ class ScheduleRunner : public QObject {
 
  signals:
   void runs_ended();  // the last run under way has ended
+  // A run's settings went out: what became of each unit's.
+  void settings_sent(const std::vector<server::WriteResult>& results);
 
  private:
   // Runs every schedule due since the last check, then waits for the next.
@@ -55,6 +58,8 @@ class ScheduleRunner : public QObject {
   void catch_up(bool anyway);
   // The MACs the schedule goes to; NotFound when its wall is unknown, or the store's error.
   Result<QStringList> targets_of(const Schedule& schedule) const;
+  // The schedule's scene of its wall; NotFound when there is none, or the store's error.
+  Result<Scene> scene_of(const Schedule& schedule) const;
   // The stored schedules; nothing, logged, when the store cannot give them.
   std::optional<std::vector<Schedule>> stored_schedules() const;
   // The run of `schedule` due at `occurrence`, counted while it is under way; carry_out

@@ -4,7 +4,7 @@ namespace server {
 
 EventQuery event_query(const EventFilter& filter) {
   EventQuery query;
-  query.sql = "SELECT e.id, e.time_ms, e.kind, e.mac, e.text, e.token";
+  query.sql = "SELECT e.id, e.time_ms, e.kind, e.mac, e.text, e.token, e.unit_name";
   // CROSS JOIN keeps the members the outer loop: SQLite, which keeps no statistics here,
   // would otherwise walk the kind's index over every unit's events.
   if (filter.wall.isEmpty()) {

@@ -51,6 +51,27 @@ const std::vector<QStringList>& migrations() {
       {
           "CREATE INDEX events_by_mac_kind ON events (mac, kind, id)",
       },
+      // 8: what the panel at a wall shows. A unit's name (empty: none) and the preset and
+      // wall size last sent to it with their times (NULL: never), which no read gives back;
+      // a wall's layout size (0: none; its members' places are wall_members' grid_row and
+      // grid_column); the scenes, their settings a JSON object of lists by MAC; the sign-in
+      // sessions, by the id's SHA-256 (never the id); the name of an event's unit when it
+      // happened; a schedule's scene (empty: its settings go out).
+      {
+          "ALTER TABLE units ADD COLUMN name TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE units ADD COLUMN preset TEXT",
+          "ALTER TABLE units ADD COLUMN preset_ms INTEGER",
+          "ALTER TABLE units ADD COLUMN wall_size TEXT",
+          "ALTER TABLE units ADD COLUMN wall_size_ms INTEGER",
+          "ALTER TABLE walls ADD COLUMN grid_rows INTEGER NOT NULL DEFAULT 0",
+          "ALTER TABLE walls ADD COLUMN grid_columns INTEGER NOT NULL DEFAULT 0",
+          "CREATE TABLE scenes (wall TEXT NOT NULL, name TEXT NOT NULL, settings TEXT NOT NULL,"
+          " saved_ms INTEGER NOT NULL, PRIMARY KEY (wall, name))",
+          "CREATE TABLE sessions (key TEXT PRIMARY KEY NOT NULL, token TEXT NOT NULL,"
+          " token_created_ms INTEGER NOT NULL, expires_ms INTEGER NOT NULL)",
+          "ALTER TABLE events ADD COLUMN unit_name TEXT NOT NULL DEFAULT ''",
+          "ALTER TABLE schedules ADD COLUMN scene TEXT NOT NULL DEFAULT ''",
+      },
   };
   return steps;
 }

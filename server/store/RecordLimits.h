@@ -8,9 +8,12 @@
 
 namespace server {
 
-inline constexpr int kMaxNameChars = 64;      // token and wall names
+inline constexpr int kMaxNameChars = 64;      // token, wall, scene and unit names
 inline constexpr int kMaxAddressChars = 255;  // a unit's address: an IPv4 text or a host name
 inline constexpr int kMaxWallMembers = 1024;
+inline constexpr int kMaxLayoutSide = 15;       // a wall's layout: rows, and columns
+inline constexpr int kMaxSceneSettings = 64;    // settings of one member in a scene
+inline constexpr int kMaxSettingChars = 64;     // one setting's text ("brightness.a=50")
 inline constexpr int kMaxEventText = 8192;      // UTF-16 units of an event's text kept
 inline constexpr int kMaxEventFieldChars = 64;  // an event's MAC and token name
 inline constexpr int kMaxAlertUrls = 16;

@@ -13,16 +13,17 @@ namespace server {
 
 struct Error {
   enum class Kind {
-    BadRequest,       // the request is wrong: 400
-    Unauthorized,     // no token, or an unknown one: 401
-    Forbidden,        // the token or the page may not do this: 403
-    NotFound,         // what it names does not exist: 404
-    Conflict,         // the name is taken: 409
-    UpgradeRequired,  // the path takes a WebSocket: 426
-    TooManyAttempts,  // the address is refused for a while: 429
-    Refused,          // the store refused it (its file's own error, a full disk): 500
-    Unreachable,      // a unit did not answer as it should: 502
-    Busy,             // try again later (the database held by another process, too many): 503
+    BadRequest,          // the request is wrong: 400
+    Unauthorized,        // no token, or an unknown one: 401
+    Forbidden,           // the token or the page may not do this: 403
+    NotFound,            // what it names does not exist: 404
+    Conflict,            // the name is taken: 409
+    PreconditionFailed,  // "If-None-Match: *" and the name is taken: 412
+    UpgradeRequired,     // the path takes a WebSocket: 426
+    TooManyAttempts,     // the address is refused for a while: 429
+    Refused,             // the store refused it (its file's own error, a full disk): 500
+    Unreachable,         // a unit did not answer as it should: 502
+    Busy,                // try again later (the database held by another process, too many): 503
   };
   Kind kind;
   QString message;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -57,6 +58,37 @@ QVariant optional_int(const std::optional<int>& value) {
 std::optional<int> int_or_none(const QVariant& value) {
   if (value.isNull()) return std::nullopt;
   return value.toInt();
+}
+
+std::optional<SentValue> sent_or_none(const QVariant& value, const QVariant& ms) {
+  if (value.isNull() || ms.isNull()) return std::nullopt;
+  return SentValue{value.toString(), utc(ms.toLongLong())};
+}
+
+// Why the wall's layout cannot be stored; empty when it can. Without a layout the members'
+// places are the caller's own, unchecked.
+QString layout_error(const Wall& wall) {
+  const auto side = [](int n) { return n >= 1 && n <= kMaxLayoutSide; };
+  if (!wall.rows && !wall.columns) return {};
+  if (!side(wall.rows) || !side(wall.columns))
+    return QStringLiteral("a wall's layout is 1 to %1 rows by 1 to %1 columns").arg(kMaxLayoutSide);
+  std::set<std::pair<int, int>> taken;
+  for (const WallMember& member : wall.members) {
+    if (!member.row && !member.column) continue;
+    if (!member.row || !member.column || *member.row < 0 || *member.row >= wall.rows ||
+        *member.column < 0 || *member.column >= wall.columns)
+      return QStringLiteral("%1 is placed outside the wall's layout").arg(member.mac.left(40));
+    if (!taken.insert({*member.row, *member.column}).second)
+      return QStringLiteral("two units are placed in one cell of the layout");
+  }
+  return {};
+}
+
+QJsonObject scene_settings_json(const QMap<QString, QStringList>& settings) {
+  QJsonObject object;
+  for (auto it = settings.begin(); it != settings.end(); ++it)
+    object.insert(it.key(), QJsonArray::fromStringList(it.value()));
+  return object;
 }
 
 }  // namespace
@@ -236,9 +268,15 @@ Result<void> Store::remove_row(const QStringList& deletes, const QString& key,
 
 Result<std::vector<StoredUnit>> Store::units() const {
   std::vector<StoredUnit> units;
-  QSqlQuery* query = run_kept("SELECT mac, address FROM units ORDER BY mac");
+  QSqlQuery* query = run_kept(
+      "SELECT mac, address, name, preset, preset_ms, wall_size, wall_size_ms FROM units"
+      " ORDER BY mac");
   if (!query) return error_;
-  while (query->next()) units.push_back({query->value(0).toString(), query->value(1).toString()});
+  while (query->next()) {
+    units.push_back({query->value(0).toString(), query->value(1).toString(),
+                     query->value(2).toString(), sent_or_none(query->value(3), query->value(4)),
+                     sent_or_none(query->value(5), query->value(6))});
+  }
   return units;
 }
 
@@ -258,6 +296,42 @@ Result<void> Store::put_unit(const StoredUnit& unit) {
   }));
 }
 
+Result<void> Store::name_unit(const StoredUnit& unit) {
+  const std::optional<Mac> mac = Mac::parse(unit.mac);
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(unit.mac)), kBad);
+  if (!is_printable_name(unit.address, kMaxAddressChars))
+    return refuse(
+        QStringLiteral("a unit's address is 1 to %1 printable characters").arg(kMaxAddressChars),
+        kBad);
+  if (!unit.name.isEmpty() && !is_printable_name(unit.name, kMaxNameChars))
+    return refuse(name_rule("unit"), kBad);
+  return outcome(write([&](QSqlQuery& query) {
+    return run(query,
+               "INSERT INTO units (mac, address, name) VALUES (?, ?, ?) ON CONFLICT (mac) DO"
+               " UPDATE SET address = excluded.address, name = excluded.name",
+               {mac->text(), unit.address, not_null(unit.name)});
+  }));
+}
+
+Result<void> Store::mark_sent(const QString& mac_text, const std::optional<SentValue>& preset,
+                              const std::optional<SentValue>& wall_size) {
+  const std::optional<Mac> mac = Mac::parse(mac_text);
+  if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)), kBad);
+  for (const std::optional<SentValue>& sent : {preset, wall_size})
+    if (sent && !is_printable_name(sent->value, kMaxSettingChars))
+      return refuse(
+          QStringLiteral("a sent value is 1 to %1 printable characters").arg(kMaxSettingChars),
+          kBad);
+  return outcome(write([&](QSqlQuery& query) {
+    if (preset && !run(query, "UPDATE units SET preset = ?, preset_ms = ? WHERE mac = ?",
+                       {preset->value, preset->at.toMSecsSinceEpoch(), mac->text()}))
+      return false;
+    return !wall_size ||
+           run(query, "UPDATE units SET wall_size = ?, wall_size_ms = ? WHERE mac = ?",
+               {wall_size->value, wall_size->at.toMSecsSinceEpoch(), mac->text()});
+  }));
+}
+
 Result<void> Store::remove_unit(const QString& mac_text) {
   const std::optional<Mac> mac = Mac::parse(mac_text);
   if (!mac) return refuse(QStringLiteral("not a MAC: %1").arg(quoted(mac_text)), kBad);
@@ -269,12 +343,13 @@ Result<std::vector<Wall>> Store::walls() const {
   std::vector<Wall> walls;
   // One statement, so one consistent reading of both tables.
   QSqlQuery* query = run_kept(
-      "SELECT w.name, m.mac, m.grid_row, m.grid_column FROM walls w"
+      "SELECT w.name, m.mac, m.grid_row, m.grid_column, w.grid_rows, w.grid_columns FROM walls w"
       " LEFT JOIN wall_members m ON m.wall = w.name ORDER BY w.name, m.position");
   if (!query) return error_;
   while (query->next()) {
     const QString name = query->value(0).toString();
-    if (walls.empty() || walls.back().name != name) walls.push_back({name, {}});
+    if (walls.empty() || walls.back().name != name)
+      walls.push_back({name, {}, query->value(4).toInt(), query->value(5).toInt()});
     if (query->value(1).isNull()) continue;  // a wall without members
     walls.back().members.push_back(
         {query->value(1).toString(), int_or_none(query->value(2)), int_or_none(query->value(3))});
@@ -299,8 +374,14 @@ Result<void> Store::put_wall(const Wall& wall) {
     }
     macs.push_back(mac->text());
   }
+  if (const QString error = layout_error(wall); !error.isEmpty()) return refuse(error, kBad);
   return outcome(write([&](QSqlQuery& query) {
-    if (!run(query, "INSERT OR IGNORE INTO walls (name) VALUES (?)", {wall.name})) return false;
+    if (!run(query,
+             "INSERT INTO walls (name, grid_rows, grid_columns) VALUES (?, ?, ?) ON CONFLICT"
+             " (name) DO UPDATE SET grid_rows = excluded.grid_rows,"
+             " grid_columns = excluded.grid_columns",
+             {wall.name, wall.rows, wall.columns}))
+      return false;
     if (!run(query, "DELETE FROM wall_members WHERE wall = ?", {wall.name})) return false;
     for (size_t i = 0; i < macs.size(); ++i) {
       const WallMember& member = wall.members[i];
@@ -317,8 +398,108 @@ Result<void> Store::put_wall(const Wall& wall) {
 }
 
 Result<void> Store::remove_wall(const QString& name) {
-  return remove_row({"DELETE FROM wall_members WHERE wall = ?", "DELETE FROM walls WHERE name = ?"},
+  return remove_row({"DELETE FROM wall_members WHERE wall = ?", "DELETE FROM scenes WHERE wall = ?",
+                     "DELETE FROM walls WHERE name = ?"},
                     name, QStringLiteral("no wall %1").arg(quoted(name)));
+}
+
+Result<std::vector<Scene>> Store::scenes(const QString& wall) const {
+  std::vector<Scene> scenes;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query, "SELECT name, settings, saved_ms FROM scenes WHERE wall = ? ORDER BY name",
+           {wall}))
+    return error_;
+  while (query.next()) {
+    Scene scene{wall, query.value(0).toString(), {}, utc(query.value(2).toLongLong())};
+    const QJsonObject settings =
+        QJsonDocument::fromJson(query.value(1).toString().toUtf8()).object();
+    for (auto it = settings.begin(); it != settings.end(); ++it)
+      for (const QJsonValue& setting : it.value().toArray())
+        scene.settings[it.key()] << setting.toString();
+    scenes.push_back(scene);
+  }
+  return scenes;
+}
+
+Result<void> Store::put_scene(const Scene& scene) {
+  if (!is_printable_name(scene.name, kMaxNameChars)) return refuse(name_rule("scene"), kBad);
+  if (scene.settings.size() > kMaxWallMembers)
+    return refuse(QStringLiteral("a scene holds at most %1 units").arg(kMaxWallMembers), kBad);
+  for (auto it = scene.settings.begin(); it != scene.settings.end(); ++it) {
+    const std::optional<Mac> mac = Mac::parse(it.key());
+    if (!mac || mac->text() != it.key())
+      return refuse(QStringLiteral("not a MAC in upper case: %1").arg(quoted(it.key())), kBad);
+    const bool bounded =
+        it.value().size() <= kMaxSceneSettings &&
+        std::all_of(it.value().begin(), it.value().end(), [](const QString& setting) {
+          return is_printable_name(setting, kMaxSettingChars);
+        });
+    if (!bounded)
+      return refuse(QStringLiteral("a scene holds at most %1 settings of at most %2 characters "
+                                   "for each unit")
+                        .arg(kMaxSceneSettings)
+                        .arg(kMaxSettingChars),
+                    kBad);
+  }
+  const QByteArray settings =
+      QJsonDocument(scene_settings_json(scene.settings)).toJson(QJsonDocument::Compact);
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "SELECT 1 FROM walls WHERE name = ?", {scene.wall})) return false;
+    if (!query.next()) {
+      refuse(QStringLiteral("no wall %1").arg(quoted(scene.wall)), kNotFound);
+      return false;
+    }
+    return run(
+        query, "INSERT OR REPLACE INTO scenes (wall, name, settings, saved_ms) VALUES (?, ?, ?, ?)",
+        {scene.wall, scene.name, QString::fromUtf8(settings), scene.saved.toMSecsSinceEpoch()});
+  });
+  return outcome(done);
+}
+
+Result<void> Store::remove_scene(const QString& wall, const QString& name) {
+  bool removed = false;
+  const bool done = write([&](QSqlQuery& query) {
+    if (!run(query, "DELETE FROM scenes WHERE wall = ? AND name = ?", {wall, name})) return false;
+    removed = query.numRowsAffected() > 0;
+    return true;
+  });
+  if (done && !removed)
+    return refuse(QStringLiteral("no scene %1 of the wall %2").arg(quoted(name), quoted(wall)),
+                  kNotFound);
+  return outcome(done);
+}
+
+Result<std::vector<StoredSession>> Store::sessions() const {
+  std::vector<StoredSession> sessions;
+  QSqlQuery query(db_);
+  query.setForwardOnly(true);
+  if (!run(query, "SELECT key, token, token_created_ms, expires_ms FROM sessions")) return error_;
+  while (query.next()) {
+    sessions.push_back({query.value(0).toString().toLatin1(), query.value(1).toString(),
+                        utc(query.value(2).toLongLong()), utc(query.value(3).toLongLong())});
+  }
+  return sessions;
+}
+
+Result<void> Store::put_session(const StoredSession& session) {
+  return outcome(write([&](QSqlQuery& query) {
+    return run(query,
+               "INSERT OR REPLACE INTO sessions (key, token, token_created_ms, expires_ms)"
+               " VALUES (?, ?, ?, ?)",
+               {QString::fromLatin1(session.key), session.token,
+                session.token_created.toMSecsSinceEpoch(), session.expires.toMSecsSinceEpoch()});
+  }));
+}
+
+Result<void> Store::remove_sessions(const std::vector<QByteArray>& keys) {
+  if (keys.empty()) return {};
+  return outcome(write([&](QSqlQuery& query) {
+    for (const QByteArray& key : keys)
+      if (!run(query, "DELETE FROM sessions WHERE key = ?", {QString::fromLatin1(key)}))
+        return false;
+    return true;
+  }));
 }
 
 Result<QString> Store::add_token(const QString& name, bool read_only) {
@@ -341,8 +522,8 @@ Result<QString> Store::add_token(const QString& name, bool read_only) {
 
 Result<void> Store::remove_token(const QString& name) {
   tokens_version_.reset();
-  return remove_row({"DELETE FROM tokens WHERE name = ?"}, name,
-                    QStringLiteral("no token %1").arg(quoted(name)));
+  return remove_row({"DELETE FROM sessions WHERE token = ?", "DELETE FROM tokens WHERE name = ?"},
+                    name, QStringLiteral("no token %1").arg(quoted(name)));
 }
 
 Result<std::vector<TokenInfo>> Store::tokens() const {
@@ -412,15 +593,17 @@ Result<std::vector<Event>> Store::add_events(const std::vector<NewEvent>& added)
   events.reserve(added.size());
   for (const NewEvent& event : added) {
     events.push_back({0, now, event.kind, kept(event.mac, kMaxEventFieldChars),
-                      kept(event.text, kMaxEventText), kept(event.token, kMaxEventFieldChars)});
+                      kept(event.text, kMaxEventText), kept(event.token, kMaxEventFieldChars),
+                      kept(event.unit_name, kMaxNameChars)});
   }
   if (events.empty()) return events;
   const bool done = write([&](QSqlQuery&) {
     for (Event& event : events) {
-      QSqlQuery* insert =
-          run_kept("INSERT INTO events (time_ms, kind, mac, text, token) VALUES (?, ?, ?, ?, ?)",
-                   {event.time.toMSecsSinceEpoch(), event_kind_name(event.kind), event.mac,
-                    event.text, event.token});
+      QSqlQuery* insert = run_kept(
+          "INSERT INTO events (time_ms, kind, mac, text, token, unit_name)"
+          " VALUES (?, ?, ?, ?, ?, ?)",
+          {event.time.toMSecsSinceEpoch(), event_kind_name(event.kind), event.mac, event.text,
+           event.token, event.unit_name});
       if (!insert) return false;
       event.id = insert->lastInsertId().toLongLong();
     }
@@ -446,7 +629,7 @@ Result<std::vector<Event>> Store::events(const EventFilter& filter) const {
     if (!kind) continue;
     events.push_back({query->value(0).toLongLong(), utc(query->value(1).toLongLong()), *kind,
                       query->value(3).toString(), query->value(4).toString(),
-                      query->value(5).toString()});
+                      query->value(5).toString(), query->value(6).toString()});
   }
   return events;
 }
@@ -477,7 +660,7 @@ Result<std::vector<Schedule>> Store::schedules() const {
   query.setForwardOnly(true);
   if (!run(query,
            "SELECT name, unit, wall, settings, days, time, enabled, catch_up, last_run_ms,"
-           " last_occurrence_ms FROM schedules ORDER BY name")) {
+           " last_occurrence_ms, scene FROM schedules ORDER BY name")) {
     return error_;
   }
   while (query.next()) {
@@ -494,6 +677,7 @@ Result<std::vector<Schedule>> Store::schedules() const {
     schedule.catch_up = query.value(7).toBool();
     schedule.last_run = utc_or_none(query.value(8));
     schedule.last_occurrence = utc_or_none(query.value(9));
+    schedule.scene = query.value(10).toString();
     schedules.push_back(schedule);
   }
   return schedules;
@@ -506,20 +690,24 @@ Result<void> Store::put_schedule(const Schedule& schedule) {
       (!schedule.wall.isEmpty() && !is_printable_name(schedule.wall, kMaxNameChars))) {
     return refuse(QStringLiteral("a schedule's target is one unit's MAC or one wall's name"), kBad);
   }
+  if (!schedule.scene.isEmpty() && (schedule.wall.isEmpty() || !schedule.settings.isEmpty() ||
+                                    !is_printable_name(schedule.scene, kMaxNameChars)))
+    return refuse(QStringLiteral("a schedule's scene is one of its wall's, in place of settings"),
+                  kBad);
   if (schedule.days < 0 || schedule.days > 0x7f || !schedule.time.isValid())
     return refuse(QStringLiteral("a schedule's days or time are not valid"), kBad);
   const QByteArray settings =
       QJsonDocument(QJsonArray::fromStringList(schedule.settings)).toJson(QJsonDocument::Compact);
   return outcome(write([&](QSqlQuery& query) {
     return run(query,
-               "INSERT INTO schedules (name, unit, wall, settings, days, time, enabled, catch_up)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET"
+               "INSERT INTO schedules (name, unit, wall, settings, days, time, enabled, catch_up,"
+               " scene) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name) DO UPDATE SET"
                " unit = excluded.unit, wall = excluded.wall, settings = excluded.settings,"
                " days = excluded.days, time = excluded.time, enabled = excluded.enabled,"
-               " catch_up = excluded.catch_up",
+               " catch_up = excluded.catch_up, scene = excluded.scene",
                {schedule.name, mac ? mac->text() : QStringLiteral(""), not_null(schedule.wall),
                 QString::fromUtf8(settings), schedule.days, schedule.time.toString(u"HH:mm"),
-                schedule.enabled, schedule.catch_up});
+                schedule.enabled, schedule.catch_up, not_null(schedule.scene)});
   }));
 }
 

@@ -50,12 +50,23 @@ class Store : public StoreAccess, public TokenStore {
   Result<std::vector<StoredUnit>> units() const override;  // sorted by mac
   Result<void> put_unit(const StoredUnit&) override;       // insert or move (same mac, new address)
   Result<void> remove_unit(const QString& mac) override;   // also from every wall
-  Result<std::vector<Wall>> walls() const override;        // sorted by name, members as given
-  Result<void> put_wall(const Wall&) override;             // create or replace
-  Result<void> remove_wall(const QString& name) override;
+  Result<void> name_unit(const StoredUnit& unit) override;  // insert or set its name and address
+  Result<void> mark_sent(const QString& mac, const std::optional<SentValue>& preset,
+                         const std::optional<SentValue>& wall_size) override;
+  Result<std::vector<Wall>> walls() const override;  // sorted by name, members as given
+  // Create or replace. A layout is 1..15 by 1..15, each placed member inside it, no two in
+  // one cell; without one (0 by 0) the members' places are not checked.
+  Result<void> put_wall(const Wall&) override;
+  Result<void> remove_wall(const QString& name) override;  // and its scenes
+  Result<std::vector<Scene>> scenes(const QString& wall) const override;
+  Result<void> put_scene(const Scene& scene) override;  // create or replace
+  Result<void> remove_scene(const QString& wall, const QString& name) override;
+  Result<std::vector<StoredSession>> sessions() const override;
+  Result<void> put_session(const StoredSession& session) override;
+  Result<void> remove_sessions(const std::vector<QByteArray>& keys) override;
   Result<QString> add_token(const QString& name, bool read_only) override;  // the token, once
-  Result<void> remove_token(const QString& name) override;
-  Result<std::vector<TokenInfo>> tokens() const override;  // sorted by name
+  Result<void> remove_token(const QString& name) override;                  // and its sessions
+  Result<std::vector<TokenInfo>> tokens() const override;                   // sorted by name
   // Constant-time compare of the kept hashes; nothing when no token matches.
   Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const override;
   Result<std::optional<TokenInfo>> token_named(const QString& name) const override;

@@ -1,6 +1,7 @@
 #pragma once
-// What the API needs of the store: the known units, the walls, the token check, the
-// event history, the alerts' setting and the schedules. An interface, so that the API can
+// What the API needs of the store: the known units with their names and last sent values,
+// the walls and their scenes, the token check, the sign-in sessions, the event history,
+// the alerts' setting and the schedules. An interface, so that the API can
 // be tested with a store in memory; the service hands it the real store, which implements
 // it.
 #include <QByteArrayView>
@@ -22,9 +23,21 @@ class StoreAccess {
   virtual Result<std::vector<StoredUnit>> units() const = 0;
   virtual Result<void> put_unit(const StoredUnit& unit) = 0;
   virtual Result<void> remove_unit(const QString& mac) = 0;  // also from every wall
-  virtual Result<std::vector<Wall>> walls() const = 0;       // sorted by name
+  // The unit's name (empty: none), its address taken too; the unit is stored if it was not.
+  virtual Result<void> name_unit(const StoredUnit& unit) = 0;
+  // The preset or wall size (either may be none: left as it was) last sent to a stored unit.
+  virtual Result<void> mark_sent(const QString& mac, const std::optional<SentValue>& preset,
+                                 const std::optional<SentValue>& wall_size) = 0;
+  virtual Result<std::vector<Wall>> walls() const = 0;  // sorted by name
   virtual Result<void> put_wall(const Wall& wall) = 0;
-  virtual Result<void> remove_wall(const QString& name) = 0;  // NotFound when none
+  virtual Result<void> remove_wall(const QString& name) = 0;  // NotFound when none; its scenes too
+  virtual Result<std::vector<Scene>> scenes(const QString& wall) const = 0;  // sorted by name
+  virtual Result<void> put_scene(const Scene& scene) = 0;  // NotFound when the wall is not stored
+  virtual Result<void> remove_scene(const QString& wall, const QString& name) = 0;  // NotFound
+  // The sessions kept across a restart; a removed token's are gone with it.
+  virtual Result<std::vector<StoredSession>> sessions() const = 0;
+  virtual Result<void> put_session(const StoredSession& session) = 0;
+  virtual Result<void> remove_sessions(const std::vector<QByteArray>& keys) = 0;
   // Nothing when the token is unknown.
   virtual Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const = 0;
   virtual Result<std::optional<TokenInfo>> token_named(const QString& name) const = 0;

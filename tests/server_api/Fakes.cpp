@@ -1,6 +1,9 @@
 #include "Fakes.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include "protocol/settings/Delivery.h"
 
 namespace server_test {
 
@@ -25,6 +28,29 @@ Result<void> FakeStore::remove_unit(const QString& mac) {
   return {};
 }
 
+Result<void> FakeStore::name_unit(const StoredUnit& unit) {
+  if (refuse_writes) return failure();
+  for (StoredUnit& kept : stored) {
+    if (kept.mac != unit.mac) continue;
+    kept.address = unit.address;
+    kept.name = unit.name;
+    return {};
+  }
+  stored.push_back(unit);
+  return {};
+}
+
+Result<void> FakeStore::mark_sent(const QString& mac, const std::optional<SentValue>& preset,
+                                  const std::optional<SentValue>& wall_size) {
+  if (refuse_writes) return failure();
+  for (StoredUnit& kept : stored) {
+    if (kept.mac != mac) continue;
+    if (preset) kept.preset = preset;
+    if (wall_size) kept.wall_size = wall_size;
+  }
+  return {};
+}
+
 Result<void> FakeStore::put_wall(const Wall& wall) {
   if (refuse_writes) return failure();
   std::erase_if(wall_list, [&](const Wall& w) { return w.name == wall.name; });
@@ -38,6 +64,51 @@ Result<void> FakeStore::remove_wall(const QString& name) {
   if (refuse_writes) return failure();
   if (std::erase_if(wall_list, [&](const Wall& w) { return w.name == name; }) == 0)
     return Error{Error::Kind::NotFound, "no wall " + name};
+  std::erase_if(scene_list, [&](const Scene& s) { return s.wall == name; });
+  return {};
+}
+
+Result<std::vector<Scene>> FakeStore::scenes(const QString& wall) const {
+  if (refuse_reads) return failure();
+  std::vector<Scene> scenes;
+  for (const Scene& scene : scene_list)
+    if (scene.wall == wall) scenes.push_back(scene);
+  return scenes;
+}
+
+Result<void> FakeStore::put_scene(const Scene& scene) {
+  if (refuse_writes) return failure();
+  if (std::none_of(wall_list.begin(), wall_list.end(),
+                   [&](const Wall& w) { return w.name == scene.wall; }))
+    return Error{Error::Kind::NotFound, "no wall " + scene.wall};
+  std::erase_if(scene_list,
+                [&](const Scene& s) { return s.wall == scene.wall && s.name == scene.name; });
+  scene_list.push_back(scene);
+  std::sort(scene_list.begin(), scene_list.end(), [](const Scene& a, const Scene& b) {
+    return std::tie(a.wall, a.name) < std::tie(b.wall, b.name);
+  });
+  return {};
+}
+
+Result<void> FakeStore::remove_scene(const QString& wall, const QString& name) {
+  if (refuse_writes) return failure();
+  if (std::erase_if(scene_list, [&](const Scene& s) { return s.wall == wall && s.name == name; }) ==
+      0)
+    return Error{Error::Kind::NotFound, "no scene " + name};
+  return {};
+}
+
+Result<void> FakeStore::put_session(const StoredSession& session) {
+  if (refuse_writes) return failure();
+  session_list.push_back(session);
+  return {};
+}
+
+Result<void> FakeStore::remove_sessions(const std::vector<QByteArray>& keys) {
+  if (refuse_writes) return failure();
+  std::erase_if(session_list, [&](const StoredSession& s) {
+    return std::find(keys.begin(), keys.end(), s.key) != keys.end();
+  });
   return {};
 }
 
@@ -97,15 +168,16 @@ Result<std::optional<TokenInfo>> FakeStore::token_named(const QString& name) con
 
 Result<Event> FakeStore::add_event(EventKind kind, const QString& mac, const QString& text,
                                    const QString& token) {
-  history.push_back(
-      {qint64(history.size()) + 1, QDateTime::currentDateTimeUtc(), kind, mac, text, token});
-  return history.back();
+  return add_events({{kind, mac, text, token}})->front();
 }
 
 Result<std::vector<Event>> FakeStore::add_events(const std::vector<NewEvent>& events) {
   std::vector<Event> stored;
-  for (const NewEvent& event : events)
-    stored.push_back(*add_event(event.kind, event.mac, event.text, event.token));
+  for (const NewEvent& event : events) {
+    history.push_back({qint64(history.size()) + 1, QDateTime::currentDateTimeUtc(), event.kind,
+                       event.mac, event.text, event.token, event.unit_name});
+    stored.push_back(history.back());
+  }
   return stored;
 }
 
@@ -161,8 +233,13 @@ links::Task<WriteResult> FakeFleet::apply(const QString& mac, std::vector<std::s
   for (const std::string& setting : settings) sent << QString::fromStdString(setting);
   calls << "apply " + mac + ' ' + sent.join(' ');
   co_await Hold{*this};
-  co_return WriteResult{mac, !failing.contains(mac), failing.value(mac),
-                        failing.contains(mac) ? QStringList{} : sent};
+  WriteResult result{mac, !failing.contains(mac), failing.value(mac),
+                     failing.contains(mac) ? QStringList{} : sent};
+  if (report_steps && result.ok) {
+    result.settings = settings::steps_of(settings::plan_settings(settings).commands);
+    for (settings::Step& step : result.settings) step.delivery = settings::Delivery::Acknowledged;
+  }
+  co_return result;
 }
 
 links::Task<std::variant<UnitState, QString>> FakeFleet::refresh(const QString& mac) {

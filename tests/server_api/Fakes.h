@@ -23,6 +23,8 @@ class FakeStore : public StoreAccess {
   std::vector<Event> history;
   AlertSettings alert_settings;
   std::vector<Schedule> schedule_list;  // sorted by name
+  std::vector<Scene> scene_list;        // sorted by wall, then name
+  std::vector<StoredSession> session_list;
   // Every write but the events' refused, as by a full disk, or by a database that another
   // process holds (`busy`); the events are still kept, so that a test sees one that claims
   // a refused write. `refuse_reads`: every read of the records fails the same way;
@@ -35,9 +37,18 @@ class FakeStore : public StoreAccess {
   Result<std::vector<StoredUnit>> units() const override { return read(stored); }
   Result<void> put_unit(const StoredUnit& unit) override;
   Result<void> remove_unit(const QString& mac) override;
+  Result<void> name_unit(const StoredUnit& unit) override;
+  Result<void> mark_sent(const QString& mac, const std::optional<SentValue>& preset,
+                         const std::optional<SentValue>& wall_size) override;
   Result<std::vector<Wall>> walls() const override { return read(wall_list); }
   Result<void> put_wall(const Wall& wall) override;
   Result<void> remove_wall(const QString& name) override;
+  Result<std::vector<Scene>> scenes(const QString& wall) const override;
+  Result<void> put_scene(const Scene& scene) override;
+  Result<void> remove_scene(const QString& wall, const QString& name) override;
+  Result<std::vector<StoredSession>> sessions() const override { return read(session_list); }
+  Result<void> put_session(const StoredSession& session) override;
+  Result<void> remove_sessions(const std::vector<QByteArray>& keys) override;
   Result<std::optional<TokenInfo>> check_token(QByteArrayView presented) const override;
   Result<std::optional<TokenInfo>> token_named(const QString& name) const override;
   Result<Event> add_event(EventKind kind, const QString& mac, const QString& text,
@@ -69,6 +80,7 @@ class FakeFleet : public FleetAccess {
   QMap<QString, QString> failing;   // MAC to the error of every call to it
   QStringList calls;                // "apply 02:00:00:00:00:01 preset=4x2", ...
   bool hold_writes = false;         // apply() answers only once released
+  bool report_steps = false;        // apply()'s result says each setting was acknowledged
   std::vector<std::coroutine_handle<>> held;
 
   std::vector<UnitState> units() const override { return states; }

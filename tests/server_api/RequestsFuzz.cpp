@@ -4,6 +4,7 @@
 // reader that lets through a body it should refuse.
 #include <QByteArray>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -46,9 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!read->line.isEmpty() && !read->line.contains('\r') && !read->line.contains('\n'));
       break;
     case 2:
-      if (const auto read = server::read_wall(body); read)
+      if (const auto read = server::read_wall(body); read) {
         require(std::set<server::Mac>(read->units.begin(), read->units.end()).size() ==
                 read->units.size());
+        const server::LayoutBody& layout = read->layout;
+        require(layout.cells.size() == std::size_t(layout.rows * layout.columns) &&
+                layout.rows <= server::kMaxLayoutSide && layout.columns <= server::kMaxLayoutSide);
+        std::set<server::Mac> placed;
+        for (const std::optional<server::Mac>& cell : layout.cells)
+          require(!cell ||
+                  (placed.insert(*cell).second &&
+                   std::find(read->units.begin(), read->units.end(), *cell) != read->units.end()));
+      }
       break;
     case 3:
       if (const auto read = server::read_restore(body); read)
@@ -70,13 +80,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string> settings;
         for (const QString& setting : read->settings) settings.push_back(setting.toStdString());
         require(read->unit.isEmpty() != read->wall.isEmpty() && read->time.isValid() &&
-                read->days >= 0 && read->days <= 0x7f &&
-                settings::plan_settings(settings).error.empty());
+                read->days >= 0 && read->days <= 0x7f);
+        // A wall's scene in place of settings, or settings that `set` takes.
+        require(read->scene.isEmpty()
+                    ? !settings.empty() && settings::plan_settings(settings).error.empty()
+                    : settings.empty() && !read->wall.isEmpty() &&
+                          bool(server::read_scene_name(read->scene)));
       }
       break;
     case 8:
       if (const auto read = server::read_sign_in(body); read)
         require(!read->token.isEmpty() && read->token.size() <= server::kMaxSignInToken);
+      break;
+    case 9:
+      if (const auto read = server::read_unit(body); read)
+        require(read->name.isEmpty() ||
+                server::is_printable_name(read->name, server::kMaxNameChars));
+      break;
+    case 10:
+      if (const auto read = server::read_scene(body); read) {
+        require(!read->settings.isEmpty());
+        for (auto it = read->settings.begin(); it != read->settings.end(); ++it) {
+          std::vector<std::string> settings;
+          for (const QString& setting : it.value()) settings.push_back(setting.toStdString());
+          require(is_normal_mac(it.key()) && !settings.empty() &&
+                  settings::plan_settings(settings).error.empty());
+        }
+      }
       break;
     default:
       if (const auto read = server::read_wall_name(QString::fromUtf8(body)); read)

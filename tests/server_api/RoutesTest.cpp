@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const Answer& a, const FakeStore&) {
                         EXPECT_EQ(a.json(),
                                   QJsonArray({QJsonObject{{"name", "lobby"},
-                                                          {"units", QJsonArray{kUnit1, kUnit2}}}}));
+                                                          {"units", QJsonArray{kUnit1, kUnit2}},
+                                                          {"layout", QJsonValue()}}}));
                       }},
             RouteCase{"PutWall",
                       "PUT",
@@ -238,7 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       [](const Answer& a, const FakeStore& s) {
                         EXPECT_EQ(a.json(), QJsonObject({{"name", "stage left"},
-                                                         {"units", QJsonArray{kUnit3}}}));
+                                                         {"units", QJsonArray{kUnit3}},
+                                                         {"layout", QJsonValue()}}));
                         ASSERT_EQ(s.wall_list.size(), 2u);
                         EXPECT_EQ(s.wall_list[1].name, "stage left");
                       }},

@@ -90,6 +90,36 @@ TEST_F(ScheduleRunnerTest, RunsEachScheduleAtItsTimeToItsUnitOrEveryMemberOfItsW
   EXPECT_TRUE(store.schedule_list[2].last_run.isValid());   // shot
 }
 
+TEST_F(ScheduleRunnerTest, RecallsAWallsSceneEachMemberWithItsOwnSettings) {
+  const QDateTime due = two_minutes_ahead();
+  ASSERT_TRUE(store.put_scene(
+      {"lobby",
+       "evening",
+       {{"02:00:00:00:00:02", {"preset=4x2"}}, {"02:00:00:00:00:03", {"power=on", "mute=on"}}}}));
+  Schedule dusk{"dusk", {}, "lobby", {}, kEveryDay, due.time(), true, false, {}};
+  dusk.scene = "evening";
+  ASSERT_TRUE(store.put_schedule(dusk));
+  Schedule dawn = dusk;
+  dawn.name = "dawn";
+  dawn.scene = "morning";  // no such scene
+  ASSERT_TRUE(store.put_schedule(dawn));
+  std::vector<WriteResult> sent;
+  const auto running = runner(just_before(due));
+  QObject::connect(running.get(), &ScheduleRunner::settings_sent,
+                   [&](const std::vector<WriteResult>& results) { sent = results; });
+  running->start();
+  ASSERT_TRUE(pump_until([&] { return events.size() == 2; }));
+  fleet.calls.sort();
+  EXPECT_EQ(fleet.calls, QStringList({"apply 02:00:00:00:00:02 preset=4x2",
+                                      "apply 02:00:00:00:00:03 power=on mute=on"}));
+  events.sort();
+  EXPECT_EQ(events.join('\n').toStdString(),
+            "schedule  schedule dawn: not run: no scene \"morning\" of the wall \"lobby\"\n"
+            "schedule  schedule dusk (wall lobby) scene evening: 02:00:00:00:00:02 ok; "
+            "02:00:00:00:00:03 ok");
+  EXPECT_EQ(sent.size(), 2u);
+}
+
 struct CatchUpCase {
   const char* name;
   bool catch_up;

@@ -62,6 +62,7 @@ TEST_F(Schedules, AreListedByNameWithTheirNextRun) {
                          {"settings", QJsonArray{"power=on", "preset=4x2"}},
                          {"days", QJsonArray{"mon", "tue", "wed", "thu", "fri", "sat", "sun"}},
                          {"time", "07:00"},
+                         {"scene", QJsonValue()},
                          {"enabled", false},
                          {"catch_up", true},
                          {"last_run", QJsonValue()},

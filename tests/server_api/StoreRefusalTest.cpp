@@ -22,15 +22,25 @@ void PrintTo(const WriteRoute& route, std::ostream* os) { *os << route.name; }
 
 enum class StoreMode { Takes, Full, Busy };
 
-using RefusalCase = std::tuple<WriteRoute, StoreMode>;
-
-class StoreRefusal : public ApiTest, public ::testing::WithParamInterface<RefusalCase> {
+// A store holding the wall, its scene and the schedule that the routes name.
+template <typename Case>
+class WithWallSceneAndSchedule : public ApiTest, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override {
     ApiTest::SetUp();
     ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
     ASSERT_TRUE(store.put_schedule(
         {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
+    ASSERT_TRUE(store.put_scene({"lobby", "evening", {{"02:00:00:00:00:01", {"mute=on"}}}}));
+  }
+};
+
+using RefusalCase = std::tuple<WriteRoute, StoreMode>;
+
+class StoreRefusal : public WithWallSceneAndSchedule<RefusalCase> {
+ protected:
+  void SetUp() override {
+    WithWallSceneAndSchedule::SetUp();
     fleet.found_at["10.77.0.20"] = "02:00:00:00:00:09";
   }
 };
@@ -74,6 +84,12 @@ const WriteRoute kWriteRoutes[] = {
      200},
     {"RemoveSchedule", "DELETE", "/api/v1/schedules/night", {}, 204},
     {"PutAlerts", "PUT", "/api/v1/alerts", R"({"urls": [], "offline_delay_s": 5})", 200},
+    {"NameUnit", "PUT", "/api/v1/units/02:00:00:00:00:01", R"({"name": "Lobby left"})", 200},
+    {"PutScene", "PUT", "/api/v1/walls/lobby/scenes/night",
+     R"({"settings": {"02:00:00:00:00:01": ["power=off"]}})", 200},
+    {"CaptureScene", "PUT", "/api/v1/walls/lobby/scenes/night", {}, 200},
+    {"RemoveScene", "DELETE", "/api/v1/walls/lobby/scenes/evening", {}, 204},
+    {"SignIn", "POST", "/api/v1/session", R"({"token": "admin-token-0123456789"})", 200},
 };
 
 // "<route>When<mode>", the mode named by `taken` when the store takes the call.
@@ -102,15 +118,7 @@ void PrintTo(const ReadRoute& route, std::ostream* os) { *os << route.name; }
 
 using ReadCase = std::tuple<ReadRoute, StoreMode>;
 
-class StoreReadFailure : public ApiTest, public ::testing::WithParamInterface<ReadCase> {
- protected:
-  void SetUp() override {
-    ApiTest::SetUp();
-    ASSERT_TRUE(store.put_wall({"lobby", {{"02:00:00:00:00:01", {}, {}}}}));
-    ASSERT_TRUE(store.put_schedule(
-        {"night", "02:00:00:00:00:01", {}, {"power=off"}, 0x1f, QTime(22, 30), true, false, {}}));
-  }
-};
+using StoreReadFailure = WithWallSceneAndSchedule<ReadCase>;
 
 // The error's end for a read the store failed in `mode`.
 QString unread_end(StoreMode mode) {
@@ -140,6 +148,8 @@ const ReadRoute kReadRoutes[] = {
     {"Alerts", "/api/v1/alerts"},
     {"Events", "/api/v1/events"},
     {"EventsOfAWall", "/api/v1/events?wall=lobby"},
+    {"Scenes", "/api/v1/walls/lobby/scenes"},
+    {"Scene", "/api/v1/walls/lobby/scenes/evening"},
 };
 
 std::string read_case_name(const ::testing::TestParamInfo<ReadCase>& info) {

@@ -20,8 +20,9 @@ TEST_F(Walls, ASettingReachesEveryMemberAtOnceAndSaysWhichFailed) {
   const HttpReply created = put_wall("lobby", members);
   ASSERT_EQ(created.status, 200) << created.body.constData();
   EXPECT_EQ(created.object().value("name").toString(), "lobby");
-  EXPECT_EQ(get("/api/v1/walls").array(),
-            (QJsonArray{QJsonObject{{"name", "lobby"}, {"units", members}}}));
+  EXPECT_EQ(
+      get("/api/v1/walls").array(),
+      (QJsonArray{QJsonObject{{"name", "lobby"}, {"units", members}, {"layout", QJsonValue()}}}));
   EXPECT_EQ(get("/api/v1/units/" + unit_mac(1)).object().value("walls").toArray(),
             QJsonArray{"lobby"});
   EXPECT_EQ(unit_in(units(), unit_mac(1)).value("walls").toArray(), QJsonArray{"lobby"});

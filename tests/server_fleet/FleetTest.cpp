@@ -235,7 +235,9 @@ TEST_F(FleetTest, SettingsGoOutOneAtATimeEachReadBackBeforeTheNext) {
 }
 
 TEST_F(FleetTest, AddTakesTheMacOfTheUnitThatAnswersFromTheAddress) {
-  Wallsim sim({unit_json(0), unit_json(1)});
+  QJsonObject described = unit_json(1);
+  described.insert("description", "Lobby right");
+  Wallsim sim({unit_json(0), described});
   ASSERT_TRUE(sim.ready());
   server::FleetOptions options = quick();
   options.add_wait_ms = 500;
@@ -246,6 +248,8 @@ TEST_F(FleetTest, AddTakesTheMacOfTheUnitThatAnswersFromTheAddress) {
   EXPECT_EQ(std::get<server::UnitState>(added).mac, unit_mac(1));
   EXPECT_EQ(std::get<server::UnitState>(added).address, unit_ip_text(1));
   EXPECT_TRUE(std::get<server::UnitState>(added).online);
+  // As its discovery answer describes it.
+  EXPECT_EQ(std::get<server::UnitState>(added).description, "Lobby right");
   EXPECT_EQ(links::json_of(std::get<server::UnitState>(added).values).value("ip").toString(),
             unit_ip_text(1));
   // Both units answer wallsim's query, but only the one asked for is added.

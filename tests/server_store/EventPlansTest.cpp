@@ -79,8 +79,9 @@ TEST_F(StoreEventPlans, EachFilterReadsThroughItsIndex) {
     EXPECT_TRUE(has(c.events_read)) << testing::PrintToString(plan);
     EXPECT_FALSE(has("SCAN ")) << testing::PrintToString(plan);
     EXPECT_EQ(has("USE TEMP B-TREE FOR ORDER BY"), c.sorted_after) << testing::PrintToString(plan);
-    if (c.filter.kind && !(c.filter.mac.isEmpty() && c.filter.wall.isEmpty()))
+    if (c.filter.kind && !(c.filter.mac.isEmpty() && c.filter.wall.isEmpty())) {
       EXPECT_FALSE(has("events_by_kind")) << testing::PrintToString(plan);
+    }
     if (!c.filter.wall.isEmpty()) {
       EXPECT_TRUE(has("SEARCH m USING COVERING INDEX sqlite_autoindex_wall_members_1 (wall=?"))
           << testing::PrintToString(plan);

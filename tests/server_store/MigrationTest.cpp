@@ -69,7 +69,7 @@ TEST_F(StoreMigration, AFileFromANewerProgramIsRefusedAndLeftAsItIs) {
   EXPECT_TRUE(error.contains("newer mosaicore-server")) << error.toStdString();
   RawDatabase raw(file());
   EXPECT_EQ(raw.value("PRAGMA user_version").toInt(), newer);
-  EXPECT_EQ(raw.rows("SELECT * FROM units"), (Lines{"02:00:00:00:00:01|10.77.0.11"}));
+  EXPECT_EQ(raw.rows("SELECT mac, address FROM units"), (Lines{"02:00:00:00:00:01|10.77.0.11"}));
 }
 
 TEST_F(StoreMigration, AFolderOrFileThatCannotBeUsedIsRefusedUntouched) {

@@ -157,7 +157,9 @@ TEST_F(StoreTokens, NamesAreOneTo64PrintableCharactersAndUnique) {
     SCOPED_TRACE(c.what);
     const Result<QString> added = store_->add_token(c.name, false);
     EXPECT_EQ(bool(added), c.taken);
-    if (!added) EXPECT_FALSE(added.error().message.isEmpty());
+    if (!added) {
+      EXPECT_FALSE(added.error().message.isEmpty());
+    }
   }
   EXPECT_EQ(ok(store_->tokens()).size(), 4u);
 }

@@ -34,6 +34,12 @@ std::optional<Sessions::Opened> Sessions::open(const TokenInfo& token, const QDa
   return opened;
 }
 
+bool Sessions::restore(const Session& session) {
+  if (live_.size() >= kMaxLive) return false;
+  live_.push_back(session);
+  return true;
+}
+
 std::optional<Session> Sessions::find(const QByteArray& key, const QDateTime& now) const {
   const auto it = std::find_if(live_.begin(), live_.end(),
                                [&](const Session& session) { return session.key == key; });

@@ -1,13 +1,13 @@
 #pragma once
-// The panel's sign-in sessions, in memory only (a restart signs everyone out). Each is
-// made for a token, with a random id that only the browser's cookie holds: the service
-// keeps the id's SHA-256 alone. A session lasts 12 hours from sign-in. A token holds at
-// most kMaxPerToken live at once, its own oldest ended to make room, so that signing in
-// again and again with one token never ends another token's sessions. All tokens together
-// hold at most kMaxLive (a bound on memory): beyond it a sign-in is refused rather than
-// another token's session ended. The keys of the last kMaxLive sessions ended are kept, so
-// that a browser still holding such a cookie is told from one that guesses. Time is given
-// by the caller, so that expiry is tested without waiting.
+// The panel's sign-in sessions as the service holds them (SessionController keeps each in
+// the store too, so that a restart signs nobody out). Each is made for a token, with a
+// random id that only the browser's cookie holds: the service keeps the id's SHA-256 alone. A
+// session lasts 12 hours from sign-in. A token holds at most kMaxPerToken live at once, its own
+// oldest ended to make room, so that signing in again and again with one token never ends another
+// token's sessions. All tokens together hold at most kMaxLive (a bound on memory): beyond it a
+// sign-in is refused rather than another token's session ended. The keys of the last kMaxLive
+// sessions ended are kept, so that a browser still holding such a cookie is told from one that
+// guesses. Time is given by the caller, so that expiry is tested without waiting.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -39,6 +39,8 @@ class Sessions {
   };
   // None when kMaxLive sessions are live and fewer than kMaxPerToken are the token's.
   std::optional<Opened> open(const TokenInfo& token, const QDateTime& now);
+  // Takes a session kept from before a restart; false when kMaxLive are live.
+  bool restore(const Session& session);
   // The live session of that key.
   std::optional<Session> find(const QByteArray& key, const QDateTime& now) const;
   bool end(const QByteArray& key);

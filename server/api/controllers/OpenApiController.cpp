@@ -31,6 +31,7 @@ QJsonObject schemas() {
       {"Unit",
        QJsonObject{{"type", "object"},
                    {"properties", QJsonObject{{"mac", mac},
+                                              {"name", nullable_text},
                                               {"address", text_schema()},
                                               {"online", QJsonObject{{"type", "boolean"}}},
                                               {"since", time},
@@ -38,7 +39,30 @@ QJsonObject schemas() {
                                               {"read_at", time},
                                               {"error", nullable_text},
                                               {"walls", list_schema(text_schema())},
+                                              {"last_sent", ref("LastSent")},
                                               {"values", QJsonObject{{"type", "object"}}}}}}},
+      {"LastSent", object_schema({{"preset", nullable_text},
+                                  {"at", time},
+                                  {"wall_size", nullable_text},
+                                  {"wall_size_at", time}},
+                                 {"preset", "at", "wall_size", "wall_size_at"})},
+      {"Layout", object_schema({{"rows", QJsonObject{{"type", "integer"}}},
+                                {"columns", QJsonObject{{"type", "integer"}}},
+                                {"cells", list_schema({{"type", "string"}, {"nullable", true}})}},
+                               {"rows", "columns", "cells"})},
+      {"WallDocument", object_schema({{"name", text_schema()},
+                                      {"units", list_schema(mac)},
+                                      {"layout", QJsonObject{{"allOf", QJsonArray{ref("Layout")}},
+                                                             {"nullable", true}}}},
+                                     {"name", "units", "layout"})},
+      {"SceneDocument",
+       object_schema(
+           {{"wall", text_schema()},
+            {"name", text_schema()},
+            {"settings",
+             QJsonObject{{"type", "object"}, {"additionalProperties", list_schema(text_schema())}}},
+            {"saved", time}},
+           {"wall", "name", "settings", "saved"})},
       {"Result",
        QJsonObject{{"type", "object"},
                    {"properties", QJsonObject{{"mac", mac},
@@ -65,6 +89,7 @@ QJsonObject schemas() {
                                               {"kind", QJsonObject{{"type", "string"},
                                                                    {"enum", event_kind_names()}}},
                                               {"mac", nullable_text},
+                                              {"name", nullable_text},
                                               {"text", text_schema()},
                                               {"token", nullable_text}}}}},
   };
@@ -90,7 +115,9 @@ QString status_text(int status) {
     case 403:
       return QStringLiteral("Not sent from this server's own pages (Origin, or Referer)");
     case 404:
-      return QStringLiteral("No such unit or wall");
+      return QStringLiteral("No such unit, wall, scene or schedule");
+    case 412:
+      return QStringLiteral("If-None-Match: * and the name is taken");
     case 426:
       return QStringLiteral("Not a WebSocket request");
     case 429:
@@ -147,7 +174,7 @@ QJsonObject OpenApiController::openapi(const std::vector<Route>& routes) {
     if (!route.body.isEmpty())
       operation.insert(
           "requestBody",
-          QJsonObject{{"required", true},
+          QJsonObject{{"required", route.body_needed},
                       {"content", QJsonObject{{"application/json",
                                                QJsonObject{{"schema", ref(route.body)}}}}}});
     QJsonArray parameters;

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QTimeZone>
+#include <algorithm>
 
 #include "server/api/controllers/PathLookups.h"
 #include "server/api/documents/Json.h"
@@ -25,9 +26,9 @@ void SchedulesController::add_routes(Router& router) {
               .handler = [this](const Call& call) { return get(call); }});
   router.add({.method = "PUT",
               .pattern = schedule,
-              .summary = "Creates or replaces a schedule",
+              .summary = "Creates or replaces a schedule (only creates with If-None-Match: *)",
               .body = "Schedule",
-              .statuses = {200, 400, 500, 503},
+              .statuses = {200, 400, 412, 500, 503},
               .handler = [this](const Call& call) { return put(call); }});
   router.add({.method = "DELETE",
               .pattern = schedule,
@@ -63,6 +64,13 @@ Result<void> SchedulesController::put(const Call& call) {
   if (!body) return body.error();
   Schedule schedule = *body;
   schedule.name = *name;
+  if (call.create_only) {
+    const Result<Schedule> existing = schedule_in_path(call, services_.store);
+    if (existing)
+      return Error{Error::Kind::PreconditionFailed,
+                   QStringLiteral("a schedule named \"%1\" exists").arg(*name)};
+    if (existing.error().kind != Error::Kind::NotFound) return existing.error();
+  }
   if (!schedule.unit.isEmpty() && !services_.fleet.unit(schedule.unit))
     return Error{Error::Kind::BadRequest, QStringLiteral("no unit %1").arg(schedule.unit)};
   if (!schedule.wall.isEmpty()) {
@@ -72,15 +80,26 @@ Result<void> SchedulesController::put(const Call& call) {
       return Error{Error::Kind::BadRequest, wall.error().message};
     if (!wall) return wall.error();
   }
+  if (!schedule.scene.isEmpty()) {
+    const Result<std::vector<Scene>> scenes = services_.store.scenes(schedule.wall);
+    if (!scenes) return unread(QStringLiteral("the scenes"), scenes.error());
+    if (std::none_of(scenes->begin(), scenes->end(),
+                     [&](const Scene& scene) { return scene.name == schedule.scene; }))
+      return Error{
+          Error::Kind::BadRequest,
+          QStringLiteral("no scene \"%1\" of the wall \"%2\"").arg(schedule.scene, schedule.wall)};
+  }
   if (const Result<void> stored = services_.store.put_schedule(schedule); !stored)
     return unstored(QStringLiteral("the schedule \"%1\"").arg(schedule.name), stored.error());
   services_.schedules_changed();
   const QString target = schedule.unit.isEmpty() ? "wall " + schedule.wall : schedule.unit;
-  services_.record(EventKind::Write, schedule.unit,
-                   QStringLiteral("schedule %1: %2 at %3 on %4: %5")
-                       .arg(schedule.name, target, schedule.time.toString(u"HH:mm"),
-                            day_names(schedule.days).join(' '), schedule.settings.join(' ')),
-                   call.token);
+  services_.record(
+      EventKind::Write, schedule.unit,
+      QStringLiteral("schedule %1: %2 at %3 on %4: %5")
+          .arg(schedule.name, target, schedule.time.toString(u"HH:mm"),
+               day_names(schedule.days).join(' '),
+               schedule.scene.isEmpty() ? schedule.settings.join(' ') : "scene " + schedule.scene),
+      call.token);
   return get(call);
 }
 

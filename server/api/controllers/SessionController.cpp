@@ -1,20 +1,30 @@
 #include "server/api/controllers/SessionController.h"
 
 #include <QJsonObject>
+#include <QTimeZone>
 #include <algorithm>
 
+#include "server/api/Log.h"
 #include "server/api/access/AllowedHosts.h"
 #include "server/api/access/Credentials.h"
 #include "server/api/access/StoredTokens.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
+#include "server/api/http/ApiError.h"
 
 namespace server {
 
 namespace {
 
-QJsonObject session_json(const TokenInfo& token, const QDateTime& expires) {
-  return {{"token", token.name}, {"read_only", token.read_only}, {"expires", json_time(expires)}};
+// With the service's time zone (its IANA name and its offset from UTC now), in which the
+// schedules' times are.
+QJsonObject session_json(const TokenInfo& token, const QDateTime& expires, const QDateTime& now) {
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  return {{"token", token.name},
+          {"read_only", token.read_only},
+          {"expires", json_time(expires)},
+          {"time_zone", QString::fromUtf8(zone.id())},
+          {"utc_offset_s", zone.offsetFromUtc(now)}};
 }
 
 }  // namespace
@@ -25,6 +35,37 @@ SessionController::SessionController(Services& services, TokenCheck& tokens,
     : services_(services), tokens_(tokens), stream_(stream), token_check_(token_check) {
   sweep_.setSingleShot(true);
   connect(&sweep_, &QTimer::timeout, this, &SessionController::sweep);
+  restore_stored();
+}
+
+void SessionController::restore_stored() {
+  const Result<std::vector<StoredSession>> stored = services_.store.sessions();
+  if (!stored) {
+    qCWarning(api_log).noquote() << "the sessions could not be read:" << stored.error().message;
+    return;
+  }
+  const QDateTime now = services_.now();
+  // Oldest first, as they were opened: a token's oldest is the one ended to make room.
+  std::vector<StoredSession> sessions = *stored;
+  std::sort(sessions.begin(), sessions.end(),
+            [](const StoredSession& a, const StoredSession& b) { return a.expires < b.expires; });
+  std::vector<QByteArray> ended;
+  for (const StoredSession& session : sessions) {
+    const Result<std::optional<TokenInfo>> token = services_.store.token_named(session.token);
+    const bool lives = token && *token && (*token)->created == session.token_created &&
+                       session.expires > now &&
+                       sessions_.restore({session.key, **token, session.expires});
+    if (!lives) ended.push_back(session.key);
+  }
+  forget(ended);
+  rearm(now);
+}
+
+void SessionController::forget(const std::vector<QByteArray>& keys) {
+  if (keys.empty()) return;
+  if (const Result<void> removed = services_.store.remove_sessions(keys); !removed)
+    qCWarning(api_log).noquote() << "ended sessions could not be removed from the store:"
+                                 << removed.error().message;
 }
 
 void SessionController::add_routes(Router& router) {
@@ -108,22 +149,33 @@ Result<void> SessionController::sign_in(const Call& call) {
   const std::optional<Sessions::Opened> opened = sessions_.open(*token, now);
   if (!opened)
     return Error{Error::Kind::Busy, QStringLiteral("too many sessions: try again once some end")};
-  if (opened->dropped)
+  if (opened->dropped) {
+    forget({*opened->dropped});
     stream_.close_session(*opened->dropped,
                           QStringLiteral("too many sessions of this token: the oldest was ended"));
+  }
+  const Session& session = opened->session;
+  // A session the store did not take would end at the next restart: none is opened.
+  if (const Result<void> kept = services_.store.put_session(
+          {session.key, session.token.name, session.token.created, session.expires});
+      !kept) {
+    sessions_.end(session.key);
+    return unstored(QStringLiteral("the session"), kept.error());
+  }
   rearm(now);
   services_.record(EventKind::Access, {}, QStringLiteral("signed in from %1").arg(call.peer),
                    token->name);
   call.reply->set_header("Set-Cookie", cookie(opened->id, Sessions::kLifetimeS));
-  call.reply->json(200, session_json(opened->session.token, opened->session.expires));
+  call.reply->json(200, session_json(session.token, session.expires, now));
   return {};
 }
 
 Result<void> SessionController::show(const Call& call) const {
   const std::optional<Session> session =
       call.session.isEmpty() ? std::nullopt : sessions_.find(call.session, services_.now());
-  call.reply->json(200, session ? session_json(session->token, session->expires)
-                                : session_json({call.token, call.read_only, {}}, {}));
+  const QDateTime now = services_.now();
+  call.reply->json(200, session ? session_json(session->token, session->expires, now)
+                                : session_json({call.token, call.read_only, {}}, {}, now));
   return {};
 }
 
@@ -140,20 +192,25 @@ Result<void> SessionController::sign_out(const Call& call) {
 
 void SessionController::end(const QByteArray& key, const QString& why) {
   sessions_.end(key);
+  forget({key});
   stream_.close_session(key, why);
 }
 
 void SessionController::sweep() {
   StoredTokens stored(services_.store);
   const auto removed = [&](const TokenInfo& token) { return stored.removed(token); };
-  for (const QByteArray& key : sessions_.end_removed(removed))
+  const std::vector<QByteArray> ended = sessions_.end_removed(removed);
+  forget(ended);
+  for (const QByteArray& key : ended)
     stream_.close_session(key, QStringLiteral("the session's token was removed"));
   expire();
 }
 
 void SessionController::expire() {
   const QDateTime now = services_.now();
-  for (const QByteArray& key : sessions_.expire(now))
+  const std::vector<QByteArray> ended = sessions_.expire(now);
+  forget(ended);
+  for (const QByteArray& key : ended)
     stream_.close_session(key, QStringLiteral("the session expired"));
   rearm(now);
 }

@@ -6,10 +6,12 @@
 // carry X-Requested-With, which no cross-site form can send. A sign-in, too, must come from
 // those pages, so that no other site (nor another port of this host) signs a browser in
 // under its own token; it ends the session that the same browser's cookie still holds.
-// Signing out, the expiry of a session, and the removal of its token end it and close the
-// streams opened with it: a removed token's sessions are looked for at least every
-// `token_check` while any is live, since `mosaicore-server token remove` runs in another
-// process and a panel left open may send no request for hours.
+// Each session is kept in the store (the id's hash, never the id), so that a restart signs
+// nobody out; the sessions kept are taken back at construction, but for those whose token
+// is gone or which have expired. Signing out, the expiry of a session, and the removal of
+// its token end it (in the store too) and close the streams opened with it: a removed token's
+// sessions are looked for at least every `token_check` while any is live, since `mosaicore-server
+// token remove` runs in another process and a panel left open may send no request for hours.
 #include <QByteArray>
 #include <QHttpServerRequest>
 #include <QObject>
@@ -51,8 +53,14 @@ class SessionController : public QObject {
   Result<void> sign_in(const Call& call);
   Result<void> show(const Call& call) const;
   Result<void> sign_out(const Call& call);
+  // Takes back the sessions the store kept; removes from it those that ended meanwhile.
+  void restore_stored();
   // Ends the session and closes its streams, saying why.
   void end(const QByteArray& key, const QString& why);
+  // The sessions ended are removed from the store (a failure is logged: a session the store
+  // still holds is taken back at the next start only while its token lives and it has not
+  // expired).
+  void forget(const std::vector<QByteArray>& keys);
   // Ends the sessions whose token was removed, then the expired ones.
   void sweep();
   // Ends the expired sessions, then waits for the next sweep.

@@ -25,10 +25,7 @@ StreamController::StreamController(Services& services, QAbstractHttpServer& serv
     : services_(services), server_(server), limits_(limits) {
   connect(&server_, &QAbstractHttpServer::newWebSocketConnection, this,
           &StreamController::take_connections);
-  connect(&services_.fleet, &FleetAccess::unit_changed, this, [this](const UnitState& unit) {
-    if (clients_.empty()) return;  // nobody listens: nothing to make
-    publish_text("{\"type\":\"unit\",\"unit\":" + services_.documents.changed(unit) + '}');
-  });
+  connect(&services_.fleet, &FleetAccess::unit_changed, this, &StreamController::publish_unit);
   pings_.setInterval(limits_.ping_every);
   connect(&pings_, &QTimer::timeout, this, &StreamController::ping);
   token_sweep_.setInterval(token_check);
@@ -122,6 +119,11 @@ std::optional<StreamController::Admission> StreamController::admission_of(
 void StreamController::publish_event(const Event& event) {
   if (clients_.empty()) return;
   publish({{"type", "event"}, {"event", event_json(event)}});
+}
+
+void StreamController::publish_unit(const UnitState& unit) {
+  if (clients_.empty()) return;  // nobody listens: nothing to make
+  publish_text("{\"type\":\"unit\",\"unit\":" + services_.documents.changed(unit) + '}');
 }
 
 void StreamController::publish_walls_changed() { publish_text("{\"type\":\"walls\"}"); }

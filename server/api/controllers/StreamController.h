@@ -53,6 +53,8 @@ class StreamController : public QObject {
   void upgrading(QTcpSocket* socket, const Call& call);
   void publish_event(const Event& event);
   void publish_walls_changed();
+  // The unit's document changed (the fleet's changes are sent without being asked).
+  void publish_unit(const UnitState& unit);
   // Closes every stream opened with the session of that key, saying why.
   void close_session(const QByteArray& key, const QString& why);
   // Closes every stream (at shutdown, with 1001).

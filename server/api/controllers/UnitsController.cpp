@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <algorithm>
 
+#include "server/api/controllers/MemberResults.h"
 #include "server/api/controllers/PathLookups.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
@@ -45,6 +46,12 @@ void UnitsController::add_routes(Router& router) {
               .summary = "One unit",
               .statuses = {200, 400, 404},
               .handler = [this](const Call& call) { return get(call); }});
+  router.add({.method = "PUT",
+              .pattern = unit,
+              .summary = "Names a unit (null: its discovery description again)",
+              .body = "UnitName",
+              .statuses = {200, 400, 404, 500, 503},
+              .handler = [this](const Call& call) { return name(call); }});
   router.add({.method = "DELETE",
               .pattern = unit,
               .summary = "Removes a unit: its link closes, it leaves its walls",
@@ -100,6 +107,24 @@ links::Task<Result<void>> UnitsController::add(Call call) {
   co_return Result<void>();
 }
 
+Result<void> UnitsController::name(const Call& call) {
+  const Result<QString> mac = unit_in_path(call, services_.fleet);
+  if (!mac) return mac.error();
+  const Result<UnitBody> body = read_unit(call.body);
+  if (!body) return body.error();
+  const UnitState unit = *services_.fleet.unit(*mac);
+  if (const Result<void> stored = services_.store.name_unit({*mac, unit.address, body->name});
+      !stored)
+    return unstored(QStringLiteral("the name of unit %1").arg(*mac), stored.error());
+  services_.units_noted({*mac});
+  services_.record(EventKind::Write, *mac,
+                   body->name.isEmpty() ? QStringLiteral("name cleared")
+                                        : QStringLiteral("named %1").arg(body->name),
+                   call.token);
+  call.reply->json_text(200, services_.documents.document(unit));
+  return {};
+}
+
 Result<void> UnitsController::remove(const Call& call) {
   const Result<QString> mac = unit_in_path(call, services_.fleet);
   if (!mac) return mac.error();
@@ -121,6 +146,7 @@ links::Task<Result<void>> UnitsController::settings(Call call) {
   if (!body) co_return body.error();
   const std::vector<std::string> settings = body->settings;
   const WriteResult result = co_await services_.fleet.apply(*mac, settings);
+  keep_sent(services_, {result});
   services_.record(EventKind::Write, *mac, write_text(settings_text(settings), result), call.token);
   call.reply->json(200, QJsonObject{{"results", QJsonArray{result_json(result)}}});
   co_return Result<void>();

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include "server/api/controllers/MemberResults.h"
 #include "server/api/controllers/PathLookups.h"
 #include "server/api/documents/Json.h"
 #include "server/api/documents/Requests.h"
@@ -22,9 +23,9 @@ void WallsController::add_routes(Router& router) {
               .handler = [this](const Call& call) { return list(call); }});
   router.add({.method = "PUT",
               .pattern = wall,
-              .summary = "Creates or replaces a wall",
+              .summary = "Creates or replaces a wall (only creates with If-None-Match: *)",
               .body = "Wall",
-              .statuses = {200, 400, 500, 503},
+              .statuses = {200, 400, 412, 500, 503},
               .handler = [this](const Call& call) { return put(call); }});
   router.add({.method = "DELETE",
               .pattern = wall,
@@ -64,13 +65,29 @@ Result<void> WallsController::put(const Call& call) {
   if (!name) return name.error();
   const Result<WallBody> body = read_wall(call.body);
   if (!body) return body.error();
-  Wall wall{*name, {}};
+  if (call.create_only) {
+    const Result<Wall> existing = stored_wall(services_.store, *name);
+    if (existing)
+      return Error{Error::Kind::PreconditionFailed,
+                   QStringLiteral("a wall named \"%1\" exists").arg(*name)};
+    if (existing.error().kind != Error::Kind::NotFound) return existing.error();
+  }
+  Wall wall{*name, {}, body->layout.rows, body->layout.columns};
   QStringList macs;
   for (const Mac& mac : body->units) {
     if (!services_.fleet.unit(mac.text()))
       return Error{Error::Kind::BadRequest, QStringLiteral("no unit %1").arg(mac.text())};
     wall.members.push_back({mac.text(), std::nullopt, std::nullopt});
     macs << mac.text();
+  }
+  for (qsizetype cell = 0; cell < qsizetype(body->layout.cells.size()); ++cell) {
+    const std::optional<Mac>& placed = body->layout.cells[std::size_t(cell)];
+    if (!placed) continue;
+    for (WallMember& member : wall.members) {
+      if (member.mac != placed->text()) continue;
+      member.row = int(cell / wall.columns);
+      member.column = int(cell % wall.columns);
+    }
   }
   if (const Result<void> stored = services_.store.put_wall(wall); !stored)
     return unstored(QStringLiteral("the wall \"%1\"").arg(wall.name), stored.error());
@@ -94,23 +111,6 @@ Result<void> WallsController::remove(const Call& call) {
   return {};
 }
 
-void WallsController::answer_results(const Call& call, const QString& what,
-                                     const std::vector<WriteResult>& results) {
-  QJsonArray list;
-  bool all_ok = true;
-  std::vector<NewEvent> events;
-  for (const WriteResult& result : results) {
-    list.append(result_json(result));
-    all_ok = all_ok && result.ok;
-    events.push_back({EventKind::Write, result.mac,
-                      QStringLiteral("%1: %2").arg(
-                          what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
-                      call.token});
-  }
-  services_.record_batch(events);
-  call.reply->json(all_ok ? 200 : 502, QJsonObject{{"results", list}});
-}
-
 links::Task<Result<void>> WallsController::settings(Call call) {
   const Result<Wall> wall = wall_in_path(call, services_.store);
   if (!wall) co_return wall.error();
@@ -122,8 +122,9 @@ links::Task<Result<void>> WallsController::settings(Call call) {
   const std::vector<WriteResult> results = co_await send_settings(services_.fleet, macs, settings);
   QStringList texts;
   for (const std::string& setting : settings) texts << QString::fromStdString(setting);
-  answer_results(call, QStringLiteral("wall %1 settings %2").arg(wall->name, texts.join(' ')),
-                 results);
+  answer_member_results(services_, call,
+                        QStringLiteral("wall %1 settings %2").arg(wall->name, texts.join(' ')),
+                        results);
   co_return Result<void>();
 }
 
@@ -176,7 +177,8 @@ links::Task<Result<void>> WallsController::restore(Call call) {
   for (std::size_t i = 0; i < macs.size(); ++i)
     writes.push_back(services_.fleet.restore(macs[i], body.units[i], body.network));
   const std::vector<WriteResult> results = co_await all_of(std::move(writes));
-  answer_results(call, QStringLiteral("wall %1 restore").arg(wall->name), results);
+  answer_member_results(services_, call, QStringLiteral("wall %1 restore").arg(wall->name),
+                        results);
   co_return Result<void>();
 }
 

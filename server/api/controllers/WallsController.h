@@ -1,7 +1,8 @@
 #pragma once
-// /api/v1/walls: walls as named sets of units. A wall's settings, backup and restore go
-// to every member at the same time, and the answer gives each member's result (200
-// when every member succeeded, else 502).
+// /api/v1/walls: walls as named sets of units, each with an optional layout (its members
+// placed in a grid of rows and columns). A wall's settings, backup and restore go to
+// every member at the same time, and the answer gives each member's result (200 when
+// every member succeeded, else 502). A PUT with "If-None-Match: *" only creates.
 #include "server/api/Services.h"
 #include "server/api/http/Router.h"
 
@@ -19,9 +20,6 @@ class WallsController {
   links::Task<Result<void>> settings(Call call);
   links::Task<Result<void>> backup(Call call);
   links::Task<Result<void>> restore(Call call);
-  // 200 or 502 with every member's result; each result an event with the token.
-  void answer_results(const Call& call, const QString& what,
-                      const std::vector<WriteResult>& results);
 
   Services& services_;
 };

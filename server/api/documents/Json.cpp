@@ -24,6 +24,23 @@ QJsonValue text_or_null(const QString& text) {
   return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
 }
 
+// {"preset": "4x2", "at": time, "wall_size": "3x3", "wall_size_at": time}; null where
+// nothing was sent (or the store does not keep the unit).
+QJsonObject last_sent_json(const StoredUnit* stored) {
+  const auto value = [](const std::optional<SentValue>& sent) {
+    return sent ? QJsonValue(sent->value) : QJsonValue();
+  };
+  const auto time = [](const std::optional<SentValue>& sent) {
+    return sent ? json_time(sent->at) : QJsonValue();
+  };
+  const StoredUnit none{};
+  const StoredUnit& unit = stored ? *stored : none;
+  return {{"preset", value(unit.preset)},
+          {"at", time(unit.preset)},
+          {"wall_size", value(unit.wall_size)},
+          {"wall_size_at", time(unit.wall_size)}};
+}
+
 }  // namespace
 
 QJsonValue json_time(const QDateTime& time) {
@@ -39,11 +56,15 @@ QJsonArray walls_of(const QString& mac, const std::vector<Wall>& walls) {
   return names;
 }
 
-QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls) {
+QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls,
+                      const StoredUnit* stored) {
   QJsonObject values;
   for (const settings::Value& value : unit.values)
     values.insert(text_of(value.name), value_json(value));
+  const QString name = stored && !stored->name.isEmpty() ? stored->name : unit.description;
   return {{"mac", unit.mac},
+          {"name", text_or_null(name)},
+          {"last_sent", last_sent_json(stored)},
           {"address", unit.address},
           {"online", unit.online},
           {"since", json_time(unit.since)},
@@ -68,6 +89,7 @@ QJsonObject event_json(const Event& event) {
           {"time", json_time(event.time)},
           {"kind", event_kind_name(event.kind)},
           {"mac", text_or_null(event.mac)},
+          {"name", text_or_null(event.unit_name)},
           {"text", event.text},
           {"token", text_or_null(event.token)}};
 }
@@ -75,7 +97,27 @@ QJsonObject event_json(const Event& event) {
 QJsonObject wall_json(const Wall& wall) {
   QJsonArray units;
   for (const WallMember& member : wall.members) units.append(member.mac);
-  return {{"name", wall.name}, {"units", units}};
+  if (wall.rows <= 0 || wall.columns <= 0)
+    return {{"name", wall.name}, {"units", units}, {"layout", QJsonValue()}};
+  QJsonArray cells;
+  for (int i = 0; i < wall.rows * wall.columns; ++i) cells.append(QJsonValue());
+  for (const WallMember& member : wall.members)
+    if (member.row && member.column)
+      cells[*member.row * wall.columns + *member.column] = member.mac;
+  return {
+      {"name", wall.name},
+      {"units", units},
+      {"layout", QJsonObject{{"rows", wall.rows}, {"columns", wall.columns}, {"cells", cells}}}};
+}
+
+QJsonObject scene_json(const Scene& scene) {
+  QJsonObject settings;
+  for (auto it = scene.settings.begin(); it != scene.settings.end(); ++it)
+    settings.insert(it.key(), QJsonArray::fromStringList(it.value()));
+  return {{"wall", scene.wall},
+          {"name", scene.name},
+          {"settings", settings},
+          {"saved", json_time(scene.saved)}};
 }
 
 QJsonObject schedule_json(const Schedule& schedule, const QDateTime& next_run) {
@@ -86,6 +128,7 @@ QJsonObject schedule_json(const Schedule& schedule, const QDateTime& next_run) {
           {"settings", QJsonArray::fromStringList(schedule.settings)},
           {"days", QJsonArray::fromStringList(day_names(schedule.days))},
           {"time", schedule.time.toString(u"HH:mm")},
+          {"scene", text_or_null(schedule.scene)},
           {"enabled", schedule.enabled},
           {"catch_up", schedule.catch_up},
           {"last_run", json_time(schedule.last_run)},

@@ -18,10 +18,16 @@ QJsonValue json_time(const QDateTime& time);
 // The names of the walls that hold the unit.
 QJsonArray walls_of(const QString& mac, const std::vector<Wall>& walls);
 
-QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls);
+// With its name (the stored one, else its discovery description; null when neither) and
+// what was last sent to it (`stored`: the unit as the store keeps it, none when it does not).
+QJsonObject unit_json(const UnitState& unit, const std::vector<Wall>& walls,
+                      const StoredUnit* stored = nullptr);
 QJsonObject result_json(const WriteResult& result);
 QJsonObject event_json(const Event& event);
+// With its layout: {"rows", "columns", "cells": [MAC or null, ...] row by row}, or null.
 QJsonObject wall_json(const Wall& wall);
+// {"wall", "name", "settings": {MAC: [setting, ...]}, "saved"}
+QJsonObject scene_json(const Scene& scene);
 // The schedule as the API shows it, with its next run (null when none).
 QJsonObject schedule_json(const Schedule& schedule, const QDateTime& next_run);
 

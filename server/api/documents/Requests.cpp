@@ -69,6 +69,14 @@ QJsonObject schema_of(const Fields& fields) {
 
 QJsonObject boolean_schema() { return {{"type", "boolean"}}; }
 
+// The schema with exactly one of `fields` required.
+QJsonObject one_of(QJsonObject schema, const QStringList& fields) {
+  QJsonArray choices;
+  for (const QString& field : fields) choices.append(QJsonObject{{"required", QJsonArray{field}}});
+  schema.insert("oneOf", choices);
+  return schema;
+}
+
 // Each body's fields: what its reader takes, and its schema in the OpenAPI document.
 const Fields& add_unit_fields() {
   static const Fields fields{{"address", text_schema(), true}};
@@ -82,8 +90,34 @@ const Fields& send_fields() {
   static const Fields fields{{"line", text_schema(), true}};
   return fields;
 }
+QJsonObject side_schema() {
+  return {{"type", "integer"}, {"minimum", 1}, {"maximum", kMaxLayoutSide}};
+}
+const Fields& layout_fields() {
+  static const Fields fields{
+      {"rows", side_schema(), true},
+      {"columns", side_schema(), true},
+      {"cells",
+       list_schema(
+           {{"type", "string"}, {"nullable", true}, {"pattern", mac_schema().value("pattern")}}),
+       true}};
+  return fields;
+}
 const Fields& wall_fields() {
-  static const Fields fields{{"units", list_schema(mac_schema()), true}};
+  static const Fields fields{{"units", list_schema(mac_schema()), true},
+                             {"layout", schema_of(layout_fields()), false}};
+  return fields;
+}
+const Fields& unit_fields() {
+  static const Fields fields{
+      {"name", {{"type", "string"}, {"nullable", true}, {"maxLength", kMaxNameChars}}, true}};
+  return fields;
+}
+const Fields& scene_fields() {
+  static const Fields fields{
+      {"settings",
+       {{"type", "object"}, {"additionalProperties", list_schema(text_schema())}},
+       true}};
   return fields;
 }
 const Fields& restore_fields() {
@@ -116,7 +150,8 @@ const Fields& schedule_fields() {
                    {{"type", "object"},
                     {"properties", QJsonObject{{"unit", mac_schema()}, {"wall", text_schema()}}}},
                    true},
-                  {"settings", list_schema(text_schema()), true},
+                  {"settings", list_schema(text_schema()), false},
+                  {"scene", text_schema(), false},
                   {"days", list_schema({{"type", "string"}, {"enum", days}}), true},
                   {"time", {{"type", "string"}, {"pattern", "^[0-2][0-9]:[0-5][0-9]$"}}, true},
                   {"enabled", boolean_schema(), false},
@@ -129,8 +164,27 @@ const Fields& sign_in_fields() {
   return fields;
 }
 
-// The body as a JSON object holding only the given fields, each of its type, every
-// required one present.
+// The object holding only the given fields, each of its type (or null where its schema
+// allows), every required one present; `where` names it in a message ("" for the body).
+Result<QJsonObject> checked_object(const QJsonObject& object, const Fields& fields,
+                                   const QString& where = {}) {
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    const auto known = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
+      return it.key() == QLatin1String(f.name);
+    });
+    if (known == fields.end())
+      return bad(QStringLiteral("unknown field %1\"%2\"").arg(where, it.key().left(40)));
+    if (it.value().isNull() && known->schema.value("nullable").toBool()) continue;
+    if (const QJsonValue::Type type = type_of(known->schema); it.value().type() != type)
+      return bad(QStringLiteral("%1\"%2\" must be %3").arg(where, it.key(), kind_of(type)));
+  }
+  for (const Field& field : fields)
+    if (field.required && !object.contains(QLatin1String(field.name)))
+      return bad(QStringLiteral("%1\"%2\" is missing").arg(where, QLatin1String(field.name)));
+  return object;
+}
+
+// The body as a JSON object holding only the given fields, as checked_object says.
 Result<QJsonObject> read_object(const QByteArray& body, const Fields& fields) {
   QJsonParseError error;
   const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -139,20 +193,7 @@ Result<QJsonObject> read_object(const QByteArray& body, const Fields& fields) {
                    .arg(error.errorString())
                    .arg(error.offset));
   if (!document.isObject()) return bad(QStringLiteral("the body must be a JSON object"));
-  const QJsonObject object = document.object();
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    const auto known = std::find_if(fields.begin(), fields.end(), [&](const Field& f) {
-      return it.key() == QLatin1String(f.name);
-    });
-    if (known == fields.end())
-      return bad(QStringLiteral("unknown field \"%1\"").arg(it.key().left(40)));
-    if (const QJsonValue::Type type = type_of(known->schema); it.value().type() != type)
-      return bad(QStringLiteral("\"%1\" must be %2").arg(it.key(), kind_of(type)));
-  }
-  for (const Field& field : fields)
-    if (field.required && !object.contains(QLatin1String(field.name)))
-      return bad(QStringLiteral("\"%1\" is missing").arg(QLatin1String(field.name)));
-  return object;
+  return checked_object(document.object(), fields);
 }
 
 // Every entry of a list field a text, or the message naming the first that is not.
@@ -178,6 +219,12 @@ Result<SettingsBody> settings_of(const QJsonArray& list) {
   const Result<QStringList> texts = texts_of(list, "settings");
   if (!texts) return texts.error();
   if (texts->isEmpty()) return bad(QStringLiteral("\"settings\" is empty"));
+  if (texts->size() > kMaxSceneSettings ||
+      std::any_of(texts->begin(), texts->end(),
+                  [](const QString& text) { return text.size() > kMaxSettingChars; }))
+    return bad(QStringLiteral("\"settings\" holds at most %1 settings of at most %2 characters")
+                   .arg(kMaxSceneSettings)
+                   .arg(kMaxSettingChars));
   SettingsBody settings;
   for (const QString& text : *texts) settings.settings.push_back(text.toStdString());
   const settings::SettingsPlan plan = settings::plan_settings(settings.settings);
@@ -186,13 +233,58 @@ Result<SettingsBody> settings_of(const QJsonArray& list) {
   return settings;
 }
 
-}  // namespace
+// A wall's "layout" object: its size, and its cells each empty or one of `members`, once.
+Result<LayoutBody> layout_of(const QJsonObject& object, const std::vector<Mac>& members) {
+  const Result<QJsonObject> checked =
+      checked_object(object, layout_fields(), QStringLiteral("\"layout\"."));
+  if (!checked) return checked.error();
+  LayoutBody layout;
+  for (auto [field, side] : {std::pair{"rows", &layout.rows}, {"columns", &layout.columns}}) {
+    const double n = checked->value(QLatin1String(field)).toDouble();
+    if (n != std::floor(n) || n < 1 || n > kMaxLayoutSide)
+      return bad(QStringLiteral("\"layout\".\"%1\" must be a whole number from 1 to %2")
+                     .arg(QLatin1String(field))
+                     .arg(kMaxLayoutSide));
+    *side = int(n);
+  }
+  const QJsonArray cells = checked->value("cells").toArray();
+  if (cells.size() != layout.rows * layout.columns)
+    return bad(QStringLiteral("\"layout\".\"cells\" must hold rows x columns = %1 cells, not %2")
+                   .arg(layout.rows * layout.columns)
+                   .arg(cells.size()));
+  for (qsizetype i = 0; i < cells.size(); ++i) {
+    if (cells[i].isNull()) {
+      layout.cells.emplace_back();
+      continue;
+    }
+    const QString where = QStringLiteral("\"layout\".\"cells\"[%1]").arg(i);
+    if (!cells[i].isString()) return bad(QStringLiteral("%1 must be a MAC or null").arg(where));
+    const Result<Mac> mac = mac_of(cells[i].toString(), where);
+    if (!mac) return mac.error();
+    if (std::find(members.begin(), members.end(), *mac) == members.end())
+      return bad(QStringLiteral("%1: %2 is not in \"units\"").arg(where, mac->text()));
+    if (std::find(layout.cells.begin(), layout.cells.end(), std::optional(*mac)) !=
+        layout.cells.end())
+      return bad(QStringLiteral("%1: %2 is in the layout twice").arg(where, mac->text()));
+    layout.cells.emplace_back(*mac);
+  }
+  return layout;
+}
 
-Result<QString> read_wall_name(const QString& text) {
+// A name as the store keeps it, 1..64 printable characters; `what`: "a wall's name".
+Result<QString> name_of(const QString& text, const char* what) {
   if (!is_printable_name(text, kMaxNameChars))
-    return bad(QStringLiteral("a wall's name has 1 to %1 printable characters").arg(kMaxNameChars));
+    return bad(QStringLiteral("%1 has 1 to %2 printable characters")
+                   .arg(QLatin1String(what))
+                   .arg(kMaxNameChars));
   return text;
 }
+
+}  // namespace
+
+Result<QString> read_wall_name(const QString& text) { return name_of(text, "a wall's name"); }
+
+Result<QString> read_scene_name(const QString& text) { return name_of(text, "a scene's name"); }
 
 Result<AddUnitBody> read_add_unit(const QByteArray& body) {
   const Result<QJsonObject> object = read_object(body, add_unit_fields());
@@ -240,7 +332,45 @@ Result<WallBody> read_wall(const QByteArray& body) {
       return bad(QStringLiteral("\"units\" names %1 twice").arg(mac->text()));
     wall.units.push_back(*mac);
   }
+  if (!object->contains("layout")) return wall;
+  const Result<LayoutBody> layout = layout_of(object->value("layout").toObject(), wall.units);
+  if (!layout) return layout.error();
+  wall.layout = *layout;
   return wall;
+}
+
+Result<UnitBody> read_unit(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, unit_fields());
+  if (!object) return object.error();
+  const QJsonValue name = object->value("name");
+  if (name.isNull()) return UnitBody{};
+  if (!is_printable_name(name.toString(), kMaxNameChars))
+    return bad(QStringLiteral("\"name\" has 1 to %1 printable characters, or is null to clear it")
+                   .arg(kMaxNameChars));
+  return UnitBody{name.toString()};
+}
+
+Result<SceneBody> read_scene(const QByteArray& body) {
+  const Result<QJsonObject> object = read_object(body, scene_fields());
+  if (!object) return object.error();
+  const QJsonObject units = object->value("settings").toObject();
+  if (units.isEmpty()) return bad(QStringLiteral("\"settings\" names no unit"));
+  if (units.size() > kMaxWallMembers)
+    return bad(QStringLiteral("\"settings\" names at most %1 units").arg(kMaxWallMembers));
+  SceneBody scene;
+  for (auto it = units.begin(); it != units.end(); ++it) {
+    const Result<Mac> mac = mac_of(it.key(), QStringLiteral("a key of \"settings\""));
+    if (!mac) return mac.error();
+    if (scene.settings.contains(mac->text()))
+      return bad(QStringLiteral("\"settings\" names %1 twice").arg(mac->text()));
+    if (!it.value().isArray())
+      return bad(QStringLiteral("\"settings\".\"%1\" must be a list").arg(mac->text()));
+    const Result<SettingsBody> settings = settings_of(it.value().toArray());
+    if (!settings) return bad(QStringLiteral("%1: %2").arg(mac->text(), settings.error().message));
+    QStringList& texts = scene.settings[mac->text()];
+    for (const std::string& setting : settings->settings) texts << QString::fromStdString(setting);
+  }
+  return scene;
 }
 
 Result<RestoreBody> read_restore(const QByteArray& body) {
@@ -374,10 +504,20 @@ Result<Schedule> read_schedule(const QByteArray& body) {
     if (!wall) return wall.error();
     schedule.wall = *wall;
   }
-  const Result<SettingsBody> settings = settings_of(object.value("settings").toArray());
-  if (!settings) return settings.error();
-  for (const std::string& setting : settings->settings)
-    schedule.settings << QString::fromStdString(setting);
+  if (object.contains("settings") == object.contains("scene"))
+    return bad(QStringLiteral("a schedule has \"settings\" or, for a wall, \"scene\""));
+  if (object.contains("scene")) {
+    if (schedule.wall.isEmpty())
+      return bad(QStringLiteral("\"scene\" is for a wall's schedule: a unit's has \"settings\""));
+    const Result<QString> scene = read_scene_name(object.value("scene").toString());
+    if (!scene) return scene.error();
+    schedule.scene = *scene;
+  } else {
+    const Result<SettingsBody> settings = settings_of(object.value("settings").toArray());
+    if (!settings) return settings.error();
+    for (const std::string& setting : settings->settings)
+      schedule.settings << QString::fromStdString(setting);
+  }
   const Result<QStringList> days = texts_of(object.value("days").toArray(), "days");
   if (!days) return days.error();
   for (const QString& day : *days) {
@@ -409,10 +549,16 @@ Result<SignInBody> read_sign_in(const QByteArray& body) {
 }
 
 QJsonObject body_schemas() {
-  return {{"AddUnit", schema_of(add_unit_fields())},  {"Settings", schema_of(settings_fields())},
-          {"Send", schema_of(send_fields())},         {"Wall", schema_of(wall_fields())},
-          {"Restore", schema_of(restore_fields())},   {"Alerts", schema_of(alerts_fields())},
-          {"Schedule", schema_of(schedule_fields())}, {"SignIn", schema_of(sign_in_fields())}};
+  return {{"AddUnit", schema_of(add_unit_fields())},
+          {"UnitName", schema_of(unit_fields())},
+          {"Settings", schema_of(settings_fields())},
+          {"Send", schema_of(send_fields())},
+          {"Wall", schema_of(wall_fields())},
+          {"Scene", schema_of(scene_fields())},
+          {"Restore", schema_of(restore_fields())},
+          {"Alerts", schema_of(alerts_fields())},
+          {"Schedule", one_of(schema_of(schedule_fields()), {"settings", "scene"})},
+          {"SignIn", schema_of(sign_in_fields())}};
 }
 
 }  // namespace server

@@ -42,7 +42,7 @@ QByteArray UnitDocuments::list() {
 }
 
 QByteArray UnitDocuments::document(const UnitState& unit) {
-  return QJsonDocument(unit_json(unit, walls())).toJson(QJsonDocument::Compact);
+  return QJsonDocument(unit_json(unit, walls(), stored(unit.mac))).toJson(QJsonDocument::Compact);
 }
 
 QByteArray UnitDocuments::changed(const UnitState& unit) {
@@ -55,6 +55,19 @@ void UnitDocuments::walls_changed() {
   walls_.reset();
   list_.clear();
   for (auto& [mac, kept] : units_) kept.text.clear();
+}
+
+void UnitDocuments::stored_changed(const QStringList& macs) {
+  stored_.reset();
+  for (const QString& mac : macs)
+    if (const auto it = units_.find(mac); it != units_.end()) it->second.text.clear();
+  list_.clear();
+}
+
+QString UnitDocuments::name_of(const QString& mac) {
+  if (const StoredUnit* unit = stored(mac); unit && !unit->name.isEmpty()) return unit->name;
+  const std::optional<UnitState> unit = fleet_.unit(mac);
+  return unit ? unit->description : QString();
 }
 
 UnitDocuments::Kept& UnitDocuments::take(const UnitState& unit) {
@@ -80,6 +93,17 @@ const std::vector<Wall>& UnitDocuments::walls() {
   // Unread, the documents name no walls until the walls change and are read again.
   if (!walls_) walls_ = store_.walls().value_or({});
   return *walls_;
+}
+
+const StoredUnit* UnitDocuments::stored(const QString& mac) {
+  // Unread, the documents show no names until the next change is read.
+  if (!stored_) {
+    stored_.emplace();
+    for (StoredUnit& unit : store_.units().value_or({}))
+      stored_->emplace(unit.mac, std::move(unit));
+  }
+  const auto it = stored_->find(mac);
+  return it == stored_->end() ? nullptr : &it->second;
 }
 
 }  // namespace server

@@ -4,10 +4,12 @@
 // only after a change: a request copies no unit's state and builds no document that it
 // built before. The fleet's signals (a unit added, changed, removed) keep it current; a
 // changed unit's text is made again when it is next asked for, so that changes nobody
-// reads cost nothing. It counts the units known and online on the way, for /healthz.
+// reads cost nothing. A unit's name and last sent values are the store's, read again only
+// after they changed. It counts the units known and online on the way, for /healthz.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -32,6 +34,10 @@ class UnitDocuments : public QObject {
   QByteArray changed(const UnitState& unit);
   // A wall was stored or removed, or a unit left its walls: every unit's "walls" may change.
   void walls_changed();
+  // The store took a new name or last sent value of these units.
+  void stored_changed(const QStringList& macs);
+  // The unit's name: the stored one, else its discovery description; empty when neither.
+  QString name_of(const QString& mac);
   // The units the fleet knows, and how many of them are online.
   std::size_t known() const { return units_.size(); }
   std::size_t online() const { return online_; }
@@ -46,6 +52,8 @@ class UnitDocuments : public QObject {
   Kept& take(const UnitState& unit);
   void drop(const QString& mac);
   const std::vector<Wall>& walls();
+  // The unit as the store keeps it; none when it does not.
+  const StoredUnit* stored(const QString& mac);
 
   StoreAccess& store_;
   FleetAccess& fleet_;
@@ -53,6 +61,7 @@ class UnitDocuments : public QObject {
   std::size_t online_ = 0;
   QByteArray list_;  // empty while a unit or the walls changed since it was joined
   std::optional<std::vector<Wall>> walls_;
+  std::optional<std::map<QString, StoredUnit>> stored_;  // by MAC
 };
 
 }  // namespace server

@@ -35,6 +35,8 @@ int status_of(Error::Kind kind) {
       return 404;
     case Error::Kind::Conflict:
       return 409;
+    case Error::Kind::PreconditionFailed:
+      return 412;
     case Error::Kind::UpgradeRequired:
       return 426;
     case Error::Kind::TooManyAttempts:

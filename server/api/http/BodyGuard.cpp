@@ -11,7 +11,7 @@ namespace {
 
 // How long a closed or refused client may go on sending (dropped), or leave its answer
 // unread, before its link is cut.
-constexpr int kDrainMs = 5000;
+constexpr std::chrono::milliseconds kDrain{5000};
 
 // An answer written on the socket itself, for a request Qt's server never sees whole.
 QByteArray raw_answer(int status, const QByteArray& reason, const QString& message) {
@@ -40,8 +40,8 @@ BodyGuard::BodyGuard(QTcpSocket* socket, std::shared_ptr<ConnectionLimits> limit
   // Connected before Qt's HTTP server connects its own reader, so this one runs first.
   connect(socket, &QTcpSocket::readyRead, this, &BodyGuard::take_bytes);
   timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &BodyGuard::time_out);
-  timer_.start(limits_->rules().head_time);
+  connect(&timer_, &QTimer::timeout, this, &BodyGuard::wake);
+  set_deadline(limits_->rules().head_time);
 }
 
 BodyGuard::~BodyGuard() { limits_->release(address_); }
@@ -58,7 +58,7 @@ bool BodyGuard::admit(QTcpSocket* socket, std::shared_ptr<ConnectionLimits> limi
       return false;
     case ConnectionLimits::Admission::OverTotal:
       QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      QTimer::singleShot(kDrainMs, socket, [socket] {
+      QTimer::singleShot(kDrain, socket, [socket] {
         socket->abort();
         socket->deleteLater();
       });
@@ -83,7 +83,7 @@ RequestHead BodyGuard::request_done() {
   scanned_ = {};
   if (phase_ == Phase::Head || phase_ == Phase::Body) {
     phase_ = Phase::Idle;
-    timer_.stop();
+    clear_deadline();
   }
   ++owed_;
   return head;
@@ -99,20 +99,21 @@ void BodyGuard::answered(bool close) {
 
 void BodyGuard::hand_over() {
   phase_ = Phase::HandedOver;
+  clear_deadline();
   timer_.stop();
   disconnect(socket_, nullptr, this, nullptr);
 }
 
 void BodyGuard::rest() {
-  if (phase_ == Phase::Idle && owed_ == 0) timer_.start(limits_->rules().idle_time);
+  if (phase_ == Phase::Idle && owed_ == 0) set_deadline(limits_->rules().idle_time);
 }
 
 void BodyGuard::take_bytes() {
   if (phase_ == Phase::Idle) {
     phase_ = Phase::Head;
-    timer_.start(limits_->rules().head_time);
+    set_deadline(limits_->rules().head_time);
   } else if (phase_ == Phase::Body) {
-    timer_.start(limits_->rules().body_silence);
+    set_deadline(limits_->rules().body_silence);
   }
   // Qt's reader takes every byte at each signal, so what is there now arrived since.
   const qint64 fresh = socket_->bytesAvailable();
@@ -131,7 +132,7 @@ void BodyGuard::take_bytes() {
     head_size_ = qint64(head->size);
     head_.clear();
     phase_ = Phase::Body;
-    timer_.start(limits_->rules().body_silence);
+    set_deadline(limits_->rules().body_silence);
     if (head->content_length && *head->content_length > std::uint64_t(kMaxBody)) {
       refuse(413, "Payload Too Large", QStringLiteral("the body is over 1 MiB"));
       return;
@@ -139,6 +140,27 @@ void BodyGuard::take_bytes() {
   }
   if (received_ - head_size_ > kMaxBody)
     refuse(413, "Payload Too Large", QStringLiteral("the body is over 1 MiB"));
+}
+
+void BodyGuard::set_deadline(std::chrono::milliseconds limit) {
+  const Clock::time_point now = Clock::now();
+  deadline_ = now + limit;
+  if (!timer_.isActive() || deadline_ < wakes_at_) sleep_from(now);
+}
+
+void BodyGuard::sleep_from(Clock::time_point now) {
+  const ConnectionRules& rules = limits_->rules();
+  const Clock::duration longest = std::min(rules.head_time, rules.body_silence);
+  const Clock::duration sleep = std::min(deadline_ - now, longest);
+  wakes_at_ = now + sleep;
+  timer_.start(
+      std::max(std::chrono::milliseconds(1), std::chrono::ceil<std::chrono::milliseconds>(sleep)));
+}
+
+void BodyGuard::wake() {
+  const Clock::time_point now = Clock::now();
+  if (now < deadline_) return sleep_from(now);
+  time_out();
 }
 
 void BodyGuard::time_out() {
@@ -169,7 +191,7 @@ void BodyGuard::refuse(int status, const QByteArray& reason, const QString& mess
   // or the drain time is up.
   drop_input();
   phase_ = Phase::Closing;
-  timer_.start(kDrainMs);
+  set_deadline(kDrain);
   socket_->write(raw_answer(status, reason, message));
 }
 
@@ -182,7 +204,7 @@ void BodyGuard::drop_input() {
 
 void BodyGuard::end_connection() {
   phase_ = Phase::Closing;
-  timer_.start(kDrainMs);
+  set_deadline(kDrain);
   socket_->disconnectFromHost();
 }
 

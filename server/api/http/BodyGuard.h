@@ -11,11 +11,17 @@
 // is counted against the ConnectionLimits from its acceptance to its end; one over them is
 // closed (over its address's share) or answered 503 (over the total) before Qt sees it.
 // A connection handed over to the WebSocket server is left to it: no timer here ends it.
+// Each phase sets its deadline; the guard's one timer wakes it no later than that, and
+// never sleeps past the shorter of the head and body times, so that the deadlines a kept
+// connection's requests set one after another (each later than the last wake-up) leave the
+// timer as it is: a request costs no timer call, and a wake-up before the deadline only
+// sleeps again.
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +62,12 @@ class BodyGuard : public QObject {
   BodyGuard(QTcpSocket* socket, std::shared_ptr<ConnectionLimits> limits,
             std::function<void(int)> refused);
   void take_bytes();
+  // The phase's time limit runs from now.
+  void set_deadline(std::chrono::milliseconds limit);
+  // No time limit: an answer is owed, the connection waits for the server.
+  void clear_deadline() { deadline_ = Clock::time_point::max(); }
+  void sleep_from(std::chrono::steady_clock::time_point now);
+  void wake();
   void time_out();
   // Waits the idle time when nothing is under way or owed.
   void rest();
@@ -66,6 +78,7 @@ class BodyGuard : public QObject {
   void end_connection();
 
   enum class Phase { Idle, Head, Body, Closing, HandedOver };
+  using Clock = std::chrono::steady_clock;
 
   QTcpSocket* socket_;
   std::shared_ptr<ConnectionLimits> limits_;
@@ -73,11 +86,13 @@ class BodyGuard : public QObject {
   std::function<void(int)> refused_;
   Phase phase_ = Phase::Head;  // a new connection has the head time to send its first head
   int owed_ = 0;               // answers owed to requests read whole
-  QTimer timer_;               // the phase's time limit
   qint64 received_ = 0;        // of the request under way
   std::string head_;           // its head, until the blank line has come
   RequestHead scanned_;        // once it has come
   qint64 head_size_ = -1;
+  QTimer timer_;  // wakes the guard at or before the deadline
+  Clock::time_point deadline_ = Clock::time_point::max();  // the phase's time limit
+  Clock::time_point wakes_at_{};                           // when the timer is due
 };
 
 // A listening server whose every connection is admitted and watched by a BodyGuard before

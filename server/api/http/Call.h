@@ -22,6 +22,7 @@ struct Call {
   QString peer;        // the client's address
   ReplyPtr reply;
   QDateTime token_created{};  // tells the token from one made again under its name
+  bool create_only = false;   // "If-None-Match: *": a PUT that must not replace
 };
 
 }  // namespace server

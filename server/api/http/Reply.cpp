@@ -10,6 +10,13 @@
 
 namespace server {
 
+namespace {
+
+// Room for the status line's followers: every header of a usual answer fits.
+constexpr qsizetype kHeadReserve = 512;
+
+}  // namespace
+
 const std::vector<std::pair<QByteArray, QByteArray>>& security_headers() {
   static const std::vector<std::pair<QByteArray, QByteArray>> headers{
       {"X-Content-Type-Options", "nosniff"},
@@ -65,16 +72,29 @@ void Reply::send(int status, const QByteArray& body, const QByteArray& type,
       return header.first.compare(name, Qt::CaseInsensitive) == 0;
     });
   };
+  QByteArray head;
+  head.reserve(kHeadReserve);
+  const auto add = [&head](const QByteArray& name, const QByteArray& value) {
+    head.append(name).append(": ").append(value).append("\r\n");
+  };
   for (const auto& [name, value] : security_headers())
-    if (!is_set(name)) responder_.writeHeader(name, value);
-  for (const auto& [name, value] : headers_) responder_.writeHeader(name, value);
-  for (const auto& [name, value] : extra) responder_.writeHeader(name, value);
-  if (close_) responder_.writeHeader("Connection", "close");
+    if (!is_set(name)) add(name, value);
+  for (const auto& [name, value] : headers_) add(name, value);
+  for (const auto& [name, value] : extra) add(name, value);
+  if (close_) add("Connection", "close");
   if (status != 204) {
-    if (!type.isEmpty()) responder_.writeHeader("Content-Type", type);
-    responder_.writeHeader("Content-Length", QByteArray::number(body.size()));
+    if (!type.isEmpty()) add("Content-Type", type);
+    add("Content-Length", QByteArray::number(body.size()));
   }
-  responder_.writeBody(body);
+  head.append("\r\n");
+  // The head and the body go to the socket as they are, not through the responder's
+  // writeBody, which copies the body into the socket's buffer: the socket keeps a large
+  // QByteArray shared. The blank line that ends the head is written here too, so the
+  // responder writes nothing more. Sent at once rather than a piece on each later pass of
+  // the event loop.
+  socket_->write(head);
+  if (!body.isEmpty()) socket_->write(body);
+  socket_->flush();
   if (BodyGuard* guard = BodyGuard::of(socket_)) guard->answered(close_);
 }
 

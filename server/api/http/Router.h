@@ -21,6 +21,7 @@ struct Route {
   bool open = false;  // answered without a token
   QString summary = {};
   QString body = {};         // the request body's schema name; empty when none
+  bool body_needed = true;   // false: the body may be left out
   QList<int> statuses = {};  // the answers it gives besides the checks' errors
   // Answers the call, now or once it has awaited a unit; or gives the error to answer.
   std::function<Result<void>(const Call&)> handler = {};
@@ -43,6 +44,7 @@ class Router {
 
  private:
   std::vector<Route> routes_;
+  std::vector<QStringList> segments_;  // each route's pattern split at '/', made once
 };
 
 }  // namespace server

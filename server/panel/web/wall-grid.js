@@ -17,16 +17,13 @@ function cellOf(mac, row, column) {
   const online = Boolean(unit.online);
   const power = unitPower(unit);
   const state = `${online ? 'online' : 'offline'}${power ? `, ${power}` : ''}`;
+  // The name read out is the text shown, then where the cell is.
   return el(
     'a',
-    {
-      class: 'cell',
-      href: `#/unit/${encodeURIComponent(mac)}`,
-      'aria-label': `${unitName(unit)}, ${where}, ${state}`,
-      data: {mac, online: String(online), power},
-    },
+    {class: 'cell', href: `#/unit/${encodeURIComponent(mac)}`, data: {mac, online: String(online), power}},
     el('span', {class: 'cell-name'}, unitName(unit)),
     el('span', {class: 'cell-state'}, state),
+    el('span', {class: 'visually-hidden'}, `, ${where}`),
   );
 }
 

@@ -11,8 +11,14 @@ const limit = { timeout: 180000 };
 const phone = { width: 390, height: 844 };
 let browser;
 before(async () => {
-  const wall = await api('PUT', '/api/v1/walls/lobby', { units: [unitMac(0), unitMac(1)] });
+  // Drawn as its screens, with a scene: the grid and the scenes' list are checked too.
+  const wall = await api('PUT', '/api/v1/walls/lobby', {
+    units: [unitMac(0), unitMac(1)],
+    layout: { rows: 1, columns: 2, cells: [unitMac(0), unitMac(1)] },
+  });
   assert.equal(wall.status, 200, wall.text);
+  const scene = await api('PUT', '/api/v1/walls/lobby/scenes/evening');
+  assert.equal(scene.status, 200, scene.text);
   const schedule = await api('PUT', '/api/v1/schedules/night', {
     target: { wall: 'lobby' },
     settings: ['power=off'],
@@ -37,7 +43,7 @@ const pages = [
     route: `#/unit/${unitMac(0)}`,
     ready: (page) => page.locator('.power-state[data-state="on"], .power-state[data-state="off"]'),
   },
-  { route: '#/walls', ready: (page) => page.getByRole('heading', { name: 'Wall lobby', exact: true }) },
+  { route: '#/walls', ready: (page) => page.locator('li[data-scene="evening"]') },
   { route: '#/events', ready: (page) => page.locator('table tbody tr[data-id]').first() },
   { route: '#/schedules', ready: (page) => page.locator('tr[data-name="night"]') },
 ];

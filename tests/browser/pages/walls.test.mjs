@@ -147,6 +147,7 @@ describe('the walls page', () => {
       layout: { rows: 1, columns: 2, cells: [second, first] },
     });
     assert.equal(put.status, 200, put.text);
+    await page.goto('/#/units');
     await page.goto('/#/walls');
     await page
       .getByRole('table', { name: 'Walls', exact: true })
@@ -160,10 +161,7 @@ describe('the walls page', () => {
       [second, 'true'],
       [first, 'true'],
     ]);
-    assert.match(
-      await page.locator('.wall-grid a.cell').first().getAttribute('aria-label'),
-      /row 1, column 1, online, (on|off)$/,
-    );
+    assert.match(await page.locator('.wall-grid a.cell').first().textContent(), /online, (on|off), row 1, column 1$/);
 
     // Two rows of one column, the first unit on top: every step from the keyboard.
     const layout = group('Layout');
@@ -205,6 +203,7 @@ describe('the walls page', () => {
       assert.equal(sent.status, 200, sent.text);
     };
     await brightness(33);
+    await page.goto('/#/units');
     await page.goto('/#/walls');
     await page
       .getByRole('table', { name: 'Walls', exact: true })

@@ -1,5 +1,6 @@
 // The session as a browser lives it, below the panel's DOM: the security headers of the
-// panel's files and what the browser makes of them (no inline script, no framing by
+// panel's files and what the browser makes of them (the app manifest read without a
+// token, no inline script, no framing by
 // another site), sign-in through the page's own origin into an HttpOnly, SameSite=Strict
 // cookie, writes with that cookie refused without X-Requested-With, requests from
 // another origin refused though the browser sends the cookie along, and sign-out ending
@@ -88,6 +89,34 @@ describe('the panel files', () => {
       assert.equal(script.status, 200);
       assert.equal(script.headers.get('content-type'), 'text/javascript; charset=utf-8');
       assert.equal(script.headers.get('content-security-policy'), policy);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the web app manifest and its icons come without a token, under the policy', limit, async () => {
+    const { context, page } = await openPanel(browser, '/');
+    try {
+      // Chromium reads the manifest as a tablet pinning the page would, policy and all.
+      const cdp = await context.newCDPSession(page);
+      const { url, errors, data } = await cdp.send('Page.getAppManifest');
+      assert.equal(url, `${serverUrl()}/panel/manifest.webmanifest`);
+      assert.deepEqual(errors, []);
+      const manifest = JSON.parse(data);
+      assert.equal(manifest.display, 'standalone');
+      const files = [
+        ['/panel/manifest.webmanifest', 'application/manifest+json'],
+        ...manifest.icons.map((i) => [i.src, i.type]),
+      ];
+      for (const [path, type] of files) {
+        const answer = await fetch(serverUrl() + path);
+        assert.equal(answer.status, 200, path);
+        assert.equal(answer.headers.get('content-type'), type, path);
+      }
+      assert.ok(
+        manifest.icons.some((i) => i.sizes === '512x512'),
+        'a 512 px icon',
+      );
     } finally {
       await context.close();
     }

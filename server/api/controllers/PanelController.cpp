@@ -19,7 +19,8 @@ QByteArray type_of(const QString& name) {
       {"css", "text/css; charset=utf-8"},
       {"js", "text/javascript; charset=utf-8"},
       {"svg", "image/svg+xml"},
-      {"png", "image/png"}};
+      {"png", "image/png"},
+      {"webmanifest", "application/manifest+json"}};
   const QString suffix = QFileInfo(name).suffix().toLower();
   for (const auto& [extension, type] : kTypes)
     if (suffix == QLatin1String(extension)) return type;

@@ -10,25 +10,33 @@ class ApiError extends Error {
 }
 
 let onUnauthorized = () => {};
+let onUnreachable = () => {};
 
 // Called with no arguments when an answer says the session is gone.
 export function whenUnauthorized(handler) {
   onUnauthorized = handler;
 }
 
+// Called with no arguments when a call found no server at all.
+export function whenUnreachable(handler) {
+  onUnreachable = handler;
+}
+
 // The answer's JSON (null for 204); an ApiError with the server's own "error" text otherwise.
 // A refused answer's JSON stays in the error's `data` (a wall's 502 lists every member).
-export async function api(method, path, body) {
+// `headers` adds to the page's own ({'If-None-Match': '*'}: create, never replace).
+export async function api(method, path, body, headers = {}) {
   const options = {
     method,
     credentials: 'same-origin',
-    headers: {'X-Requested-With': 'mosaicore-panel', 'Content-Type': 'application/json'},
+    headers: {'X-Requested-With': 'mosaicore-panel', 'Content-Type': 'application/json', ...headers},
   };
   if (body !== undefined) options.body = JSON.stringify(body);
   let response;
   try {
     response = await fetch(path, options);
   } catch {
+    onUnreachable();
     throw new ApiError(0, 'the server cannot be reached');
   }
   const text = await response.text();

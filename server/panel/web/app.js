@@ -1,7 +1,9 @@
 // The panel's start: the session decides between the sign-in form and the pages.
-import {whenUnauthorized} from './api.js';
+import {whenUnauthorized, whenUnreachable} from './api.js';
 import {announce} from './announce.js';
-import {liveOpen, startLive, stopLive} from './live.js';
+import {setTimeZone, timeZone} from './clock.js';
+import {listen, liveOpen, liveUnits, reconnectNow, startLive, stopLive} from './live.js';
+import {readOnly} from './read-only.js';
 import {startRouter, stopRouter} from './router.js';
 import {currentSession, signIn, signOut} from './session.js';
 import {eventsPage} from './page-events.js';
@@ -21,19 +23,70 @@ const ROUTES = [
 
 const $ = (id) => document.getElementById(id);
 let signedInNow = false;
+let stopBadge = () => {};
+let probe = 0; // the timer that asks whether an unreachable server is back
+
+const PROBE_MS = 2000;
+
+// The server answers its health check (any answer: it is there).
+async function serverThere() {
+  try {
+    await fetch('/healthz', {cache: 'no-store'});
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The whole page greyed and inert under a banner while the server cannot be reached;
+// asked again every PROBE_MS until it answers, then the stream opens at once.
+function showReachable(reachable) {
+  const was = !document.body.classList.contains('unreachable');
+  document.body.classList.toggle('unreachable', !reachable);
+  $('unreachable').hidden = reachable;
+  $('main').inert = !reachable;
+  window.clearTimeout(probe);
+  if (reachable) {
+    if (!was) announce('The server is back');
+    return;
+  }
+  if (was) announce('The server cannot be reached');
+  probe = window.setTimeout(async () => {
+    if (await serverThere()) {
+      showReachable(true);
+      reconnectNow();
+    } else {
+      showReachable(false);
+    }
+  }, PROBE_MS);
+}
+
+async function checkReachable() {
+  if (!(await serverThere())) showReachable(false);
+}
 
 function showLiveState(open) {
   $('live-state').textContent = open ? 'Live' : 'Reconnecting';
   $('live-state').classList.toggle('down', !open);
+  if (open) showReachable(true);
+}
+
+// The number of units offline, beside "Units" in the navigation.
+function showOfflineBadge() {
+  const offline = [...liveUnits().values()].filter((u) => !u.online).length;
+  $('offline-badge').hidden = offline === 0;
+  $('offline-badge').textContent = `${offline} offline`;
 }
 
 function sessionEnded() {
   if (signedInNow) signedOut('The session has ended: sign in again.');
 }
 
+// The stream dropped: the session may have ended, or the server be gone.
 async function checkSession() {
   const session = await currentSession().catch(() => undefined);
   if (session === null) sessionEnded();
+  else if (session === undefined) checkReachable();
 }
 
 function signedIn(session) {
@@ -43,6 +96,11 @@ function signedIn(session) {
   $('page').hidden = false;
   $('who').textContent = session.read_only ? `${session.token} (read only)` : session.token;
   document.body.classList.toggle('read-only', Boolean(session.read_only));
+  $('read-only-note').hidden = !session.read_only;
+  readOnly($('page'), Boolean(session.read_only));
+  setTimeZone(session.time_zone, session.utc_offset_s);
+  $('zone').textContent = `Times: ${timeZone()}, 24-hour`;
+  stopBadge = listen(showOfflineBadge);
   startLive(checkSession, showLiveState);
   if (!window.location.hash) window.location.hash = '#/units';
   startRouter($('page'), ROUTES);
@@ -50,8 +108,13 @@ function signedIn(session) {
 
 function signedOut(text) {
   signedInNow = false;
+  stopBadge();
   stopLive();
   stopRouter();
+  readOnly($('page'), false);
+  $('read-only-note').hidden = true;
+  $('offline-badge').hidden = true;
+  showReachable(true);
   $('nav').hidden = true;
   $('page').hidden = true;
   $('sign-in').hidden = false;
@@ -100,6 +163,7 @@ async function start() {
   $('sign-in-form').addEventListener('submit', submitSignIn);
   $('sign-out').addEventListener('click', submitSignOut);
   whenUnauthorized(sessionEnded);
+  whenUnreachable(checkReachable);
   let session = null;
   try {
     session = await currentSession();

@@ -2,7 +2,7 @@
 // "Picture Reset".
 import {el, uid} from './dom.js';
 import {numberInput, onCommit, readNumber} from './form.js';
-import {act, group} from './group.js';
+import {act, actConfirmed, group} from './group.js';
 import {section, show} from './section.js';
 import {OUTPUTS, PICTURE} from './settings.js';
 
@@ -44,7 +44,13 @@ function pictureRow(target, {key, caption, row}) {
       type: 'button',
       on: {
         click: async () => {
-          const done = await act(target, g.output, `${caption} Reset`, () => target.line(`SIMRE ${row}`));
+          const done = await actConfirmed(
+            target,
+            g.output,
+            `${caption} Reset`,
+            {title: `Reset ${caption} of every output of ${target.label}?`, action: 'Reset'},
+            () => target.line(`SIMRE ${row}`),
+          );
           if (done)
             inputs.forEach((input) => {
               input.value = DEFAULT;
@@ -72,7 +78,13 @@ export function imageControls(target) {
         type: 'button',
         on: {
           click: async () => {
-            const done = await act(target, all.output, 'Picture Reset', () => target.settings(['picture-reset']));
+            const done = await actConfirmed(
+              target,
+              all.output,
+              'Picture Reset',
+              {title: `Reset every picture value of ${target.label}?`, action: 'Reset'},
+              () => target.settings(['picture-reset']),
+            );
             if (done)
               rows.forEach((r) =>
                 r.inputs.forEach((input) => {

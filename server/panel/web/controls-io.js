@@ -1,23 +1,38 @@
 // "I/O Setup": output resolution, the OSD settings, mute and the OSD reset.
 import {el, uid} from './dom.js';
 import {field, numberInput, onCommit, radios, readNumber, select} from './form.js';
-import {act, group} from './group.js';
+import {act, actConfirmed, group} from './group.js';
+import {ask} from './dialog.js';
 import {section, show} from './section.js';
 import {RESOLUTIONS} from './settings.js';
 
 const BLANK = ['', ''];
 
 // A list whose pick is sent when made (Enter, the mouse, or leaving it changed); stepping
-// through it with the arrow keys sends nothing yet. `confirmPick` may refuse the pick.
-function listSetting(target, caption, key, options, confirmPick = () => true) {
+// through it with the arrow keys sends nothing yet. `confirmPick(value)`, when given,
+// answers the question to ask first ({title, action}): the list shows the last value sent
+// while the dialog is open, the pick once confirmed.
+function listSetting(target, caption, key, options, confirmPick = null) {
   const input = select([BLANK, ...options]);
   const f = field(caption, input);
   const g = group(null, f.wrap);
+  const send = () => act(target, g.output, caption, () => target.settings([`${key}=${input.value}`]));
   onCommit(input, () => {
     if (input.value === '') return true;
-    if (!confirmPick(input)) return false;
-    act(target, g.output, caption, () => target.settings([`${key}=${input.value}`]));
-    return true;
+    if (!confirmPick) {
+      send();
+      return true;
+    }
+    const pick = input.value;
+    target
+      .macs()
+      .then((macs) => ask({...confirmPick(pick), units: macs.length}))
+      .then((yes) => {
+        if (!yes) return;
+        input.value = pick;
+        send();
+      });
+    return false;
   });
   return {root: g.root, update: (values) => show(input, values[key])};
 }
@@ -52,7 +67,19 @@ function osdReset(target) {
     null,
     el(
       'button',
-      {type: 'button', on: {click: () => act(target, g.output, 'Reset', () => target.line('SOSDR'))}},
+      {
+        type: 'button',
+        on: {
+          click: () =>
+            actConfirmed(
+              target,
+              g.output,
+              'Reset',
+              {title: `Reset the OSD settings of ${target.label}?`, action: 'Reset'},
+              () => target.line('SOSDR'),
+            ),
+        },
+      },
       'Reset',
     ),
   );
@@ -63,9 +90,10 @@ export function ioControls(target) {
   const resolution = RESOLUTIONS.map((name, index) => [String(index), name]);
   const timeouts = Array.from({length: 46}, (_, i) => [String(i + 5), String(i + 5)]);
   const parts = [
-    listSetting(target, 'Output Resolution', 'resolution', resolution, (input) =>
-      window.confirm(`Are you sure you want to change the resolution to ${RESOLUTIONS[input.value]} ?`),
-    ),
+    listSetting(target, 'Output Resolution', 'resolution', resolution, (pick) => ({
+      title: `Change the resolution of ${target.label} to ${RESOLUTIONS[pick]}?`,
+      action: 'Change',
+    })),
     listSetting(target, 'OSD Auto Display', 'osd-display', [
       ['off', 'OFF'],
       ['on', 'ON'],

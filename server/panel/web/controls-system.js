@@ -1,64 +1,57 @@
 // "System Settings": power, "OSD Info" (the unit shows who it is on its displays) and
 // "Refresh" (every value read again).
 import {el} from './dom.js';
-import {act, group} from './group.js';
+import {act, actConfirmed, group} from './group.js';
 import {section} from './section.js';
-import {showResult} from './announce.js';
 
-// As on the console, one button shows what the unit last reported and switches it the
-// other way: "Power ON" switches off, "Power OFF" on; "Power" until the state is known.
-function unitPower(target) {
-  const g = group(null);
-  let state = '';
-  const button = el(
+// Power reads as a state ("On", "Off", "2 of 4 on") and offers actions apart from it;
+// switching off asks first. A unit offers the action its state calls for (both while
+// the state is unknown); a wall, whose members may differ, always both.
+function power(target) {
+  const state = el('p', {class: 'power-state'}, 'Power: unknown');
+  const g = group('Power', state);
+  const switchOn = el(
     'button',
     {
       type: 'button',
-      class: 'power',
+      on: {click: () => act(target, g.output, 'Switch on', () => target.settings(['power=on']))},
+    },
+    'Switch on',
+  );
+  const switchOff = el(
+    'button',
+    {
+      type: 'button',
       on: {
-        click: () => {
-          if (state === 'on' || state === 'off') {
-            const next = state === 'on' ? 'off' : 'on';
-            act(target, g.output, button.textContent, () => target.settings([`power=${next}`]));
-          } else {
-            showResult(g.output, 'Power', 'Click Refresh to Get Power Status !');
-          }
-        },
+        click: () =>
+          actConfirmed(
+            target,
+            g.output,
+            'Switch off',
+            {title: `Switch off ${target.label}?`, action: 'Switch off'},
+            () => target.settings(['power=off']),
+          ),
       },
     },
-    'Power',
+    'Switch off',
   );
-  g.root.insertBefore(button, g.output);
+  g.root.insertBefore(el('div', {class: 'row'}, switchOn, switchOff), g.output);
   return {
     root: g.root,
-    update: (values) => {
-      state = values.power === 'on' || values.power === 'off' ? values.power : '';
-      button.textContent = state ? `Power ${state.toUpperCase()}` : 'Power';
-      button.dataset.state = state;
+    // `values.power` of a unit; a wall's page gives {on, of} counted over its members.
+    update: (values, {members, offline}) => {
+      let text;
+      if (members) {
+        text = `${members.on} of ${members.of} on`;
+      } else {
+        text = values.power === 'on' ? 'On' : values.power === 'off' ? 'Off' : 'unknown';
+        switchOn.hidden = values.power === 'on';
+        switchOff.hidden = values.power === 'off';
+      }
+      state.textContent = `Power: ${text}${offline ? ' (last read)' : ''}`;
+      state.dataset.state = members ? '' : values.power || '';
     },
   };
-}
-
-// A wall's members may differ, so both ways are offered.
-function wallPower(target) {
-  const g = group('Power');
-  for (const state of ['on', 'off']) {
-    g.root.insertBefore(
-      el(
-        'button',
-        {
-          type: 'button',
-          on: {
-            click: () =>
-              act(target, g.output, `Power ${state.toUpperCase()}`, () => target.settings([`power=${state}`])),
-          },
-        },
-        state.toUpperCase(),
-      ),
-      g.output,
-    );
-  }
-  return {root: g.root, update: () => {}};
 }
 
 function simple(target, caption, action) {
@@ -71,7 +64,7 @@ function simple(target, caption, action) {
 
 export function systemControls(target) {
   const parts = [
-    target.wall ? wallPower(target) : unitPower(target),
+    power(target),
     simple(target, 'OSD Info', () => target.line('SOSDI')),
     simple(target, 'Refresh', () => target.refresh()),
   ];
@@ -84,6 +77,6 @@ export function systemControls(target) {
         parts.map((p) => p.root),
       ),
     ),
-    update: (values) => parts.forEach((p) => p.update(values)),
+    update: (values, context) => parts.forEach((p) => p.update(values, context)),
   };
 }

@@ -13,6 +13,7 @@ export function controls(target) {
       {class: 'controls'},
       parts.map((p) => p.root),
     ),
-    update: (values) => parts.forEach((p) => p.update(values || {})),
+    // `context`: {members: {on, of}} for a wall; {lastSent: {preset, at}, offline} for a unit.
+    update: (values, context = {}) => parts.forEach((p) => p.update(values || {}, context)),
   };
 }

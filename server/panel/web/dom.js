@@ -40,10 +40,3 @@ export function uid(prefix) {
   nextId += 1;
   return `${prefix}-${nextId}`;
 }
-
-// A time as the operator's locale writes it; '' for none.
-export function localTime(iso) {
-  if (!iso) return '';
-  const time = new Date(iso);
-  return Number.isNaN(time.getTime()) ? '' : time.toLocaleString();
-}

@@ -103,6 +103,15 @@ export function mergeUnits(list, asked) {
   }
 }
 
+// Opens the stream at once when it is down and waiting to open again (the server is
+// known to be back).
+export function reconnectNow() {
+  if (!wanted || socket !== null) return;
+  window.clearTimeout(timer);
+  pause = 1000;
+  open();
+}
+
 export function liveOpen() {
   return socket !== null && socket.readyState === WebSocket.OPEN;
 }

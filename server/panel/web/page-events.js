@@ -2,11 +2,13 @@
 // when the end of the table comes into view, new ones arrive live.
 import {api} from './api.js';
 import {announce} from './announce.js';
-import {el, localTime} from './dom.js';
+import {el} from './dom.js';
+import {timeText} from './clock.js';
 import {MOST_AFTER, eventFeed, eventsAfter} from './events-feed.js';
 import {field, select} from './form.js';
 import {listen, liveUnits} from './live.js';
 import {emptyRow, row, table} from './table.js';
+import {compareMacs, unitLabel} from './units-view.js';
 
 const COLUMNS = ['Time', 'Kind', 'Unit', 'Text', 'Token'];
 
@@ -18,7 +20,7 @@ export function eventsPage(root) {
     'Events',
     COLUMNS.map((title) => ({title})),
   );
-  const more = el('button', {type: 'button'}, 'Load older events');
+  const more = el('button', {type: 'button', data: {read: ''}}, 'Load older events');
   const state = el('p', {class: 'summary'});
   const sentinel = el('div', {class: 'sentinel'});
   let walls = [];
@@ -40,13 +42,17 @@ export function eventsPage(root) {
   }
 
   function line(event) {
-    return row({data: {id: String(event.id)}}, [
-      localTime(event.time),
-      event.kind,
-      event.mac || '',
-      event.text,
-      event.token || '',
-    ]);
+    return row(
+      {data: {id: String(event.id)}},
+      [
+        timeText(event.time),
+        event.kind,
+        event.mac ? unitLabel({mac: event.mac, name: event.name || liveUnits().get(event.mac)?.name}) : '',
+        event.text,
+        event.token || '',
+      ],
+      t.labels,
+    );
   }
 
   function render() {
@@ -105,10 +111,7 @@ export function eventsPage(root) {
       const openapi = await api('GET', '/api/v1/openapi.json');
       const kinds = openapi.components.schemas.Event.properties.kind.enum;
       unitFilter.append(
-        ...units
-          .map((u) => u.mac)
-          .sort()
-          .map((mac) => el('option', {value: mac}, mac)),
+        ...units.sort((a, b) => compareMacs(a.mac, b.mac)).map((u) => el('option', {value: u.mac}, unitLabel(u))),
       );
       wallFilter.append(...walls.map((w) => el('option', {value: w.name}, w.name)));
       kindFilter.append(...kinds.map((kind) => el('option', {value: kind}, kind)));
@@ -126,7 +129,7 @@ export function eventsPage(root) {
     el('h1', {}, 'Events'),
     el(
       'div',
-      {class: 'row toolbar'},
+      {class: 'row toolbar', data: {read: ''}},
       el(
         'div',
         {class: 'row'},

@@ -1,41 +1,46 @@
-// Every unit, live: a row per unit that changes as the stream tells, sorted by any column
-// and filtered by wall.
+// Every unit, live: a row per unit that changes as the stream tells, sorted by any column,
+// found by a search over name, MAC and address, filtered by wall and to those offline;
+// units ticked in the list (Shift for a range) take power, a preset or a wall at once.
 import {api} from './api.js';
 import {announce, resultOutput, showBusy, showResult} from './announce.js';
-import {clear, el, localTime} from './dom.js';
-import {field, select, setMessage, textInput} from './form.js';
+import {clear, el} from './dom.js';
+import {timeText} from './clock.js';
+import {checkbox, field, select, setMessage, textInput} from './form.js';
 import {listen, liveUnits, mergeUnits} from './live.js';
 import {emptyRow, table} from './table.js';
-import {unitPower, wallNames} from './units-view.js';
+import {selectionPanel} from './units-selection.js';
+import {compareMacs, unitName, unitPower, wallNames} from './units-view.js';
 
+const byText = (value) => (a, b) => String(value(a)).localeCompare(String(value(b)), undefined, {numeric: true});
+
+// Each column: its title, its order, and the cell's content.
 const COLUMNS = [
-  {title: 'MAC', value: (u) => u.mac},
+  {
+    title: 'Name',
+    order: byText(unitName),
+    cell: (u) => el('a', {href: `#/unit/${encodeURIComponent(u.mac)}`}, unitName(u)),
+  },
+  {title: 'MAC', order: (a, b) => compareMacs(a.mac, b.mac), cell: (u) => u.mac},
   {
     title: 'Address',
-    value: (u) =>
+    order: byText((u) =>
       u.address
         .split('.')
         .map((n) => n.padStart(3, '0'))
         .join('.'),
+    ),
+    cell: (u) => u.address,
   },
-  {title: 'Online', value: (u) => (u.online ? 0 : 1)},
-  {title: 'Power', value: (u) => unitPower(u)},
-  {title: 'Firmware', value: (u) => String((u.values && u.values.firmware) ?? '')},
-  {title: 'Walls', value: (u) => wallNames(u)},
-  {title: 'Last seen', value: (u) => u.last_seen || ''},
+  {title: 'State', order: byText((u) => (u.online ? 0 : 1)), cell: (u) => (u.online ? 'online' : 'offline')},
+  {title: 'Power', order: byText(unitPower), cell: (u) => (u.online ? unitPower(u) : `${unitPower(u)} (last read)`)},
+  {
+    title: 'Firmware',
+    order: byText((u) => (u.values && u.values.firmware) ?? ''),
+    cell: (u) => String((u.values && u.values.firmware) ?? ''),
+  },
+  {title: 'Walls', order: byText(wallNames), cell: wallNames},
+  {title: 'Last seen', order: byText((u) => u.last_seen || ''), cell: (u) => timeText(u.last_seen)},
 ];
-
-function cells(unit) {
-  return [
-    el('a', {href: `#/unit/${encodeURIComponent(unit.mac)}`}, unit.mac),
-    unit.address,
-    unit.online ? 'yes' : 'no',
-    unitPower(unit),
-    String((unit.values && unit.values.firmware) ?? ''),
-    wallNames(unit),
-    localTime(unit.last_seen),
-  ];
-}
 
 function addUnitForm() {
   const address = field('Address', textInput({inputmode: 'decimal', placeholder: '10.77.0.20'}));
@@ -70,22 +75,34 @@ function addUnitForm() {
 }
 
 export function unitsPage(root) {
-  let sortColumn = 0;
+  let sortColumn = 1;
   let descending = false;
+  let shownUnits = []; // in the order shown
+  let anchor = null; // the MAC of the box last ticked by hand, the start of a Shift range
   const rows = new Map();
+  const picked = new Set();
   const wallFilter = select([['', 'All walls']]);
+  const search = field('Search', textInput({type: 'search', placeholder: 'name, MAC or address'}));
+  const offlineOnly = checkbox('Offline only');
+  const selection = selectionPanel(() => shownUnits.filter((u) => picked.has(u.mac)).map((u) => u.mac));
   const t = table(
     'Units',
-    COLUMNS.map((c) => ({title: c.title, sort: true})),
+    [{title: 'Pick', label: false, class: 'pick'}, ...COLUMNS.map((c) => ({title: c.title, sort: true}))],
     (index) => {
-      descending = index === sortColumn ? !descending : false;
-      sortColumn = index;
+      descending = index - 1 === sortColumn ? !descending : false;
+      sortColumn = index - 1;
       render();
     },
   );
 
   function shown(unit) {
-    return !wallFilter.value || (unit.walls || []).includes(wallFilter.value);
+    const words = search.input.value.trim().toLowerCase();
+    const found = !words || [unit.name || '', unit.mac, unit.address].some((t) => t.toLowerCase().includes(words));
+    return (
+      found &&
+      (!offlineOnly.input.checked || !unit.online) &&
+      (!wallFilter.value || (unit.walls || []).includes(wallFilter.value))
+    );
   }
 
   // Puts the rows in order moving only those out of place; the row that holds the focus
@@ -106,41 +123,75 @@ export function unitsPage(root) {
     }
   }
 
-  function render() {
-    const value = COLUMNS[sortColumn].value;
-    const units = [...liveUnits().values()].filter(shown).sort((a, b) => {
-      const order =
-        String(value(a)).localeCompare(String(value(b)), undefined, {numeric: true}) || a.mac.localeCompare(b.mac);
-      return descending ? -order : order;
+  // A click on a box with Shift ticks (or clears) every box from the last one ticked by
+  // hand to this one, as this one now is.
+  function pick(mac, box, event) {
+    const range = event.shiftKey && anchor !== null;
+    const from = shownUnits.findIndex((u) => u.mac === anchor);
+    const to = shownUnits.findIndex((u) => u.mac === mac);
+    const macs =
+      range && from >= 0 ? shownUnits.slice(Math.min(from, to), Math.max(from, to) + 1).map((u) => u.mac) : [mac];
+    for (const m of macs) {
+      if (box.checked) picked.add(m);
+      else picked.delete(m);
+      rows.get(m).querySelector('input[type="checkbox"]').checked = box.checked;
+    }
+    anchor = mac;
+    selection.update();
+  }
+
+  function newRow(unit) {
+    const box = el('input', {
+      type: 'checkbox',
+      'aria-label': `Select ${unit.mac}`,
+      on: {click: (e) => pick(unit.mac, box, e)},
     });
-    t.showSort(sortColumn, descending ? 'descending' : 'ascending');
+    return el(
+      'tr',
+      {data: {mac: unit.mac}},
+      el('td', {class: 'pick'}, box),
+      COLUMNS.map((c) => el('td', {data: {label: c.title}})),
+    );
+  }
+
+  function render() {
+    const order = COLUMNS[sortColumn].order;
+    const units = [...liveUnits().values()].filter(shown).sort((a, b) => {
+      const o = order(a, b) || compareMacs(a.mac, b.mac);
+      return descending ? -o : o;
+    });
+    t.showSort(sortColumn + 1, descending ? 'descending' : 'ascending');
     for (const [mac, tr] of rows) {
       if (!units.some((u) => u.mac === mac)) {
         tr.remove();
         rows.delete(mac);
+        picked.delete(mac);
       }
     }
     const ordered = units.map((unit) => {
       let tr = rows.get(unit.mac);
       if (!tr) {
-        tr = el('tr', {data: {mac: unit.mac}});
+        tr = newRow(unit);
         rows.set(unit.mac, tr);
       }
       tr.dataset.online = String(Boolean(unit.online));
       tr.classList.toggle('offline', !unit.online);
-      const texts = cells(unit);
-      while (tr.cells.length < texts.length) tr.append(el('td'));
-      texts.forEach((cell, i) => {
-        const td = tr.cells[i];
-        const text = cell instanceof Node ? cell.textContent : cell;
-        if (td.textContent !== text || td.childNodes.length === 0) td.replaceChildren(cell);
+      tr.cells[0].firstChild.setAttribute('aria-label', `Select ${unitName(unit)}`);
+      COLUMNS.forEach((column, i) => {
+        const td = tr.cells[i + 1];
+        const content = column.cell(unit);
+        const text = content instanceof Node ? content.textContent : content;
+        if (td.textContent !== text || td.childNodes.length === 0) td.replaceChildren(content);
       });
       return tr;
     });
+    shownUnits = units;
     placeRows(ordered);
-    if (ordered.length === 0) t.tbody.append(emptyRow(COLUMNS.length, 'No units'));
+    if (ordered.length === 0) t.tbody.append(emptyRow(COLUMNS.length + 1, 'No units'));
+    const all = [...liveUnits().values()];
     summary.textContent =
-      `${units.length} of ${liveUnits().size} units shown, ` + `${units.filter((u) => u.online).length} online`;
+      `${units.length} of ${all.length} units shown, ` + `${all.filter((u) => !u.online).length} offline`;
+    selection.update();
   }
 
   async function loadWalls() {
@@ -152,6 +203,7 @@ export function unitsPage(root) {
         ...walls.map((w) => el('option', {value: w.name}, w.name)),
       );
       wallFilter.value = walls.some((w) => w.name === chosen) ? chosen : '';
+      selection.walls(walls);
     } catch (error) {
       announce(`Walls could not be read: ${error.message}`);
     }
@@ -171,10 +223,13 @@ export function unitsPage(root) {
 
   const summary = el('p', {class: 'summary', 'aria-live': 'off'});
   wallFilter.addEventListener('change', render);
+  search.input.addEventListener('input', render);
+  offlineOnly.input.addEventListener('change', render);
   const filter = field('Wall', wallFilter);
   root.append(
     el('h1', {}, 'Units'),
-    el('div', {class: 'row toolbar'}, filter.wrap, summary),
+    el('div', {class: 'row toolbar', data: {read: ''}}, search.wrap, filter.wrap, offlineOnly.wrap, summary),
+    selection.root,
     el('div', {class: 'table-wrap'}, t.root),
     addUnitForm(),
   );

@@ -1,26 +1,38 @@
-// Walls: the list, a form to create one, and for the chosen wall its forms, its backup
-// and restore, and every setting sent to all its members at once.
+// Walls: the list with how many members are on, a form to create one, and for the chosen
+// wall its screens as a grid (from its layout), its power, its scenes, its forms (the
+// layout's included), its backup and restore, and every setting sent to all its members.
 import {api} from './api.js';
 import {announce} from './announce.js';
 import {el} from './dom.js';
 import {controls} from './controls.js';
-import {liveUnits} from './live.js';
+import {listen, liveUnits} from './live.js';
 import {memberResults} from './member-results.js';
 import {section} from './section.js';
 import {emptyRow, row, table} from './table.js';
 import {wallTarget} from './target.js';
+import {compareMacs} from './units-view.js';
 import {backupGroup, restoreGroup} from './wall-backup.js';
 import {createForm, deleteForm, membersForm, renameForm} from './wall-forms.js';
+import {membersOn, wallGrid} from './wall-grid.js';
+import {layoutForm} from './wall-layout.js';
+import {scenesSection} from './wall-scenes.js';
+
+const onText = (wall) => {
+  const {on, of} = membersOn(wall.units);
+  return `${on} of ${of} on`;
+};
 
 export function wallsPage(root) {
   let walls = [];
   let chosen = '';
-  const list = table('Walls', [{title: 'Name'}, {title: 'Units'}]);
+  let redraw = () => {}; // what shows the members' state in the chosen wall's detail
+  const list = table('Walls', [{title: 'Name'}, {title: 'Units'}, {title: 'Power'}]);
+  list.root.dataset.read = '';
   const side = el('div', {class: 'walls-side'});
   const detail = el('div', {class: 'wall-detail'});
 
   async function units() {
-    if (liveUnits().size > 0) return [...liveUnits().values()].sort((a, b) => a.mac.localeCompare(b.mac));
+    if (liveUnits().size > 0) return [...liveUnits().values()].sort((a, b) => compareMacs(a.mac, b.mac));
     return api('GET', '/api/v1/units');
   }
 
@@ -40,28 +52,33 @@ export function wallsPage(root) {
   function showList() {
     list.tbody.replaceChildren(
       ...walls.map((wall) =>
-        row({data: {wall: wall.name}}, [
-          el(
-            'button',
-            {
-              type: 'button',
-              class: 'link',
-              'aria-pressed': String(wall.name === chosen),
-              on: {
-                click: () => {
-                  chosen = wall.name;
-                  markChosen();
-                  showDetail();
+        row(
+          {data: {wall: wall.name}},
+          [
+            el(
+              'button',
+              {
+                type: 'button',
+                class: 'link',
+                'aria-pressed': String(wall.name === chosen),
+                on: {
+                  click: () => {
+                    chosen = wall.name;
+                    markChosen();
+                    showDetail();
+                  },
                 },
               },
-            },
-            wall.name,
-          ),
-          wall.units.join(', ') || 'none',
-        ]),
+              wall.name,
+            ),
+            String(wall.units.length),
+            el('span', {class: 'wall-power'}, onText(wall)),
+          ],
+          list.labels,
+        ),
       ),
     );
-    if (walls.length === 0) list.tbody.append(emptyRow(2, 'No walls yet'));
+    if (walls.length === 0) list.tbody.append(emptyRow(3, 'No walls yet'));
   }
 
   async function showDetail() {
@@ -69,19 +86,39 @@ export function wallsPage(root) {
     const known = await units();
     side.replaceChildren(createForm(known, changed));
     if (!wall) {
+      redraw = () => {};
       detail.replaceChildren(el('p', {}, walls.length ? 'Choose a wall in the list.' : 'Create a wall first.'));
       return;
     }
     const results = memberResults();
     const target = wallTarget(wall.name, (what, r, output) => results.show(what, r, output));
     const settings = controls(target);
+    const grid = wall.layout && wall.layout.cells ? wallGrid(wall.layout) : null;
+    redraw = () => {
+      if (grid) grid.draw();
+      settings.update({}, {members: membersOn(wall.units)});
+      for (const cell of list.tbody.querySelectorAll('tr[data-wall] .wall-power')) {
+        const w = walls.find((x) => x.name === cell.closest('tr').dataset.wall);
+        if (w) cell.textContent = onText(w);
+      }
+    };
     detail.replaceChildren(
       el('h2', {}, `Wall ${wall.name}`),
-      section('The wall', renameForm(wall, changed), membersForm(wall, known, changed), deleteForm(wall, changed)),
+      grid ? grid.root : el('p', {class: 'summary'}, 'No layout yet: place the members in "Layout" below.'),
+      settings.root.firstChild, // System Settings: power, first
+      scenesSection(wall, target),
+      section(
+        'The wall',
+        renameForm(wall, changed),
+        membersForm(wall, known, changed),
+        layoutForm(wall, changed),
+        deleteForm(wall, changed),
+      ),
       section('Backup and restore', backupGroup(wall, target), restoreGroup(wall, target)),
       el('h2', {class: 'settings-title'}, 'Settings for every member'),
       settings.root,
     );
+    redraw();
   }
 
   async function load() {
@@ -101,5 +138,7 @@ export function wallsPage(root) {
     el('div', {class: 'columns'}, el('div', {}, el('div', {class: 'table-wrap'}, list.root), side), detail),
   );
   load();
-  return () => {};
+  return listen((message) => {
+    if (message.type === 'unit' || message.type === 'snapshot') redraw();
+  });
 }

@@ -114,6 +114,23 @@ const KEYS = new Map([
   ['id', range(0, 254)],
 ]);
 
+// The values a setting may take, for a list to pick from: [] for a setting without a value.
+function choicesOf(name, key) {
+  if (name === 'preset') return PRESETS;
+  if (name === 'resolution') return RESOLUTIONS;
+  if (name === 'size') return Array.from({length: 225}, (_, i) => `${Math.floor(i / 15) + 1}x${(i % 15) + 1}`);
+  if (key.accepts === 'on|off') return ['on', 'off'];
+  const bounds = /^([0-9]+)\.\.([0-9]+)$/.exec(key.accepts);
+  if (!bounds) return [];
+  const [min, max] = [Number(bounds[1]), Number(bounds[2])];
+  return Array.from({length: max - min + 1}, (_, i) => String(min + i));
+}
+
+// Every known setting with the values it takes: [[name, [value, ...]], ...].
+export function knownSettings() {
+  return [...KEYS].map(([name, key]) => [name, choicesOf(name, key)]);
+}
+
 // The first fault of a list of settings as the server words it, or '' when all are good.
 export function settingsError(settings) {
   if (settings.length === 0) return '"settings" is empty';

@@ -1,7 +1,11 @@
 // A wall's backup to a file, and its restore from one, with a member chosen for each unit
-// of the file that is no longer in the wall.
+// of the file that is no longer in the wall; before anything is sent, a dialog shows for
+// each member what the restore would change.
 import {api, part} from './api.js';
 import {act, group} from './group.js';
+import {ask} from './dialog.js';
+import {liveUnits} from './live.js';
+import {unitLabel} from './units-view.js';
 import {download, readBackup, unitsToReplace} from './backup.js';
 import {el} from './dom.js';
 import {checkbox, field, select, setMessage} from './form.js';
@@ -14,6 +18,7 @@ export function backupGroup(wall, target) {
       'button',
       {
         type: 'button',
+        data: {read: ''},
         on: {
           click: () =>
             act(target, g.output, 'Backup', async () => {
@@ -27,6 +32,43 @@ export function backupGroup(wall, target) {
     ),
   );
   return g.root;
+}
+
+const NOT_RESTORED = new Set(['firmware', 'id']);
+const NETWORK = new Set(['ip-mode', 'ip', 'mask', 'gateway']);
+
+// For each member the restore reaches, its changes as "brightness.A: 50 → 37".
+function changesOf(loaded, replace, network) {
+  return loaded.units.map((unit) => {
+    const mac = replace[unit.mac.toUpperCase()] || unit.mac.toUpperCase();
+    const now = (liveUnits().get(mac) || {}).values || {};
+    const changes = Object.entries(unit.values || {})
+      .filter(([key]) => !NOT_RESTORED.has(key) && (network || !NETWORK.has(key)))
+      .filter(([key, value]) => String(now[key] ?? '') !== String(value))
+      .map(([key, value]) => `${key}: ${now[key] ?? 'unknown'} → ${value}`);
+    return {mac, changes};
+  });
+}
+
+function preview(members) {
+  return el(
+    'div',
+    {class: 'restore-preview'},
+    members.map(({mac, changes}) =>
+      el(
+        'section',
+        {data: {mac}},
+        el('h3', {}, unitLabel(liveUnits().get(mac) || {mac})),
+        changes.length
+          ? el(
+              'ul',
+              {class: 'changes'},
+              changes.map((c) => el('li', {}, c)),
+            )
+          : el('p', {}, 'Nothing changes'),
+      ),
+    ),
+  );
 }
 
 export function restoreGroup(wall, target) {
@@ -64,7 +106,7 @@ export function restoreGroup(wall, target) {
     {
       type: 'button',
       on: {
-        click: () => {
+        click: async () => {
           if (!loaded) {
             setMessage(file.input, 'Choose a backup file first');
             return;
@@ -75,6 +117,14 @@ export function restoreGroup(wall, target) {
             if (!input.value) return;
             replace[mac] = input.value;
           }
+          const members = changesOf(loaded, replace, network.input.checked);
+          const sure = await ask({
+            title: `Restore ${wall.name} from the file?`,
+            units: members.length,
+            action: 'Restore',
+            details: preview(members),
+          });
+          if (!sure) return;
           act(target, g.output, 'Restore', () =>
             resultsOf(
               api('POST', `/api/v1/walls/${part(wall.name)}/restore`, {

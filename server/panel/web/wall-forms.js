@@ -1,9 +1,13 @@
-// The forms that make and change walls: create, rename, members, delete. Each awaits
+// The forms that make and change walls: create, rename, members, delete (the layout's is
+// wall-layout.js). Each awaits
 // `changed(name)` after the server took it, with the wall to show next: the page is built
 // again, and the result shows in the same form of the new page, which takes the focus.
 import {api, part} from './api.js';
 import {resultOutput, showBusy, showResult} from './announce.js';
+import {ask} from './dialog.js';
 import {el, uid} from './dom.js';
+import {liveUnits} from './live.js';
+import {unitLabel} from './units-view.js';
 import {field, nameError, setMessage, textInput} from './form.js';
 import {focusHeading} from './router.js';
 import {currentWalls, wallMembers} from './walls.js';
@@ -23,7 +27,12 @@ function unitChoice(units, members) {
       units.length === 0
         ? 'No units known yet'
         : units.map((unit, i) =>
-            el('span', {class: 'check'}, inputs[i], el('label', {for: inputs[i].id}, `${unit.mac} (${unit.address})`)),
+            el(
+              'span',
+              {class: 'check'},
+              inputs[i],
+              el('label', {for: inputs[i].id}, `${unitLabel(liveUnits().get(unit.mac) || unit)}, ${unit.address}`),
+            ),
           ),
     ),
   );
@@ -44,7 +53,7 @@ function resultPlace(node, title, wallGone) {
 }
 
 // A form whose submit runs `action`; its output shows "ok" or "failed: ...".
-function form(title, content, button, action, wallGone = false) {
+export function wallForm(title, content, button, action, wallGone = false) {
   const output = resultOutput();
   const node = el(
     'form',
@@ -83,7 +92,8 @@ function checkedName(input) {
 }
 
 // A name no wall has yet, as the server has its walls now: a PUT to a name in use would
-// replace that wall.
+// replace that wall (the PUT itself asks the same with If-None-Match, for a wall made
+// between the two).
 async function freeName(input) {
   const text = checkedName(input);
   const error = (await currentWalls()).some((w) => w.name === text) ? `a wall named ${text} exists` : '';
@@ -92,11 +102,26 @@ async function freeName(input) {
   return text;
 }
 
+// Creates the wall `name`, never replacing one.
+async function putNew(name, body) {
+  try {
+    return await api('PUT', `/api/v1/walls/${part(name)}`, body, {'If-None-Match': '*'});
+  } catch (error) {
+    throw error.status === 412 ? new Error(`a wall named ${name} exists`) : error;
+  }
+}
+
+// The layout kept for the members left: a cell whose unit went is empty.
+function layoutFor(wall, units) {
+  if (!wall.layout) return {};
+  return {layout: {...wall.layout, cells: wall.layout.cells.map((mac) => (units.includes(mac) ? mac : null))}};
+}
+
 export function createForm(units, changed) {
   const name = field('Name', textInput());
   const members = unitChoice(units, []);
-  return form('Create a wall', [name.wrap, members.root], 'Create', async () => {
-    const wall = await api('PUT', `/api/v1/walls/${part(await freeName(name.input))}`, {units: members.chosen()});
+  return wallForm('Create a wall', [name.wrap, members.root], 'Create', async () => {
+    const wall = await putNew(await freeName(name.input), {units: members.chosen()});
     await changed(wall.name);
   });
 }
@@ -104,10 +129,11 @@ export function createForm(units, changed) {
 // Renaming is a new wall with the same members, then the old one removed.
 export function renameForm(wall, changed) {
   const name = field('New name', textInput({value: wall.name}));
-  return form('Rename', name.wrap, 'Rename', async () => {
+  return wallForm('Rename', name.wrap, 'Rename', async () => {
     if (checkedName(name.input) === wall.name) return;
     const next = await freeName(name.input);
-    await api('PUT', `/api/v1/walls/${part(next)}`, {units: await wallMembers(wall.name)});
+    const units = await wallMembers(wall.name);
+    await putNew(next, {units, ...layoutFor(wall, units)});
     await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
     await changed(next);
   });
@@ -115,19 +141,25 @@ export function renameForm(wall, changed) {
 
 export function membersForm(wall, units, changed) {
   const members = unitChoice(units, wall.units);
-  return form('Members', members.root, 'Save members', async () => {
-    await api('PUT', `/api/v1/walls/${part(wall.name)}`, {units: members.chosen()});
+  return wallForm('Members', members.root, 'Save members', async () => {
+    const units = members.chosen();
+    await api('PUT', `/api/v1/walls/${part(wall.name)}`, {units, ...layoutFor(wall, units)});
     await changed(wall.name);
   });
 }
 
 export function deleteForm(wall, changed) {
-  return form(
+  return wallForm(
     'Delete',
     el('p', {}, 'The wall goes; its units stay.'),
     'Delete wall',
     async () => {
-      if (!window.confirm(`Delete the wall ${wall.name}?`)) throw new Error('not confirmed');
+      const sure = await ask({
+        title: `Delete the wall ${wall.name}?`,
+        text: 'The wall, its layout and its scenes go; its units stay.',
+        action: 'Delete',
+      });
+      if (!sure) throw new Error('not confirmed');
       await api('DELETE', `/api/v1/walls/${part(wall.name)}`);
       await changed('');
     },

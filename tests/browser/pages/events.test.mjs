@@ -53,9 +53,11 @@ describe('the events page', () => {
   });
 
   test('a filter asks the server again and shows only its events', limit, async () => {
+    // A unit shows by its name, with its MAC.
+    const { name } = (await api('GET', `/api/v1/units/${unitMac(0)}`)).json;
     const cases = [
       { label: 'Kind', value: 'access', column: 1, expected: 'access' },
-      { label: 'Unit', value: unitMac(0), column: 2, expected: unitMac(0) },
+      { label: 'Unit', value: unitMac(0), column: 2, expected: name ? `${name} (${unitMac(0)})` : unitMac(0) },
     ];
     for (const { label, value, column, expected } of cases) {
       await choose(label, value);

@@ -1,7 +1,9 @@
-// The schedules page: a schedule made in the form for the server's next minute runs then
-// (the server started with the test-only clock offset, so that minute comes within
-// seconds), and the page shows its last run without a reload; its event is on the events
-// page. A schedule deleted from the keyboard leaves the focus on the page.
+// The schedules page: a schedule made in the form (settings picked from lists, days as
+// toggles) for the server's next minute runs then (the server started with the test-only
+// clock offset, so that minute comes within seconds), and the page shows its last run
+// without a reload; its event is on the events page. A schedule deleted from the keyboard
+// leaves the focus on the page. A new schedule under a name in use is refused, the stored
+// one kept; a row runs its schedule now (after asking), pauses and resumes it.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -45,9 +47,11 @@ describe('the schedules page', () => {
       const form = page.locator('form.schedule-form');
       await form.getByLabel('Name', { exact: true }).fill('wake');
       await form.getByLabel('Unit', { exact: true }).selectOption(unitMac(unit));
-      await form.getByLabel('Settings', { exact: true }).fill('preset=3x3');
+      await form.getByLabel('Setting', { exact: true }).selectOption('preset');
+      await form.getByLabel('Value', { exact: true }).selectOption('3x3');
+      await form.getByRole('button', { name: 'Add setting', exact: true }).click();
       for (const day of ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun']) {
-        await form.getByLabel(day, { exact: true }).check();
+        await form.getByRole('button', { name: day, exact: true }).click();
       }
       await form.getByLabel('Time', { exact: true }).fill(hhmm(due));
       assert.ok(serverTime() < due - 1000, `the form was filled before ${due.toISOString()} on the server's clock`);
@@ -88,8 +92,11 @@ describe('the schedules page', () => {
     try {
       const table = page.getByRole('table', { name: 'Schedules', exact: true });
       await table.locator('tr[data-name="late"]').waitFor();
-      page.once('dialog', (dialog) => dialog.accept());
       await table.getByRole('button', { name: 'Delete early', exact: true }).focus();
+      await page.keyboard.press('Enter');
+      // The dialog holds the focus; Enter on its "Delete" confirms, and the focus comes back.
+      const dialog = page.getByRole('alertdialog', { name: 'Delete the schedule early?', exact: true });
+      await dialog.getByRole('button', { name: 'Delete', exact: true }).focus();
       await page.keyboard.press('Enter');
       await table.locator('tr[data-name="early"]').waitFor({ state: 'detached' });
       // Beside the table; the announcer says it too, a moment later.
@@ -98,6 +105,64 @@ describe('the schedules page', () => {
       await eventually(() => heading.evaluate((h) => h === document.activeElement), {
         what: 'the focus on the heading',
       });
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a name in use is refused, and a row runs, pauses and resumes its schedule', limit, async () => {
+    const stored = {
+      target: { unit: unitMac(1) },
+      settings: ['preset=2x2'],
+      days: ['sun'],
+      time: '04:00',
+      enabled: true,
+      catch_up: false,
+    };
+    const put = await api('PUT', '/api/v1/schedules/night', stored);
+    assert.equal(put.status, 200, put.text);
+    const { context, page } = await signedInPanel(browser, '/#/schedules');
+    try {
+      const form = page.locator('form.schedule-form');
+      await form
+        .getByLabel('Unit', { exact: true })
+        .locator(`option[value="${unitMac(0)}"]`)
+        .waitFor({ state: 'attached' });
+      await form.getByLabel('Name', { exact: true }).fill('night');
+      await form.getByLabel('Unit', { exact: true }).selectOption(unitMac(0));
+      await form.getByLabel('Setting', { exact: true }).selectOption('power');
+      await form.getByLabel('Value', { exact: true }).selectOption('off');
+      await form.getByRole('button', { name: 'Add setting', exact: true }).click();
+      await form.getByRole('button', { name: 'Mon', exact: true }).click();
+      await form.getByLabel('Time', { exact: true }).fill('22:15');
+      await form.getByRole('button', { name: 'Save', exact: true }).click();
+      await showsText(resultOf(form), 'failed: a schedule named night exists');
+      assert.equal(await form.getByLabel('Name', { exact: true }).getAttribute('aria-invalid'), 'true');
+      const kept = (await api('GET', '/api/v1/schedules/night')).json;
+      assert.deepEqual(
+        [kept.target, kept.settings, kept.days, kept.time],
+        [stored.target, stored.settings, stored.days, stored.time],
+      );
+
+      const table = page.getByRole('table', { name: 'Schedules', exact: true });
+      const state = () => table.locator('tr[data-name="night"] td').nth(5);
+      for (const [button, shown, enabled] of [
+        ['Pause night', 'paused', false],
+        ['Resume night', 'active', true],
+      ]) {
+        await table.getByRole('button', { name: button, exact: true }).click();
+        await showsText(state(), shown);
+        assert.equal((await api('GET', '/api/v1/schedules/night')).json.enabled, enabled, button);
+      }
+
+      const count = texts(1).filter((t) => t === 'SHOT 1').length;
+      await table.getByRole('button', { name: 'Run now night', exact: true }).click();
+      const dialog = page.getByRole('alertdialog', { name: /^Run night now on unit / });
+      await showsText(dialog.locator('p'), 'This reaches 1 unit.');
+      await dialog.getByRole('button', { name: 'Run now', exact: true }).click();
+      await waitForText(1, 'SHOT 1', { count: count + 1 });
+      await showsText(page.locator('p.summary'), 'Run night: ok');
       assert.deepEqual(page.errors, []);
     } finally {
       await context.close();

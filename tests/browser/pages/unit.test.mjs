@@ -2,7 +2,7 @@
 // wallsim log) and their result shows next to the control; a value out of range is
 // refused in the page, next to its field, with nothing sent; a typed value goes out
 // whenever it differs from the last one sent; a list stepped through with the keyboard
-// sends only the value chosen.
+// sends only the value chosen, the resolution once confirmed in the page's dialog.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -16,7 +16,7 @@ before(async () => {
   browser = await launchBrowser();
   ({ context, page } = await signedInPanel(browser, `/#/unit/${unitMac(unit)}`));
   calls = settingsCalls(page);
-  await page.getByRole('heading', { name: `Unit ${unitMac(unit)}`, exact: true }).waitFor();
+  await page.getByRole('heading', { level: 1, name: unitMac(unit) }).waitFor();
 });
 after(async () => {
   await context?.close();
@@ -133,48 +133,42 @@ describe('the unit page', () => {
   });
 
   test('a list stepped through with the arrow keys sends only the value chosen', limit, async () => {
+    // The resolution asks first in the page's dialog, naming the unit and the value.
     const lists = [
-      { label: 'OSD Display Timeout', command: 'SOSDT', dialogs: 0, commit: 'Enter' },
-      { label: 'Output Resolution', command: 'SRES', dialogs: 1, commit: 'Tab' },
+      { label: 'OSD Display Timeout', command: 'SOSDT', asks: false, commit: 'Enter' },
+      { label: 'Output Resolution', command: 'SRES', asks: true, commit: 'Tab' },
     ];
-    let dialogs = 0;
-    const accept = (dialog) => {
-      dialogs += 1;
-      dialog.accept();
-    };
-    page.on('dialog', accept);
-    try {
-      for (const { label, command, dialogs: asked, commit } of lists) {
-        const list = page.getByLabel(label, { exact: true });
-        await shownValue(list);
-        const [index, length] = await list.evaluate((s) => [s.selectedIndex, s.options.length]);
-        const key = index + 3 < length ? 'ArrowDown' : 'ArrowUp';
-        const chosen = await list.evaluate(
-          (s, step) => s.options[s.selectedIndex + step].value,
-          key === 'ArrowDown' ? 3 : -3,
-        );
-        const sentBefore = texts(unit).length;
-        const count = countOf(`${command} ${chosen}`);
-        const callsBefore = calls.length;
-        dialogs = 0;
-        await list.focus();
-        for (let i = 0; i < 3; ++i) await list.press(key);
-        assert.equal(await list.inputValue(), chosen, label);
-        await list.press(commit);
-        await waitForText(unit, `${command} ${chosen}`, { count: count + 1 });
-        await showsText(resultOf(list.locator('xpath=ancestor::fieldset[1]')), 'ok');
-        assert.deepEqual(calls.slice(callsBefore), [`POST /api/v1/units/${unitMac(unit)}/settings`], label);
-        assert.deepEqual(
-          texts(unit)
-            .slice(sentBefore)
-            .filter((t) => t.startsWith(`${command} `)),
-          [`${command} ${chosen}`],
-          label,
-        );
-        assert.equal(dialogs, asked, label);
+    for (const { label, command, asks, commit } of lists) {
+      const list = page.getByLabel(label, { exact: true });
+      await shownValue(list);
+      const [index, length] = await list.evaluate((s) => [s.selectedIndex, s.options.length]);
+      const key = index + 3 < length ? 'ArrowDown' : 'ArrowUp';
+      const chosen = await list.evaluate(
+        (s, step) => s.options[s.selectedIndex + step].value,
+        key === 'ArrowDown' ? 3 : -3,
+      );
+      const sentBefore = texts(unit).length;
+      const count = countOf(`${command} ${chosen}`);
+      const callsBefore = calls.length;
+      await list.focus();
+      for (let i = 0; i < 3; ++i) await list.press(key);
+      assert.equal(await list.inputValue(), chosen, label);
+      await list.press(commit);
+      if (asks) {
+        const dialog = page.getByRole('alertdialog', { name: /^Change the resolution of unit .+\?$/ });
+        await showsText(dialog.locator('p'), 'This reaches 1 unit.');
+        await dialog.getByRole('button', { name: 'Change', exact: true }).click();
       }
-    } finally {
-      page.off('dialog', accept);
+      await waitForText(unit, `${command} ${chosen}`, { count: count + 1 });
+      await showsText(resultOf(list.locator('xpath=ancestor::fieldset[1]')), 'ok');
+      assert.deepEqual(calls.slice(callsBefore), [`POST /api/v1/units/${unitMac(unit)}/settings`], label);
+      assert.deepEqual(
+        texts(unit)
+          .slice(sentBefore)
+          .filter((t) => t.startsWith(`${command} `)),
+        [`${command} ${chosen}`],
+        label,
+      );
     }
     assert.deepEqual(page.errors, []);
   });

@@ -1,6 +1,8 @@
-// The walls page: a setting sent to a wall reaches every member, and the page lists each
-// member's own result, a member that is down included; a name in use is refused before
-// anything is sent; the focus and each form's result outlast the page's rebuilding.
+// The walls page: a setting sent to a wall reaches every member, and the page says how
+// many confirmed and lists those that did not, a member that is down; a name in use is
+// refused before anything is sent; the focus and each form's result outlast the page's
+// rebuilding; a wall with a layout is drawn as its screens, the layout edited by keyboard;
+// a scene saved from the page holds the members' settings and is recalled to them.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -52,22 +54,20 @@ describe('the walls page', () => {
       // filled with it, beside the control that was used.
       const summary = down === null ? /^ok$/ : new RegExp(`^failed: 1 of 3 units: ${unitMac(down)}: `);
       await resultOf(presets).filter({ hasText: summary }).waitFor();
+      const confirmed = down === null ? 3 : 2;
+      await showsText(presets.locator('.member-title'), `Preset ${caption}: ${confirmed} of 3 confirmed`);
+      // Only the members that did not confirm are listed, each with why.
       const items = await presets
         .locator('ul.member-results li')
         .evaluateAll((lis) => lis.map((li) => [li.dataset.mac, li.textContent]));
       assert.deepEqual(
         items.map(([mac]) => mac),
-        members.map(unitMac),
+        down === null ? [] : [unitMac(down)],
         caption,
       );
-      for (const [mac, text] of items) {
-        const unit = members.find((u) => unitMac(u) === mac);
-        if (unit === down) {
-          assert.match(text, new RegExp(`^${mac}: failed: .+`));
-        } else {
-          assert.equal(text, `${mac}: ok`);
-          await waitForText(unit, command, { count: counts[unit] + 1 });
-        }
+      for (const [mac, text] of items) assert.match(text, new RegExp(`^${mac}: failed: .+`));
+      for (const unit of members.filter((u) => u !== down)) {
+        await waitForText(unit, command, { count: counts[unit] + 1 });
       }
       assert.equal(countOf(3, command), counts[3], 'the unit outside the wall got nothing');
     }
@@ -127,9 +127,10 @@ describe('the walls page', () => {
         await showsText(resultOf(group(form)), 'ok');
         assert.equal(await hasFocus(group(form).getByRole('button', { name: button, exact: true })), true, form);
       }
-      page.once('dialog', (dialog) => dialog.accept());
       await group('Delete').getByRole('button', { name: 'Delete wall', exact: true }).focus();
       await page.keyboard.press('Enter');
+      const dialog = page.getByRole('alertdialog', { name: 'Delete the wall annex?', exact: true });
+      await dialog.getByRole('button', { name: 'Delete', exact: true }).click();
       await page.getByRole('heading', { name: 'Wall foyer', exact: true }).waitFor();
       // The form went with its wall: the page's heading takes the focus.
       await eventually(() => hasFocus(page.getByRole('heading', { name: 'Walls', exact: true })), {
@@ -138,4 +139,106 @@ describe('the walls page', () => {
       assert.deepEqual(page.errors, []);
     },
   );
+
+  test('a wall with a layout is drawn as its screens, and its layout is edited by keyboard', limit, async () => {
+    const [first, second] = [unitMac(0), unitMac(1)];
+    const put = await api('PUT', '/api/v1/walls/stage', {
+      units: [first, second],
+      layout: { rows: 1, columns: 2, cells: [second, first] },
+    });
+    assert.equal(put.status, 200, put.text);
+    await page.goto('/#/units');
+    await page.goto('/#/walls');
+    await page
+      .getByRole('table', { name: 'Walls', exact: true })
+      .getByRole('button', { name: 'stage', exact: true })
+      .click();
+    await page.getByRole('heading', { name: 'Wall stage', exact: true }).waitFor();
+    const cells = () =>
+      page.locator('.wall-grid a.cell').evaluateAll((links) => links.map((a) => [a.dataset.mac, a.dataset.online]));
+    await eventually(async () => (await cells()).length === 2, { what: 'the grid of two cells' });
+    assert.deepEqual(await cells(), [
+      [second, 'true'],
+      [first, 'true'],
+    ]);
+    assert.match(await page.locator('.wall-grid a.cell').first().textContent(), /online, (on|off), row 1, column 1$/);
+
+    // Two rows of one column, the first unit on top: every step from the keyboard.
+    const layout = group('Layout');
+    await layout.getByLabel('Rows', { exact: true }).focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('ArrowUp');
+    await layout.getByLabel('Row 2, column 1', { exact: true }).waitFor();
+    await layout.getByLabel('Row 1, column 1', { exact: true }).focus();
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await layout.getByRole('button', { name: 'Save layout', exact: true }).focus();
+    await page.keyboard.press('Enter');
+    await showsText(resultOf(group('Layout')), 'ok');
+    const stored = (await api('GET', '/api/v1/walls')).json.find((w) => w.name === 'stage');
+    assert.deepEqual(stored.layout, { rows: 2, columns: 1, cells: [first, second] });
+    assert.deepEqual(
+      (await cells()).map(([mac]) => mac),
+      [first, second],
+    );
+
+    // A cell opens its unit.
+    await page.locator('.wall-grid a.cell').first().focus();
+    await page.keyboard.press('Enter');
+    await eventually(() => decodeURIComponent(new URL(page.url()).hash) === `#/unit/${first}`, {
+      what: 'the unit page',
+    });
+    assert.deepEqual(page.errors, []);
+  });
+
+  test("a scene saved from the page holds the members' settings and is recalled to them", limit, async () => {
+    const unit = 0;
+    const brightness = async (value) => {
+      const sent = await api('POST', `/api/v1/units/${unitMac(unit)}/settings`, {
+        settings: [`brightness.A=${value}`],
+      });
+      assert.equal(sent.status, 200, sent.text);
+    };
+    await brightness(33);
+    await page.goto('/#/units');
+    await page.goto('/#/walls');
+    await page
+      .getByRole('table', { name: 'Walls', exact: true })
+      .getByRole('button', { name: 'stage', exact: true })
+      .click();
+    const scenes = page.getByRole('region', { name: 'Scenes', exact: true });
+    await scenes.getByLabel('Scene name', { exact: true }).fill('evening');
+    await scenes.getByRole('button', { name: 'Save current as scene…', exact: true }).click();
+    await showsText(scenes.locator('output.result'), 'ok');
+    await scenes.locator('li[data-scene="evening"]').waitFor();
+    const scene = (await api('GET', '/api/v1/walls/stage/scenes/evening')).json;
+    assert.ok(scene.settings[unitMac(unit)].includes('brightness.A=33'), JSON.stringify(scene));
+
+    await brightness(44);
+    const count = countOf(unit, 'SBRI 1 33');
+    await scenes.getByRole('button', { name: 'Recall evening', exact: true }).click();
+    const dialog = page.getByRole('alertdialog', { name: 'Recall the scene evening on the wall stage?', exact: true });
+    await showsText(dialog.locator('p'), 'This reaches 2 units.');
+    await dialog.getByRole('button', { name: 'Recall', exact: true }).click();
+    await showsText(scenes.locator('.member-title'), 'Recall evening: 2 of 2 confirmed');
+    await waitForText(unit, 'SBRI 1 33', { count: count + 1 });
+
+    // The name in use is replaced only when the operator says so.
+    await scenes.getByLabel('Scene name', { exact: true }).fill('evening');
+    await scenes.getByRole('button', { name: 'Save current as scene…', exact: true }).click();
+    const replace = page.getByRole('alertdialog', { name: 'Replace the scene evening?', exact: true });
+    await replace.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await showsText(scenes.locator('output.result'), 'failed: not replaced');
+
+    await scenes.getByRole('button', { name: 'Delete evening', exact: true }).click();
+    await page
+      .getByRole('alertdialog', { name: 'Delete the scene evening?' })
+      .getByRole('button', { name: 'Delete' })
+      .click();
+    await scenes.locator('li[data-scene="evening"]').waitFor({ state: 'detached' });
+    assert.deepEqual(page.errors, []);
+  });
 });

@@ -26,12 +26,14 @@ export async function launchBrowser() {
 }
 
 // A page of its own context at 1024 x 768 (the tablet), loaded at `path` of the panel
-// ("/#/units"). Errors the page throws are collected in page.errors for a test to check.
-export async function openPanel(browser, path = '/', { colorScheme = 'light', viewport } = {}) {
+// ("/#/units"); `touch` makes it a phone's (a touch screen, a coarse pointer). Errors the
+// page throws are collected in page.errors for a test to check.
+export async function openPanel(browser, path = '/', { colorScheme = 'light', viewport, touch = false } = {}) {
   const context = await browser.newContext({
     baseURL: serverUrl(),
     viewport: viewport ?? { width: 1024, height: 768 },
     colorScheme,
+    ...(touch ? { hasTouch: true, isMobile: true } : {}),
   });
   context.setDefaultTimeout(15000);
   const page = await context.newPage();

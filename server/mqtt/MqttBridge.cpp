@@ -191,6 +191,7 @@ void MqttBridge::take_command(const SetTopic& target, const QString& topic,
            QStringLiteral("ignored a retained command on %1").arg(topic.left(kLoggedTopic)));
     return;
   }
+  // A wall's scene is named, not set: its recall reads the payload itself.
   const bool scene = !target.mac && target.setting == QLatin1String("scene");
   const MqttCommand command =
       scene ? MqttCommand{}
@@ -201,7 +202,7 @@ void MqttBridge::take_command(const SetTopic& target, const QString& topic,
                                    [&](const Wall& known) { return known.name == target.wall; });
     if (wall == walls_.end())
       return refuse(target, command.transaction, topic, QStringLiteral("unknown wall"));
-    if (target.setting == QLatin1String("scene")) return take_scene_recall(*wall, topic, payload);
+    if (scene) return take_scene_recall(target, *wall, topic, payload);
     ++writes_;
     return detach(carry_out_on_wall(*wall, command.settings, command.transaction));
   }
@@ -242,9 +243,8 @@ links::Task<bool> MqttBridge::carry_out_on_wall(Wall wall, std::vector<std::stri
       transaction, results);
 }
 
-void MqttBridge::take_scene_recall(const Wall& wall, const QString& topic,
+void MqttBridge::take_scene_recall(const SetTopic& target, const Wall& wall, const QString& topic,
                                    const QByteArray& payload) {
-  const SetTopic target{std::nullopt, wall.name, QStringLiteral("scene")};
   const Result<QString> name =
       payload.size() > kLargestCommand
           ? Result<QString>(Error{Error::Kind::BadRequest, QStringLiteral("too large")})

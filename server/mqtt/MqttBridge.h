@@ -69,7 +69,8 @@ class MqttBridge : public QObject {
   links::Task<bool> carry_out_on_wall(Wall wall, std::vector<std::string> settings,
                                       QJsonValue transaction);
   // The wall's scene named by the payload, sent as the API's recall sends it.
-  void take_scene_recall(const Wall& wall, const QString& topic, const QByteArray& payload);
+  void take_scene_recall(const SetTopic& target, const Wall& wall, const QString& topic,
+                         const QByteArray& payload);
   links::Task<bool> recall_on_wall(Wall wall, Scene scene);
   // The members' results kept and recorded as events "<what> from MQTT: ...", and answered
   // on the wall's result topic; true when every member succeeded.

@@ -68,6 +68,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
                   for (const QString& mac : macs)
                     if (const std::optional<UnitState> unit = services_.fleet.unit(mac))
                       stream_.publish_unit(*unit);
+                  emit units_noted(macs);
                 },
                 options.clock},
       token_check_(services_),

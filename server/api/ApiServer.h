@@ -85,6 +85,8 @@ class ApiServer : public QAbstractHttpServer {
   void schedules_changed();
   // A wall was stored or removed, or a unit left its walls.
   void walls_changed();
+  // The store took a new name or last sent value of these units.
+  void units_noted(const QStringList& macs);
   // An event was stored (and sent to the streams).
   void event_stored(const server::Event& event);
   // The last request taken has been answered.

@@ -59,6 +59,7 @@ bool Service::start_mqtt(const MqttOptions& options, const QString& panel_url, Q
       DiscoveryOrigin{options.site, QStringLiteral(SERVER_VERSION), panel_url});
   connect(&api_, &ApiServer::event_stored, mqtt_.get(), &MqttBridge::event_stored);
   connect(&api_, &ApiServer::walls_changed, mqtt_.get(), &MqttBridge::walls_changed);
+  connect(&api_, &ApiServer::units_noted, mqtt_.get(), &MqttBridge::units_noted);
   connect(mqtt_.get(), &MqttBridge::writes_ended, this, [this] {
     if (!work_under_way()) emit work_ended();
   });

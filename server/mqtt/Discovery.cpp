@@ -107,10 +107,11 @@ QJsonObject origin_json(const DiscoveryOrigin& origin) {
 
 // What every entity of the unit shares: its ids, device, origin and availability.
 QJsonObject base(const Topics& topics, const DiscoveryOrigin& origin, const UnitState& unit,
-                 Mac mac, const QString& key, const QString& name, bool with_unit_availability) {
+                 const QString& device_name, Mac mac, const QString& key, const QString& name,
+                 bool with_unit_availability) {
   QJsonObject device{{"identifiers", QJsonArray{"mosaicore_" + mac12(mac)}},
                      {"connections", QJsonArray{QJsonArray{"mac", unit.mac.toLower()}}},
-                     {"name", QStringLiteral("Unit %1").arg(unit.mac)},
+                     {"name", device_name},
                      {"manufacturer", "MOSAICORE"},
                      {"model", "Video wall processor"},
                      {"via_device", server_id(origin.site)}};
@@ -190,9 +191,10 @@ QString firmware_of(const UnitState& unit) {
 }
 
 std::vector<DiscoveryConfig> unit_configs(const Topics& topics, const DiscoveryOrigin& origin,
-                                          const UnitState& unit) {
+                                          const UnitState& unit, const QString& name) {
   const std::optional<Mac> mac = Mac::parse(unit.mac);
   if (!mac) return {};
+  const QString device = name.isEmpty() ? QStringLiteral("Unit %1").arg(unit.mac) : name;
   static const std::vector<Entity> table = entities();
   std::vector<DiscoveryConfig> configs;
   configs.reserve(table.size() + 2);
@@ -200,16 +202,16 @@ std::vector<DiscoveryConfig> unit_configs(const Topics& topics, const DiscoveryO
   for (const Entity& entity : table) {
     configs.push_back(
         {topics.config(component_of(entity.kind), object(entity.key)),
-         compact(entity_config(topics, entity,
-                               base(topics, origin, unit, *mac, entity.key, entity.name, true),
-                               *mac))});
+         compact(entity_config(
+             topics, entity,
+             base(topics, origin, unit, device, *mac, entity.key, entity.name, true), *mac))});
   }
-  QJsonObject address = base(topics, origin, unit, *mac, "address", "Address", true);
+  QJsonObject address = base(topics, origin, unit, device, *mac, "address", "Address", true);
   address.insert("entity_category", "diagnostic");
   address.insert("state_topic", topics.unit(*mac, "state"));
   address.insert("value_template", QStringLiteral("{{ value_json['address'] }}"));
   configs.push_back({topics.config("sensor", object("address")), compact(address)});
-  QJsonObject online = base(topics, origin, unit, *mac, "online", "Online", false);
+  QJsonObject online = base(topics, origin, unit, device, *mac, "online", "Online", false);
   online.insert("entity_category", "diagnostic");
   online.insert("device_class", "connectivity");
   online.insert("state_topic", topics.unit(*mac, "availability"));
@@ -229,7 +231,7 @@ QString wall_object(const QString& name) {
 }
 
 std::vector<DiscoveryConfig> wall_configs(const Topics& topics, const DiscoveryOrigin& origin,
-                                          const Wall& wall) {
+                                          const Wall& wall, const QStringList& scenes) {
   const QString object = wall_object(wall.name);
   const QString id = QStringLiteral("mosaicore_%1_").arg(origin.site) + object;
   const QString state = topics.wall(wall.name, "state");
@@ -267,9 +269,19 @@ std::vector<DiscoveryConfig> wall_configs(const Topics& topics, const DiscoveryO
   online.insert("state_topic", state);
   online.insert("value_template", QStringLiteral("{{ value_json['online'] }}"));
   online.insert("entity_category", "diagnostic");
-  return {{topics.config("switch", object + "power"), compact(power)},
-          {topics.config("select", object + "preset"), compact(preset)},
-          {topics.config("sensor", object + "members_online"), compact(online)}};
+  std::vector<DiscoveryConfig> configs = {
+      {topics.config("switch", object + "power"), compact(power)},
+      {topics.config("select", object + "preset"), compact(preset)},
+      {topics.config("sensor", object + "members_online"), compact(online)}};
+  if (!scenes.isEmpty()) {
+    // A recall, not a state: the wall shows no scene, so the select only sends.
+    QJsonObject scene = base("scene", "Scene");
+    scene.insert("command_topic", set + "scene");
+    scene.insert("optimistic", true);
+    scene.insert("options", QJsonArray::fromStringList(scenes));
+    configs.push_back({topics.config("select", object + "scene"), compact(scene)});
+  }
+  return configs;
 }
 
 DiscoveryConfig server_config(const Topics& topics, const DiscoveryOrigin& origin) {

@@ -7,9 +7,10 @@
 // unit's availability say online; its "online" sensor needs the site's status alone, so
 // that it can show the unit disconnected. Built from the unit's state alone, so that the
 // same unit always gives the same bytes and unchanged configs are skipped. Each wall is a
-// device too: power, preset and how many members are online.
+// device too: power, preset, its scenes and how many members are online.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "server/fleet/UnitState.h"
@@ -29,14 +30,16 @@ struct DiscoveryOrigin {
   QString panel_url;  // "https://host:8420/": the web panel, for each unit's page
 };
 
-// Every config of the unit (its MAC well-formed).
+// Every config of the unit (its MAC well-formed), its device named `name` (the name the
+// API's document of the unit gives it), or "Unit <MAC>" when that is empty.
 std::vector<DiscoveryConfig> unit_configs(const Topics& topics, const DiscoveryOrigin& origin,
-                                          const UnitState& unit);
+                                          const UnitState& unit, const QString& name);
 // The unit's firmware version as its configs show it; empty while unread.
 QString firmware_of(const UnitState& unit);
-// Every config of the wall (its name fits in a topic level).
+// Every config of the wall (its name fits in a topic level); a select of its scenes when
+// it has any, by name.
 std::vector<DiscoveryConfig> wall_configs(const Topics& topics, const DiscoveryOrigin& origin,
-                                          const Wall& wall);
+                                          const Wall& wall, const QStringList& scenes);
 // The start of the object ids of the wall's configs: "wall_<name>_", the name's characters
 // other than letters, digits, "_" and "-" made "_" (and then a hash of the name added).
 QString wall_object(const QString& name);

@@ -7,7 +7,9 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+#include "server/api/controllers/MemberResults.h"
 #include "server/api/documents/Json.h"
+#include "server/api/documents/Requests.h"
 #include "server/fleet/Await.h"
 #include "server/fleet/SendSettings.h"
 #include "server/mqtt/Commands.h"
@@ -48,6 +50,12 @@ std::optional<QString> read_password(const QString& path, QString& error) {
     return std::nullopt;
   }
   return QString::fromUtf8(line);
+}
+
+QStringList members_of(const Wall& wall) {
+  QStringList macs;
+  for (const WallMember& member : wall.members) macs << member.mac;
+  return macs;
 }
 
 QString settings_text(const std::vector<std::string>& settings) {
@@ -127,7 +135,7 @@ void MqttBridge::connected() {
   client_.subscribe(topics_.ha_status(), 1);
   // What the broker retains for the site is known again from what it sends now.
   configs_.clear();
-  firmware_.clear();
+  made_with_.clear();
   client_.subscribe(topics_.config_pattern(), 0);
   sweep_.start();
 }
@@ -183,14 +191,18 @@ void MqttBridge::take_command(const SetTopic& target, const QString& topic,
            QStringLiteral("ignored a retained command on %1").arg(topic.left(kLoggedTopic)));
     return;
   }
+  // A wall's scene is named, not set: its recall reads the payload itself.
+  const bool scene = !target.mac && target.setting == QLatin1String("scene");
   const MqttCommand command =
-      read_command(target.setting, payload, services_.now(), options_.command_max_age);
+      scene ? MqttCommand{}
+            : read_command(target.setting, payload, services_.now(), options_.command_max_age);
   if (!command.error.isEmpty()) return refuse(target, command.transaction, topic, command.error);
   if (!target.mac) {
     const auto wall = std::find_if(walls_.begin(), walls_.end(),
                                    [&](const Wall& known) { return known.name == target.wall; });
     if (wall == walls_.end())
       return refuse(target, command.transaction, topic, QStringLiteral("unknown wall"));
+    if (scene) return take_scene_recall(target, *wall, topic, payload);
     ++writes_;
     return detach(carry_out_on_wall(*wall, command.settings, command.transaction));
   }
@@ -223,10 +235,41 @@ void MqttBridge::answer(Mac mac, const QJsonValue& transaction, const WriteResul
 
 links::Task<bool> MqttBridge::carry_out_on_wall(Wall wall, std::vector<std::string> settings,
                                                 QJsonValue transaction) {
-  QStringList macs;
-  for (const WallMember& member : wall.members) macs << member.mac;
   // A member offline fails at once, as through the API: nothing is kept for it.
-  const std::vector<WriteResult> results = co_await send_settings(services_.fleet, macs, settings);
+  const std::vector<WriteResult> results =
+      co_await send_settings(services_.fleet, members_of(wall), settings);
+  co_return finish_on_wall(
+      wall, QStringLiteral("wall %1 settings %2").arg(wall.name, settings_text(settings)),
+      transaction, results);
+}
+
+void MqttBridge::take_scene_recall(const SetTopic& target, const Wall& wall, const QString& topic,
+                                   const QByteArray& payload) {
+  const Result<QString> name =
+      payload.size() > kLargestCommand
+          ? Result<QString>(Error{Error::Kind::BadRequest, QStringLiteral("too large")})
+          : read_scene_name(QString::fromUtf8(payload));
+  if (!name) return refuse(target, {}, topic, name.error().message);
+  const Result<std::vector<Scene>> scenes = services_.store.scenes(wall.name);
+  if (!scenes) return refuse(target, {}, topic, QStringLiteral("the scenes cannot be read"));
+  const auto scene = std::find_if(scenes->begin(), scenes->end(),
+                                  [&](const Scene& known) { return known.name == *name; });
+  if (scene == scenes->end()) return refuse(target, {}, topic, QStringLiteral("unknown scene"));
+  ++writes_;
+  detach(recall_on_wall(wall, *scene));
+}
+
+links::Task<bool> MqttBridge::recall_on_wall(Wall wall, Scene scene) {
+  const std::vector<WriteResult> results =
+      co_await send_scene(services_.fleet, members_of(wall), scene);
+  co_return finish_on_wall(
+      wall, QStringLiteral("wall %1 scene %2 recall").arg(wall.name, scene.name), {}, results);
+}
+
+bool MqttBridge::finish_on_wall(const Wall& wall, const QString& what,
+                                const QJsonValue& transaction,
+                                const std::vector<WriteResult>& results) {
+  keep_sent(services_, results);
   QJsonArray list;
   std::vector<NewEvent> events;
   bool all_ok = true;
@@ -235,16 +278,15 @@ links::Task<bool> MqttBridge::carry_out_on_wall(Wall wall, std::vector<std::stri
     all_ok = all_ok && result.ok;
     events.push_back({EventKind::Write,
                       result.mac,
-                      QStringLiteral("wall %1 settings %2 from MQTT: %3")
-                          .arg(wall.name, settings_text(settings),
-                               result.ok ? QStringLiteral("ok") : "failed: " + result.error),
+                      QStringLiteral("%1 from MQTT: %2")
+                          .arg(what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
                       {}});
   }
   services_.record_batch(events);
   send(Pacer::Lane::Prompt, topics_.wall(wall.name, "result"),
        compact({{"transaction", transaction}, {"ok", all_ok}, {"results", list}}), 1, false);
   if (--writes_ == 0) emit writes_ended();
-  co_return all_ok;
+  return all_ok;
 }
 
 void MqttBridge::refuse(const SetTopic& target, const QJsonValue& transaction, const QString& topic,
@@ -264,7 +306,7 @@ void MqttBridge::refuse(const SetTopic& target, const QJsonValue& transaction, c
 void MqttBridge::sweep_done() {
   if (options_.ha_discovery) client_.unsubscribe(topics_.config_pattern());
   ready_ = true;
-  if (Result<std::vector<Wall>> walls = services_.store.walls()) walls_ = std::move(*walls);
+  read_walls();
   publish_configs(false);
   publish_states();
   for (const Wall& wall : walls_) publish_wall(wall);
@@ -272,6 +314,7 @@ void MqttBridge::sweep_done() {
 
 void MqttBridge::announce() {
   send(Pacer::Lane::Prompt, topics_.status(), "online", 1, true);
+  read_walls();
   publish_configs(true);
   availability_.clear();
   publish_states();
@@ -289,7 +332,8 @@ void MqttBridge::publish_configs(bool even_unchanged) {
       known.insert(config.topic);
   for (const Wall& wall : walls_) {
     if (!fits_topic(wall.name)) continue;
-    for (const DiscoveryConfig& config : wall_configs(topics_, origin_, wall)) {
+    for (const DiscoveryConfig& config :
+         wall_configs(topics_, origin_, wall, scenes_.value(wall.name))) {
       publish_config(config, even_unchanged);
       known.insert(config.topic);
     }
@@ -310,8 +354,9 @@ void MqttBridge::publish_config(const DiscoveryConfig& config, bool even_unchang
 
 std::vector<DiscoveryConfig> MqttBridge::publish_unit_configs(const UnitState& unit,
                                                               bool even_unchanged) {
-  firmware_.insert(unit.mac, firmware_of(unit));
-  std::vector<DiscoveryConfig> configs = unit_configs(topics_, origin_, unit);
+  const QString name = services_.documents.name_of(unit.mac);
+  made_with_.insert(unit.mac, firmware_of(unit) + '\n' + name);
+  std::vector<DiscoveryConfig> configs = unit_configs(topics_, origin_, unit, name);
   for (const DiscoveryConfig& config : configs) publish_config(config, even_unchanged);
   return configs;
 }
@@ -326,9 +371,10 @@ void MqttBridge::publish_states() {
 void MqttBridge::unit_changed(const UnitState& unit) {
   if (!ready_) return;  // all is published once the link is ready
   if (options_.ha_discovery) {
-    // The configs hold the firmware, and nothing else that changes.
-    const auto made_with = firmware_.constFind(unit.mac);
-    if (made_with == firmware_.cend() || *made_with != firmware_of(unit))
+    // The configs hold the firmware and the name, and nothing else that changes.
+    const auto made_with = made_with_.constFind(unit.mac);
+    if (made_with == made_with_.cend() ||
+        *made_with != firmware_of(unit) + '\n' + services_.documents.name_of(unit.mac))
       (void)publish_unit_configs(unit, false);
   }
   publish_availability(unit);
@@ -357,7 +403,7 @@ void MqttBridge::release_held_states() {
 void MqttBridge::unit_removed(const QString& mac_text) {
   const std::optional<Mac> mac = Mac::parse(mac_text);
   if (!mac) return;
-  firmware_.remove(mac_text);
+  made_with_.remove(mac_text);
   availability_.remove(mac_text);
   state_sent_ms_.remove(mac_text);
   held_states_.remove(mac_text);
@@ -393,19 +439,33 @@ void MqttBridge::publish_state(const QString& mac_text) {
 
 void MqttBridge::walls_changed() {
   if (!ready_) return;  // read again once the link is ready
-  Result<std::vector<Wall>> read = services_.store.walls();
-  if (!read) return;  // kept as they were until the next change
-  for (const Wall& old : walls_) {
-    const bool kept = std::any_of(read->begin(), read->end(),
+  const std::vector<Wall> before = walls_;
+  read_walls();
+  for (const Wall& old : before) {
+    const bool kept = std::any_of(walls_.begin(), walls_.end(),
                                   [&](const Wall& wall) { return wall.name == old.name; });
     if (kept || !fits_topic(old.name)) continue;
     send(Pacer::Lane::State, topics_.wall(old.name, "availability"), {}, 1, true);
     send(Pacer::Lane::State, topics_.wall(old.name, "state"), {}, 1, true);
   }
-  walls_ = std::move(*read);
   // Configs of walls gone are cleared, those of new ones published.
   publish_configs(false);
   for (const Wall& wall : walls_) publish_wall(wall);
+}
+
+void MqttBridge::units_noted(const QStringList& macs) {
+  for (const QString& mac : macs)
+    if (const std::optional<UnitState> unit = services_.fleet.unit(mac)) unit_changed(*unit);
+}
+
+void MqttBridge::read_walls() {
+  Result<std::vector<Wall>> walls = services_.store.walls();
+  if (!walls) return;  // kept as they were until the next change
+  walls_ = std::move(*walls);
+  scenes_.clear();
+  for (const Wall& wall : walls_)
+    if (const Result<std::vector<Scene>> scenes = services_.store.scenes(wall.name))
+      for (const Scene& scene : *scenes) scenes_[wall.name] << scene.name;
 }
 
 void MqttBridge::publish_wall(const Wall& wall) {

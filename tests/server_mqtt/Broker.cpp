@@ -9,12 +9,17 @@ namespace {
 
 constexpr int kStartGuardMs = 10000;
 
-bool write_file(const QString& path, const QByteArray& text) {
+bool write_file(const QString& path, const QByteArray& text,
+                QIODevice::OpenMode mode = QIODevice::WriteOnly) {
   QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+  return file.open(mode) && file.write(text) == text.size();
 }
 
 }  // namespace
+
+Broker::Broker(quint16 port, const Bridge& bridge) : Broker(port) {
+  write_file(dir_.filePath("mosquitto.conf"), bridge.config, QIODevice::Append);
+}
 
 Broker::Broker(quint16 port, const QString& user, const QString& password) : port_(port) {
   QByteArray config =

@@ -2,8 +2,8 @@
 // Debian's mosquitto broker run for one test on loopback inside the private network: a
 // listener for anonymous clients, or one that takes only a user and password, or one
 // behind TLS with a certificate for 127.0.0.1 from a certificate authority of its own; no
-// persistence, so that a restart forgets every retained message. And a client of it
-// through mosquitto_sub and mosquitto_pub: every message seen, with its retain flag.
+// persistence, so that a restart forgets every retained message; or one bridged to another. And a
+// client of it through mosquitto_sub and mosquitto_pub: every message seen, with its retain flag.
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -21,6 +21,11 @@ class Broker {
   struct Tls {};
   // Behind TLS, for anonymous clients.
   Broker(quint16 port, Tls);
+  struct Bridge {
+    QByteArray config;  // mosquitto.conf lines from "connection" on
+  };
+  // For anonymous clients, bridged as `bridge` says.
+  Broker(quint16 port, const Bridge& bridge);
   ~Broker();
   Broker(const Broker&) = delete;
   Broker& operator=(const Broker&) = delete;

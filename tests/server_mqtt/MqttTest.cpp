@@ -2,13 +2,15 @@
 // private network: Home Assistant's discovery configs for one unit as the golden file
 // gives them, the site's birth, will and re-announce, commands carried out or refused
 // with their results, retained commands ignored, removed units' configs cleared, a
-// wall's state and command, a broker that refuses a password or whose certificate does
-// not verify, and a broker restart.
+// wall's state and command, a unit's rename and a wall's scenes, read-only and without
+// discovery, a broker that refuses a password or whose certificate does not verify, and a
+// broker restart.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 
 #include "Broker.h"
@@ -212,6 +214,96 @@ TEST_F(MqttTest, AWallShowsItsMembersAndCarriesOutACommandOnEachUntilRemoved) {
   EXPECT_FALSE(config.wait_for(power, "").topic.isEmpty());
   EXPECT_FALSE(topics.wait_for(wall + "state", "").topic.isEmpty());
 }
+
+TEST_F(MqttTest, ARenamedUnitsDeviceTakesItsName) {
+  const QString power = "homeassistant/switch/mosaicore_main/020000000001_power/config";
+  Watcher configs(power);
+  ASSERT_NO_FATAL_FAILURE(start_site(1));
+  ASSERT_FALSE(configs.wait_containing(power, "\"sw_version\"").topic.isEmpty());
+  ASSERT_EQ(
+      http("PUT", "/api/v1/units/02:00:00:00:00:01", admin, json_body({{"name", "Lobby left"}}))
+          .status,
+      200);
+  const QJsonObject config = object_of(configs.wait_containing(power, "Lobby left").payload);
+  EXPECT_EQ(config.value("device").toObject().value("name"), "Lobby left");
+}
+
+TEST_F(MqttTest, AWallsSceneIsRecalledByNameAndOfferedAsASelect) {
+  const QString wall = kSite + "wall/lobby/";
+  const QString select = "homeassistant/select/mosaicore_main/wall_lobby_scene/config";
+  Watcher topics(wall + "result");
+  Watcher config(select);
+  ASSERT_NO_FATAL_FAILURE(start_site(2));
+  ASSERT_EQ(http("PUT", "/api/v1/walls/lobby", admin,
+                 json_body({{"units", QJsonArray{unit_mac(0), unit_mac(1)}}}))
+                .status,
+            200);
+  const QJsonArray mute{"mute=on"};
+  ASSERT_EQ(http("PUT", "/api/v1/walls/lobby/scenes/evening", admin,
+                 json_body({{"settings", QJsonObject{{unit_mac(0), mute}, {unit_mac(1), mute}}}}))
+                .status,
+            200);
+  // Scenes are read again when Home Assistant comes online.
+  ASSERT_TRUE(publish("homeassistant/status", "online"));
+  const QJsonObject offered = object_of(config.wait_for(select).payload);
+  EXPECT_EQ(offered.value("options"), QJsonArray{"evening"});
+  EXPECT_EQ(offered.value("command_topic"), wall + "set/scene");
+
+  const struct {
+    QByteArray payload;
+    QByteArray in_result;  // a part of the result that tells it from the others
+    bool ok;
+  } recalls[] = {{"evening", "\"ok\":true", true},
+                 {"morning", "unknown scene", false},
+                 {"", "printable characters", false}};
+  for (const auto& recall : recalls) {
+    SCOPED_TRACE(recall.payload.toStdString());
+    const int before = int(received(0).size());
+    ASSERT_TRUE(publish(wall + "set/scene", recall.payload));
+    const QJsonObject result =
+        object_of(topics.wait_containing(wall + "result", recall.in_result).payload);
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_EQ(result.value("ok").toBool(), recall.ok);
+    EXPECT_EQ(result.value("results").toArray().size(), recall.ok ? 2 : 0);
+    EXPECT_EQ(received(0).size() > before, recall.ok);
+  }
+}
+
+struct OptionCase {
+  const char* name;
+  const char* option;
+  const char* value;  // none when null
+  bool configs;       // Home Assistant's configs published
+  bool commands;      // commands taken
+};
+
+class MqttOptionTest : public MqttTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(MqttOptionTest, PublishesAndTakesCommandsAsItSays) {
+  const OptionCase& c = GetParam();
+  Watcher all;
+  QStringList arguments{c.option};
+  if (c.value) arguments << c.value;
+  ASSERT_NO_FATAL_FAILURE(start_site(1, arguments));
+  // The state goes out after every config.
+  ASSERT_FALSE(all.wait_for(kUnit + "state").topic.isEmpty());
+  const std::vector<Seen> seen = all.seen();
+  EXPECT_EQ(std::any_of(seen.begin(), seen.end(),
+                        [](const Seen& m) { return m.topic.startsWith("homeassistant/"); }),
+            c.configs);
+  const int before = int(received(0).size());
+  ASSERT_TRUE(publish(kUnit + "set/mute", "on"));
+  // Read-only: nothing subscribes to the set topics, so nothing answers.
+  const Seen result = all.wait_for(kUnit + "result", {}, -1, c.commands ? 20000 : 3000);
+  EXPECT_EQ(!result.topic.isEmpty(), c.commands);
+  EXPECT_EQ(received(0).size() > before, c.commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, MqttOptionTest,
+    ::testing::Values(OptionCase{"ReadOnly", "--mqtt-readonly", nullptr, true, false},
+                      OptionCase{"DiscoveryOff", "--ha-discovery", "off", false, true}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
 
 struct PasswordCase {
   const char* name;

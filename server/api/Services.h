@@ -23,8 +23,8 @@ struct Services {
   // several events in one transaction: all stored, then sent in order, or none
   std::function<void(const std::vector<NewEvent>&)> record_batch;
   std::function<void()> schedules_changed;  // a schedule was stored or removed
-  // A wall was stored or removed, or a unit left its walls: the units' documents and the
-  // streams learn of it.
+  // A wall or one of its scenes was stored or removed, or a unit left its walls: the units'
+  // documents, the streams and the MQTT bridge learn of it.
   std::function<void()> walls_changed;
   // The store took a new name or last sent value of these units: their documents and the
   // streams learn of it.

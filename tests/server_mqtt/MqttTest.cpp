@@ -243,9 +243,8 @@ TEST_F(MqttTest, AWallsSceneIsRecalledByNameAndOfferedAsASelect) {
                  json_body({{"settings", QJsonObject{{unit_mac(0), mute}, {unit_mac(1), mute}}}}))
                 .status,
             200);
-  // Scenes are read again when Home Assistant comes online.
-  ASSERT_TRUE(publish("homeassistant/status", "online"));
-  const QJsonObject offered = object_of(config.wait_for(select).payload);
+  // A scene saved through the API is offered at once.
+  const QJsonObject offered = object_of(config.wait_containing(select, "evening").payload);
   EXPECT_EQ(offered.value("options"), QJsonArray{"evening"});
   EXPECT_EQ(offered.value("command_topic"), wall + "set/scene");
 

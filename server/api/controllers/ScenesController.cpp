@@ -158,6 +158,7 @@ links::Task<Result<void>> ScenesController::put(Call call) {
   services_.record(EventKind::Write, {},
                    QStringLiteral("wall %1 scene %2 saved").arg(wall->name, scene.name),
                    call.token);
+  services_.walls_changed();  // the wall's scenes are part of what a wall offers
   call.reply->json(200, scene_json(scene));
   co_return Result<void>();
 }
@@ -184,6 +185,7 @@ Result<void> ScenesController::remove(const Call& call) {
   services_.record(EventKind::Write, {},
                    QStringLiteral("wall %1 scene %2 removed").arg(wall.name, scene.name),
                    call.token);
+  services_.walls_changed();
   call.reply->no_content();
   return {};
 }

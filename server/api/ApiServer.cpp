@@ -6,6 +6,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "server/api/Log.h"
@@ -96,7 +97,7 @@ ApiServer::ApiServer(StoreAccess& store, FleetAccess& fleet, const Options& opti
   panel_.add_routes(router_);
 }
 
-ApiServer::~ApiServer() = default;
+ApiServer::~ApiServer() { record_held(); }
 
 quint16 ApiServer::start(const QSslConfiguration* tls, QString& error) {
   const auto refused = [this](int status) { metrics_.count_answer(status); };
@@ -172,6 +173,17 @@ void ApiServer::record(EventKind kind, const QString& mac, const QString& text,
                        const QString& token) {
   // An event the store refused is not shown either: the stream tells what the history holds.
   record_batch({{kind, mac, text, token}});
+}
+
+void ApiServer::record_soon(EventKind kind, const QString& mac, const QString& text) {
+  held_.push_back({kind, mac, text, {}});
+  // Posted, not timed: stored before the next request is read.
+  if (held_.size() == 1)
+    QMetaObject::invokeMethod(this, &ApiServer::record_held, Qt::QueuedConnection);
+}
+
+void ApiServer::record_held() {
+  if (!held_.empty()) record_batch(std::exchange(held_, {}));
 }
 
 void ApiServer::record_batch(std::vector<NewEvent> events) {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "server/api/Services.h"
 #include "server/api/access/AllowedHosts.h"
@@ -64,6 +65,11 @@ class ApiServer : public QAbstractHttpServer {
   void record(EventKind kind, const QString& mac, const QString& text, const QString& token);
   // Stores several events in one transaction and, once all are stored, sends them in order.
   void record_batch(std::vector<NewEvent> events);
+  // As record, for the fleet's events: held until the event loop's next turn and stored
+  // with the others of that turn in one transaction (a thousand units coming online at
+  // start are a few transactions, not a thousand). Held events are stored before the
+  // server goes.
+  void record_soon(EventKind kind, const QString& mac, const QString& text);
   // Keeps the preset and wall size that the results say went out (a schedule's run).
   void keep_sent(const std::vector<WriteResult>& results);
   // What the controllers share, for the service's other ways in (the MQTT broker).
@@ -106,6 +112,8 @@ class ApiServer : public QAbstractHttpServer {
                         const QByteArray& method, Call& caller);
   // An answer went out (or a connection became a stream): counted and logged.
   void answered(int status, const QByteArray& method, const QString& path, const QString& peer);
+  // Stores the events that record_soon held.
+  void record_held();
 
   Options options_;
   std::shared_ptr<ConnectionLimits> connections_;  // shared with the sockets' guards
@@ -128,6 +136,7 @@ class ApiServer : public QAbstractHttpServer {
   PanelController panel_;
   int unanswered_ = 0;
   bool stopping_ = false;
+  std::vector<NewEvent> held_;  // record_soon's, in the order they came
 };
 
 }  // namespace server

@@ -22,7 +22,7 @@ Service::Service(StoreAccess& store, FleetAccess& fleet, const ApiServer::Option
           options.clock) {
   connect(&fleet, &FleetAccess::event, this,
           [this](EventKind kind, const QString& mac, const QString& text) {
-            api_.record(kind, mac, text, {});
+            api_.record_soon(kind, mac, text);
           });
   // A unit not stored is linked all the same, and found again by the next start's discovery.
   connect(&fleet, &FleetAccess::unit_moved, this, [this](const StoredUnit& unit) {

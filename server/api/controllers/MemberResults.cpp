@@ -28,7 +28,6 @@ void keep_sent(Services& services, const std::vector<WriteResult>& results) {
 
 void answer_member_results(Services& services, const Call& call, const QString& what,
                            const std::vector<WriteResult>& results) {
-  keep_sent(services, results);
   QJsonArray list;
   bool all_ok = true;
   std::vector<NewEvent> events;
@@ -40,8 +39,11 @@ void answer_member_results(Services& services, const Call& call, const QString& 
                           what, result.ok ? QStringLiteral("ok") : "failed: " + result.error),
                       call.token});
   }
-  services.record_batch(events);
+  // Answered first, the store's transaction after: the client waits for no disk write, and
+  // a request it sends next is read only after both are stored.
   call.reply->json(all_ok ? 200 : 502, QJsonObject{{"results", list}});
+  keep_sent(services, results);
+  services.record_batch(events);
 }
 
 }  // namespace server

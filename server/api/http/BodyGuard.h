@@ -104,8 +104,13 @@ class GuardedServer : public Base {
                 QObject* parent = nullptr)
       : Base(parent), limits_(std::move(limits)), refused_(std::move(refused)) {}
   QTcpSocket* nextPendingConnection() override {
-    while (QTcpSocket* socket = Base::nextPendingConnection())
-      if (BodyGuard::admit(socket, limits_, refused_)) return socket;
+    while (QTcpSocket* socket = Base::nextPendingConnection()) {
+      if (!BodyGuard::admit(socket, limits_, refused_)) continue;
+      // An answer goes out as it is written: with Nagle's wait, a body written after its
+      // head sat until the client's delayed acknowledgement, 40 ms on a kept connection.
+      socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+      return socket;
+    }
     return nullptr;
   }
 

@@ -80,6 +80,16 @@ bool MqttClient::start(const MqttLink& link, QString& error) {
   return true;
 }
 
+bool MqttClient::library_has_tls() {
+  init_library();
+  mosquitto* probe = mosquitto_new(nullptr, true, nullptr);
+  if (!probe) return false;
+  // A library without TLS refuses every TLS option, this harmless one too.
+  const int code = mosquitto_int_option(probe, MOSQ_OPT_TLS_USE_OS_CERTS, 0);
+  mosquitto_destroy(probe);
+  return code != MOSQ_ERR_NOT_SUPPORTED;
+}
+
 void MqttClient::stop() {
   if (!started_) return;
   started_ = false;

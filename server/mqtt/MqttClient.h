@@ -34,6 +34,9 @@ class MqttClient : public QObject {
   // Sets the link up and starts the library's thread on it; false, with `error`, when the
   // library refuses the settings (a TLS file it cannot read, ...).
   bool start(const MqttLink& link, QString& error);
+  // Whether the MQTT library in use was built with TLS: the one in the Windows zip is
+  // not (there is no OpenSSL for MinGW to build it on), so mqtts:// is refused there.
+  static bool library_has_tls();
   // Sends a clean disconnect (the will is not published) and ends the thread.
   void stop();
 

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "server/mqtt/MqttClient.h"
+
 namespace server {
 
 namespace {
@@ -89,6 +91,10 @@ std::optional<MqttOptions> read_mqtt_options(const QCommandLineParser& parser, Q
   if (!read_url(parser.value("mqtt-url"), options)) {
     error = QStringLiteral("--mqtt-url must be mqtt://HOST:PORT or mqtts://HOST:PORT: \"%1\"")
                 .arg(parser.value("mqtt-url").left(80));
+  } else if (options.tls && !MqttClient::library_has_tls()) {
+    error = QStringLiteral(
+        "--mqtt-url: mqtts:// is not available in this build, whose MQTT "
+        "library has no TLS (mqtt:// works, on a trusted network)");
   } else if (!options.tls && !(options.ca_file + options.cert_file + options.key_file).isEmpty()) {
     error = QStringLiteral("--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL");
   } else if (options.cert_file.isEmpty() != options.key_file.isEmpty()) {

@@ -55,9 +55,12 @@ bool MqttClient::start(const MqttLink& link, QString& error) {
     code = mosquitto_username_pw_set(handle_, link.user.toUtf8().constData(),
                                      text_or_null(link.password.toUtf8()));
   if (code == MOSQ_ERR_SUCCESS && link.tls) {
-    if (link.ca_file.isEmpty()) code = mosquitto_int_option(handle_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-    if (code == MOSQ_ERR_SUCCESS)
-      code = mosquitto_tls_set(handle_, text_or_null(link.ca_file.toLocal8Bit()), nullptr,
+    // Without a CA file the system's authorities verify the broker; the library refuses
+    // tls_set without a CA file or folder, and a client certificate comes only with one.
+    if (link.ca_file.isEmpty())
+      code = mosquitto_int_option(handle_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
+    else
+      code = mosquitto_tls_set(handle_, link.ca_file.toLocal8Bit().constData(), nullptr,
                                text_or_null(link.cert_file.toLocal8Bit()),
                                text_or_null(link.key_file.toLocal8Bit()), nullptr);
     if (code == MOSQ_ERR_SUCCESS) code = mosquitto_tls_insecure_set(handle_, false);

@@ -99,6 +99,10 @@ std::optional<MqttOptions> read_mqtt_options(const QCommandLineParser& parser, Q
     error = QStringLiteral("--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL");
   } else if (options.cert_file.isEmpty() != options.key_file.isEmpty()) {
     error = QStringLiteral("--mqtt-cert and --mqtt-key go together");
+  } else if (!options.cert_file.isEmpty() && options.ca_file.isEmpty()) {
+    // The library takes a client certificate only together with a CA file of its own.
+    error = QStringLiteral(
+        "--mqtt-cert and --mqtt-key need --mqtt-ca, the broker's certificate authority");
   } else if (!options.password_file.isEmpty() && options.user.isEmpty()) {
     error = QStringLiteral("--mqtt-password-file needs --mqtt-user");
   } else if (!is_topic_name(options.site)) {

@@ -100,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"MqttCaWithoutTls",
                     {"--mqtt-url", "mqtt://broker", "--mqtt-ca", "ca.pem"},
                     "--mqtt-ca, --mqtt-cert and --mqtt-key need an mqtts:// URL"},
+        RefusedCase{
+            "MqttCertWithoutCa",
+            {"--mqtt-url", "mqtts://broker", "--mqtt-cert", "c.pem", "--mqtt-key", "k.pem"},
+            "--mqtt-cert and --mqtt-key need --mqtt-ca, the broker's certificate authority"},
         RefusedCase{"HaDiscoveryNeitherOnNorOff",
                     {"--mqtt-url", "mqtt://broker", "--ha-discovery", "yes"},
                     "--ha-discovery must be on or off"},

@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Passwords, MqttPasswordTest,
 
 struct TlsCase {
   const char* name;
-  bool signed_by_it;  // the CA given signed the broker's certificate
+  enum class Ca { Its, Another, Systems } ca;  // given with --mqtt-ca, or the system's
   const char* event;
 };
 
@@ -345,16 +345,20 @@ class MqttTlsTest : public MqttTest, public ::testing::WithParamInterface<TlsCas
 
 TEST_P(MqttTlsTest, TheBrokersCertificateIsVerified) {
   ASSERT_TRUE(secure.start());
-  start_wall(QJsonArray{unit_json(0)},
-             {"--mqtt-url", secure.url(), "--mqtt-ca",
-              GetParam().signed_by_it ? secure.ca_file() : secure.other_ca_file()});
+  QStringList options{"--mqtt-url", secure.url()};
+  if (GetParam().ca != TlsCase::Ca::Systems)
+    options << "--mqtt-ca"
+            << (GetParam().ca == TlsCase::Ca::Its ? secure.ca_file() : secure.other_ca_file());
+  start_wall(QJsonArray{unit_json(0)}, options);
   EXPECT_TRUE(mqtt_event(GetParam().event)) << mqtt_events().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Certificates, MqttTlsTest,
-    ::testing::Values(TlsCase{"ItsOwnCa", true, "connected to the broker"},
-                      TlsCase{"AnotherCa", false, "certificate verify failed"}),
+    ::testing::Values(TlsCase{"ItsOwnCa", TlsCase::Ca::Its, "connected to the broker"},
+                      TlsCase{"AnotherCa", TlsCase::Ca::Another, "certificate verify failed"},
+                      // A private CA is not among the system's.
+                      TlsCase{"SystemsCas", TlsCase::Ca::Systems, "certificate verify failed"}),
     [](const ::testing::TestParamInfo<TlsCase>& info) { return info.param.name; });
 
 TEST_F(MqttTest, AfterABrokerRestartTheSiteIsOnlineAgain) {

@@ -53,11 +53,12 @@ class MqttTest : public ServerTest {
 TEST_F(MqttTest, DiscoveryConfigsOfOneUnitAreTheGoldenOnes) {
   Watcher configs(QStringLiteral("homeassistant/+/mosaicore_main/+/config"));
   ASSERT_NO_FATAL_FAILURE(start_site(1));
-  // The last of the unit's configs in the order they go out, made once its firmware was read.
+  // The last of the unit's configs in the order they go out, made once its firmware was read
+  // and discovery had given its description (which may come after the status read).
   ASSERT_FALSE(
       configs
           .wait_containing("homeassistant/binary_sensor/mosaicore_main/020000000001_online/config",
-                           "\"sw_version\"")
+                           "\"name\":\"Unit 1\",\"sw_version\"")
           .topic.isEmpty());
   QJsonObject got;
   for (const Seen& message : configs.seen()) {

@@ -105,12 +105,20 @@ QJsonObject origin_json(const DiscoveryOrigin& origin) {
   return {{"name", "mosaicore-server"}, {"sw_version", origin.version}};
 }
 
+// [["mac", "02:00:00:00:00:01"]], appended: a braced array holding one array is taken for
+// a copy of the inner one by clang.
+QJsonArray mac_connections(const QString& mac) {
+  QJsonArray connections;
+  connections.append(QJsonArray{"mac", mac.toLower()});
+  return connections;
+}
+
 // What every entity of the unit shares: its ids, device, origin and availability.
 QJsonObject base(const Topics& topics, const DiscoveryOrigin& origin, const UnitState& unit,
                  const QString& device_name, Mac mac, const QString& key, const QString& name,
                  bool with_unit_availability) {
   QJsonObject device{{"identifiers", QJsonArray{"mosaicore_" + mac12(mac)}},
-                     {"connections", QJsonArray{QJsonArray{"mac", unit.mac.toLower()}}},
+                     {"connections", mac_connections(unit.mac)},
                      {"name", device_name},
                      {"manufacturer", "MOSAICORE"},
                      {"model", "Video wall processor"},
